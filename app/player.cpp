@@ -1,0 +1,192 @@
+// The player: options, content, the start scene, the loop and the script's own commands.
+#include "app/player.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <utility>
+
+#include "app/player_backend.h"
+#include "app/player_options.h"
+#include "app/script_runner.h"
+#include "app/state_dump.h"
+#include "engine/core/frame_loop.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/platform/application.h"
+#include "engine/platform/engine_runtime.h"
+#include "engine/platform/preferences.h"
+#include "engine/platform/screen.h"
+#include "engine/scene/content.h"
+#include "engine/scene/project_settings.h"
+#include "engine/scene/scene_manager.h"
+
+namespace app {
+namespace {
+
+PlayerBackend::Factory& WindowFactory() {
+    static PlayerBackend::Factory f;
+    return f;
+}
+PlayerBackend::Factory& HeadlessFactory() {
+    static PlayerBackend::Factory f;
+    return f;
+}
+
+// Writes every log line to stdout or a file.
+class FileSink : public engine::LogSink {
+public:
+    explicit FileSink(std::FILE* f, bool own) : file_(f), own_(own) {}
+    ~FileSink() override {
+        if (own_ && file_) std::fclose(file_);
+    }
+    void Write(const engine::LogEntry& e) override {
+        std::fprintf(file_, "[%s] %s\n", engine::LogLevelName(e.level), e.text.c_str());
+        std::fflush(file_);
+    }
+
+private:
+    std::FILE* file_;
+    bool own_;
+};
+
+struct PlayerCommands {
+    PlayerCommands() {
+        ScriptRunner::RegisterCommand("dump", [](const std::vector<std::string>& a, ScriptRunner&, std::string& e) {
+            if (a.size() != 1) {
+                e = "usage: dump FILE";
+                return false;
+            }
+            return StateDump::WriteFile(a[0], e);
+        });
+        ScriptRunner::RegisterCommand("key", [](const std::vector<std::string>& a, ScriptRunner& r, std::string& e) {
+            engine::KeyCode key;
+            if (a.size() != 1 || !engine::Input::KeyFromName(a[0], key)) {
+                e = a.size() == 1 ? "unknown key '" + a[0] + "'" : "usage: key NAME";
+                return false;
+            }
+            engine::Input::QueueKeyTap(key);
+            // The key is seen by the next frame; the script carries on after it.
+            auto once = std::make_shared<bool>(true);
+            r.SetActivity([once] { return !std::exchange(*once, false); });
+            return true;
+        });
+    }
+};
+PlayerCommands g_commands;
+
+bool PlatformFromOption(const std::string& name, engine::RuntimePlatform& out) {
+    return engine::ParsePlatform(name, out);
+}
+
+}  // namespace
+
+void PlayerBackend::RegisterWindow(Factory f) { WindowFactory() = std::move(f); }
+void PlayerBackend::RegisterHeadless(Factory f) { HeadlessFactory() = std::move(f); }
+std::unique_ptr<PlayerBackend> PlayerBackend::CreateWindow() { return WindowFactory() ? WindowFactory()() : nullptr; }
+std::unique_ptr<PlayerBackend> PlayerBackend::CreateHeadless() { return HeadlessFactory() ? HeadlessFactory()() : nullptr; }
+
+int Player::Main(int argc, char** argv) {
+    PlayerOptions options;
+    std::string error;
+    if (!PlayerOptions::Parse(argc, argv, options, error)) {
+        std::fprintf(stderr, "pinstring: %s\n%s", error.c_str(), PlayerOptions::Usage());
+        return 1;
+    }
+    if (options.help) {
+        std::fputs(PlayerOptions::Usage(), stdout);
+        return 0;
+    }
+
+    std::unique_ptr<FileSink> sink;
+    if (!options.logFile.empty()) {
+        if (options.logFile == "-") {
+            sink = std::make_unique<FileSink>(stdout, false);
+        } else {
+            std::FILE* f = std::fopen(options.logFile.c_str(), "w");
+            if (!f) {
+                std::fprintf(stderr, "pinstring: cannot write log file '%s'\n", options.logFile.c_str());
+                return 1;
+            }
+            sink = std::make_unique<FileSink>(f, true);
+        }
+        engine::Log::SetEchoToStderr(false);
+        engine::Log::AddSink(sink.get());
+    }
+
+    if (!options.platform.empty()) {
+        engine::RuntimePlatform p;
+        if (!PlatformFromOption(options.platform, p)) {
+            std::fprintf(stderr, "pinstring: unknown platform '%s' (android, iphone, editor-mac, editor-win, desktop)\n",
+                         options.platform.c_str());
+            return 1;
+        }
+        engine::Application::platform = p;
+    }
+    engine::Application::isDebugBuild = options.dev;
+    if (!options.contentDir.empty()) engine::Content::SetRoot(options.contentDir);
+    if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
+    engine::Preferences::Open(engine::Application::persistentDataPath() + "/" + engine::Preferences::kFileName);
+
+    engine::VirtualClock virtualClock;
+    engine::RealClock realClock;
+    std::unique_ptr<PlayerBackend> backend = options.headless ? PlayerBackend::CreateHeadless() : PlayerBackend::CreateWindow();
+    if (!backend && !options.headless) {
+        std::fprintf(stderr, "pinstring: this build has no window; run with --headless\n");
+        return 1;
+    }
+    if (options.headless) {
+        engine::Screen::SetSize(options.windowWidth > 0 ? options.windowWidth : 1080,
+                                options.windowHeight > 0 ? options.windowHeight : 1920);
+    }
+    if (backend && !backend->Open(options, error)) {
+        std::fprintf(stderr, "pinstring: %s\n", error.c_str());
+        return 1;
+    }
+    engine::FrameLoop::Get().SetClock(options.headless ? static_cast<engine::Clock*>(&virtualClock) : &realClock);
+    engine::EngineRuntime::Init();
+    engine::ProjectSettings::Load();
+    engine::SceneManager::LoadBuildList();
+
+    ScriptRunner script;
+    if (!options.script.empty() && !script.LoadFile(options.script, error)) {
+        std::fprintf(stderr, "pinstring: %s\n", error.c_str());
+        return 1;
+    }
+
+    std::string start = options.scene.empty() ? engine::SceneManager::bootScene() : options.scene;
+    if (start.empty()) {
+        std::fprintf(stderr, "pinstring: no start scene (scenes.json names no boot scene)\n");
+        return 1;
+    }
+    if (!engine::SceneManager::LoadSceneNow(start)) {
+        std::fprintf(stderr, "pinstring: cannot load scene '%s'\n", start.c_str());
+        return 1;
+    }
+
+    int exitCode = 0;
+    int frames = 0;
+    for (;;) {
+        if (!options.script.empty()) {
+            auto status = script.Step();
+            if (status == ScriptRunner::Status::Failed) {
+                std::fprintf(stderr, "pinstring: script %s: %s\n", options.script.c_str(), script.error().c_str());
+                engine::Log::Error("script " + options.script + ": " + script.error());
+                exitCode = 2;
+                break;
+            }
+            if (status == ScriptRunner::Status::Finished) break;
+        }
+        if (backend && !backend->PumpEvents()) break;
+        if (engine::Application::quitRequested()) break;
+        engine::FrameLoop::Get().Frame();
+        ++frames;
+        if (options.frames > 0 && frames >= options.frames) break;
+    }
+    engine::EngineRuntime::Shutdown();
+    if (backend) backend->Close();
+    if (sink) engine::Log::RemoveSink(sink.get());
+    return exitCode;
+}
+
+}  // namespace app

@@ -1,0 +1,89 @@
+// Command-line parsing for the player.
+#include "app/player_options.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace app {
+
+const char* PlayerOptions::Usage() {
+    return "usage: pinstring [options]\n"
+           "  --headless             run without a window on a virtual clock (1/60 s a frame)\n"
+           "  --frames N             stop after N frames\n"
+           "  --script FILE          run a scenario script (headless runs)\n"
+           "  --data-dir DIR         where preferences live\n"
+           "  --platform P           android (default) | iphone | editor-mac | editor-win | desktop\n"
+           "  --scene NAME           start from this scene instead of the boot scene\n"
+           "  --log -|FILE           write every log line to stdout or a file\n"
+           "  --content DIR          the content folder\n"
+           "  --window WxH           window size, or the off-screen size when headless (1080x1920)\n"
+           "  --ads off|simulate|always   the simulated channel advertising plugin\n"
+           "  --dev                  a development build (debug switches may show)\n";
+}
+
+bool PlayerOptions::Parse(int argc, char** argv, PlayerOptions& o, std::string& error) {
+    auto need = [&](int& i, const char* name) -> const char* {
+        if (i + 1 >= argc) {
+            error = std::string(name) + " needs a value";
+            return nullptr;
+        }
+        return argv[++i];
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        const char* v = nullptr;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--dev") o.dev = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--frames") {
+            if (!(v = need(i, "--frames"))) return false;
+            char* end = nullptr;
+            long n = std::strtol(v, &end, 10);
+            if (!end || *end || n <= 0) {
+                error = "--frames needs a positive number";
+                return false;
+            }
+            o.frames = static_cast<int>(n);
+        } else if (a == "--script") {
+            if (!(v = need(i, "--script"))) return false;
+            o.script = v;
+        } else if (a == "--data-dir") {
+            if (!(v = need(i, "--data-dir"))) return false;
+            o.dataDir = v;
+        } else if (a == "--platform") {
+            if (!(v = need(i, "--platform"))) return false;
+            o.platform = v;
+        } else if (a == "--scene") {
+            if (!(v = need(i, "--scene"))) return false;
+            o.scene = v;
+        } else if (a == "--log") {
+            if (!(v = need(i, "--log"))) return false;
+            o.logFile = v;
+        } else if (a == "--content") {
+            if (!(v = need(i, "--content"))) return false;
+            o.contentDir = v;
+        } else if (a == "--ads") {
+            if (!(v = need(i, "--ads"))) return false;
+            o.ads = v;
+            if (o.ads != "off" && o.ads != "simulate" && o.ads != "always") {
+                error = "--ads takes off, simulate or always";
+                return false;
+            }
+        } else if (a == "--window") {
+            if (!(v = need(i, "--window"))) return false;
+            int w = 0, h = 0;
+            if (std::sscanf(v, "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+                error = "--window needs WIDTHxHEIGHT";
+                return false;
+            }
+            o.windowWidth = w;
+            o.windowHeight = h;
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace app

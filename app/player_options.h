@@ -1,0 +1,29 @@
+// PlayerOptions: the player's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct PlayerOptions {
+    bool headless = false;
+    int frames = -1;             // stop after this many frames (headless default: run the script)
+    std::string script;
+    std::string dataDir;
+    std::string platform;        // android|iphone|editor-mac|editor-win|desktop
+    std::string scene;           // start scene instead of the boot scene
+    std::string logFile;         // "-" for stdout
+    std::string contentDir;
+    bool dev = false;
+    int windowWidth = 0, windowHeight = 0;  // --window WxH
+    std::string ads;             // --ads off|simulate|always
+    bool help = false;
+
+    // Parses argv; on a bad option returns false with a message.
+    static bool Parse(int argc, char** argv, PlayerOptions& out, std::string& error);
+    static const char* Usage();
+};
+
+}  // namespace app

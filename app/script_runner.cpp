@@ -1,0 +1,199 @@
+// Scenario script execution and the built-in commands: frames, wait, key, quit, expect-log.
+#include "app/script_runner.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+
+namespace app {
+namespace {
+std::map<std::string, ScriptCommand>& Commands() {
+    static std::map<std::string, ScriptCommand> commands;
+    return commands;
+}
+}  // namespace
+
+void ScriptRunner::RegisterCommand(const std::string& name, ScriptCommand command) { Commands()[name] = std::move(command); }
+bool ScriptRunner::HasCommand(const std::string& name) { return Commands().count(name) > 0; }
+
+bool ScriptRunner::LoadFile(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot open script '" + path + "'";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    LoadText(ss.str());
+    return true;
+}
+
+void ScriptRunner::LoadText(const std::string& text) {
+    lines_.clear();
+    std::stringstream ss(text);
+    std::string l;
+    while (std::getline(ss, l)) lines_.push_back(l);
+    next_ = 0;
+    line_ = 0;
+}
+
+std::vector<std::string> ScriptRunner::Split(const std::string& line) {
+    std::vector<std::string> words;
+    std::string cur;
+    bool quoted = false, any = false;
+    for (char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (!quoted && (c == ' ' || c == '\t' || c == '\r')) {
+            if (any) words.push_back(cur);
+            cur.clear();
+            any = false;
+        } else {
+            cur += c;
+            any = true;
+        }
+    }
+    if (any) words.push_back(cur);
+    return words;
+}
+
+bool ScriptRunner::ParseFloat(const std::string& text, float& out, std::string& error) {
+    char* end = nullptr;
+    errno = 0;
+    float v = std::strtof(text.c_str(), &end);
+    if (text.empty() || *end || errno) {
+        error = "'" + text + "' is not a number";
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool ScriptRunner::ParseInt(const std::string& text, int& out, std::string& error) {
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || errno || v < -1000000000L || v > 1000000000L) {
+        error = "'" + text + "' is not a whole number";
+        return false;
+    }
+    out = static_cast<int>(v);
+    return true;
+}
+
+ScriptRunner::Status ScriptRunner::Step() {
+    if (failed_) return Status::Failed;
+    if (activity_) {
+        if (!activity_()) return Status::Running;
+        activity_ = nullptr;
+    }
+    while (next_ < lines_.size()) {
+        line_ = static_cast<int>(next_) + 1;
+        std::string text = lines_[next_++];
+        auto hash = text.find('#');
+        // '#' starts a comment unless it is inside quotes.
+        if (hash != std::string::npos) {
+            bool quoted = false;
+            for (size_t i = 0; i < text.size(); ++i) {
+                if (text[i] == '"') quoted = !quoted;
+                if (text[i] == '#' && !quoted) {
+                    text = text.substr(0, i);
+                    break;
+                }
+            }
+        }
+        auto words = Split(text);
+        if (words.empty()) continue;
+        auto it = Commands().find(words[0]);
+        if (it == Commands().end()) {
+            error_ = "line " + std::to_string(line_) + ": unknown command '" + words[0] + "'";
+            failed_ = true;
+            return Status::Failed;
+        }
+        std::vector<std::string> args(words.begin() + 1, words.end());
+        std::string err;
+        if (!it->second(args, *this, err)) {
+            error_ = "line " + std::to_string(line_) + ": " + words[0] + ": " + err;
+            failed_ = true;
+            return Status::Failed;
+        }
+        if (quit_) return Status::Finished;
+        if (activity_) {
+            // An activity that is already satisfied does not cost a frame.
+            if (!activity_()) return Status::Running;
+            activity_ = nullptr;
+        }
+    }
+    return Status::Finished;
+}
+
+namespace {
+// Built-in commands.
+struct BuiltinCommands {
+    BuiltinCommands() {
+        ScriptRunner::RegisterCommand("frames", [](const std::vector<std::string>& a, ScriptRunner& r, std::string& e) {
+            int n = 0;
+            if (a.size() != 1 || !ScriptRunner::ParseInt(a[0], n, e) || n < 0) {
+                if (e.empty()) e = "usage: frames N";
+                return false;
+            }
+            auto left = std::make_shared<int>(n);
+            r.SetActivity([left] { return (*left)-- <= 0; });
+            return true;
+        });
+        ScriptRunner::RegisterCommand("wait", [](const std::vector<std::string>& a, ScriptRunner& r, std::string& e) {
+            float s = 0;
+            if (a.size() != 1 || !ScriptRunner::ParseFloat(a[0], s, e) || s < 0) {
+                if (e.empty()) e = "usage: wait SECONDS";
+                return false;
+            }
+            double until = static_cast<double>(engine::Time::time) + s;
+            auto first = std::make_shared<bool>(true);
+            r.SetActivity([until, first] {
+                if (*first) {  // at least one frame passes
+                    *first = false;
+                    return false;
+                }
+                return static_cast<double>(engine::Time::time) + 1e-6 >= until;
+            });
+            return true;
+        });
+        ScriptRunner::RegisterCommand("quit", [](const std::vector<std::string>&, ScriptRunner& r, std::string&) {
+            r.RequestQuit();
+            return true;
+        });
+        ScriptRunner::RegisterCommand("expect-log", [](const std::vector<std::string>& a, ScriptRunner&, std::string& e) {
+            if (a.empty()) {
+                e = "usage: expect-log TEXT";
+                return false;
+            }
+            std::string text;
+            for (size_t i = 0; i < a.size(); ++i) text += (i ? " " : "") + a[i];
+            for (auto& entry : engine::Log::History())
+                if (entry.text.find(text) != std::string::npos) return true;
+            e = "no log line contains '" + text + "'";
+            return false;
+        });
+        ScriptRunner::RegisterCommand("expect-no-log", [](const std::vector<std::string>& a, ScriptRunner&, std::string& e) {
+            std::string text;
+            for (size_t i = 0; i < a.size(); ++i) text += (i ? " " : "") + a[i];
+            for (auto& entry : engine::Log::History())
+                if (entry.text.find(text) != std::string::npos) {
+                    e = "a log line contains '" + text + "': " + entry.text;
+                    return false;
+                }
+            return true;
+        });
+    }
+};
+BuiltinCommands g_builtins;
+}  // namespace
+
+}  // namespace app

@@ -1,0 +1,53 @@
+// ScriptRunner: the headless player's scenario scripts, one command a line, '#' for comments.
+// Commands register themselves by name, so each subsystem of the player adds its own.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+class ScriptRunner;
+
+// A command runs before the frame it belongs to. It may set an activity that keeps the script
+// waiting: the activity is called before each following frame until it returns true.
+using ScriptCommand = std::function<bool(const std::vector<std::string>& args, ScriptRunner& runner, std::string& error)>;
+
+class ScriptRunner {
+public:
+    enum class Status { Running, Finished, Failed };
+
+    static void RegisterCommand(const std::string& name, ScriptCommand command);
+    static bool HasCommand(const std::string& name);
+
+    bool LoadFile(const std::string& path, std::string& error);
+    void LoadText(const std::string& text);
+
+    // Runs commands until one waits or the script ends. Call before each frame.
+    Status Step();
+    // Set by commands.
+    void SetActivity(std::function<bool()> activity) { activity_ = std::move(activity); }
+    void RequestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+    const std::string& error() const { return error_; }  // "line N: ..." once failed
+    int line() const { return line_; }
+
+    // Parses a number argument; false (with error set) when it is not one.
+    static bool ParseFloat(const std::string& text, float& out, std::string& error);
+    static bool ParseInt(const std::string& text, int& out, std::string& error);
+    // Splits a line into words; double quotes group words ("tap \"Play Button\"").
+    static std::vector<std::string> Split(const std::string& line);
+
+private:
+    std::vector<std::string> lines_;
+    size_t next_ = 0;
+    int line_ = 0;
+    std::function<bool()> activity_;
+    std::string error_;
+    bool quit_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace app

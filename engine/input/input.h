@@ -1,0 +1,61 @@
+// Input: this frame's snapshot of keys, pointer and typed text. The window's SDL events or the
+// headless script queue events between frames; BeginFrame turns the queue into the snapshot.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+enum class KeyCode {
+    None,
+    Escape,  // the Android back key
+    Return, Space, Backspace, Tab, Delete,
+    UpArrow, DownArrow, LeftArrow, RightArrow,
+    LeftShift, RightShift, LeftControl, RightControl,
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    Count
+};
+
+class Input {
+public:
+    static bool GetKeyDown(KeyCode key);  // pressed this frame
+    static bool GetKey(KeyCode key);      // held
+    static bool GetKeyUp(KeyCode key);    // released this frame
+    static bool anyKeyDown();
+
+    // Button 0 is the mouse's left button or the one touch; the pointer is one finger.
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonUp(int button);
+    // Pointer position in screen pixels, origin bottom-left.
+    static Vec3 mousePosition();
+    static int touchCount();
+    // Text typed this frame.
+    static const std::string& inputString();
+
+    // Feeding, between frames.
+    static void QueueKeyDown(KeyCode key);
+    static void QueueKeyUp(KeyCode key);
+    static void QueuePointerDown(Vec2 pixel);
+    static void QueuePointerMove(Vec2 pixel);
+    static void QueuePointerUp(Vec2 pixel);
+    static void QueueText(std::string_view text);
+    // A key press lasting one frame (down now, up at the next frame).
+    static void QueueKeyTap(KeyCode key);
+
+    static void BeginFrame();
+    static void Reset();
+
+    // "escape", "back", "down", "up", "left", "right", "space", "return"/"enter", "a".."z", "0".."9".
+    static bool KeyFromName(std::string_view name, KeyCode& out);
+
+private:
+    static std::vector<KeyCode>& pendingRelease();
+};
+
+}  // namespace engine
