@@ -1,0 +1,322 @@
+// The simulated store-channel ads plugin: a command queue and advert state shared with a worker
+// thread that makes every decision and sends every reply.
+#include "engine/platform/simulated_ads_plugin.h"
+
+#include <charconv>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+bool ParseSimulatedAdsMode(std::string_view text, SimulatedAdsMode& mode) {
+    if (text == "simulate") {
+        mode = SimulatedAdsMode::Simulate;
+    } else if (text == "off") {
+        mode = SimulatedAdsMode::Off;
+    } else if (text == "fail") {
+        mode = SimulatedAdsMode::Fail;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+const char* SimulatedAdsModeName(SimulatedAdsMode mode) {
+    switch (mode) {
+        case SimulatedAdsMode::Simulate: return "simulate";
+        case SimulatedAdsMode::Off: return "off";
+        case SimulatedAdsMode::Fail: return "fail";
+    }
+    return "simulate";
+}
+
+// Everything the activity's methods and the worker share. The worker holds its own reference, so
+// the core outlives a plugin destroyed from inside a reply (the worker then just stops).
+struct SimulatedAdsPlugin::Core {
+    using SteadyClock = std::chrono::steady_clock;
+
+    explicit Core(SimulatedAdsSettings s) : settings(s) {}
+
+    const SimulatedAdsSettings settings;
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::string> queue;
+    bool stopping = false;
+    std::shared_ptr<JavaProxy> listener;
+    std::optional<SimulatedAd> ad;
+    SteadyClock::time_point adDeadline;
+    bool closeRequested = false;
+    bool banner = false;
+    bool init = false;
+    std::vector<std::string> received;
+    std::vector<std::string> replies;
+    std::thread::id threadId;
+
+    void Run() {
+        std::unique_lock lock(mutex);
+        while (!stopping) {
+            if (!queue.empty()) {
+                std::string message = std::move(queue.front());
+                queue.pop_front();
+                std::vector<std::string> out = Handle(message);
+                lock.unlock();
+                for (const std::string& reply : out) Send(reply);
+                lock.lock();
+                continue;
+            }
+            if (ad && (closeRequested || SteadyClock::now() >= adDeadline)) {
+                const int closeCmd = ad->cmd == 6 ? 8 : 9;
+                Log::Info("SimulatedAdsPlugin: " + ad->kind + " closed");
+                ad.reset();
+                closeRequested = false;
+                lock.unlock();
+                Send(Reply(closeCmd, true));
+                lock.lock();
+                continue;
+            }
+            if (ad) {
+                wake.wait_until(lock, adDeadline);
+            } else {
+                wake.wait(lock);
+            }
+        }
+    }
+
+    static std::string Reply(int cmd, bool flag) {
+        nlohmann::ordered_json j;
+        j["cmd"] = std::to_string(cmd);
+        j["flag"] = flag ? "1" : "0";
+        return j.dump();
+    }
+
+    // Called with the lock held; returns the replies to send once it is released.
+    std::vector<std::string> Handle(const std::string& message) {
+        const nlohmann::json j = nlohmann::json::parse(message, nullptr, false);
+        int cmd = 0;
+        bool valid = j.is_object() && j.contains("cmd") && j["cmd"].is_string();
+        if (valid) {
+            const std::string& text = j["cmd"].get_ref<const std::string&>();
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), cmd);
+            valid = ec == std::errc() && end == text.data() + text.size();
+        }
+        if (!valid) {
+            Log::Warning("SimulatedAdsPlugin: ignoring a message that is not a command: " +
+                         message);
+            return {};
+        }
+        switch (cmd) {
+            case 2:
+                init = true;
+                return {};
+            case 6:
+            case 7: {
+                const int closeCmd = cmd == 6 ? 8 : 9;
+                if (settings.mode == SimulatedAdsMode::Fail || ad) return {Reply(closeCmd, false)};
+                SimulatedAd shown;
+                shown.cmd = cmd;
+                shown.kind = cmd == 6 ? "rewarded video" : "interstitial";
+                shown.label = cmd == 6 ? "Advertisement (simulated rewarded video)"
+                                       : "Advertisement (simulated interstitial)";
+                shown.shownSince = SteadyClock::now();
+                adDeadline = shown.shownSince +
+                             std::chrono::duration_cast<SteadyClock::duration>(
+                                 std::chrono::duration<double>(settings.adSeconds));
+                Log::Info("SimulatedAdsPlugin: showing " + shown.kind);
+                ad = std::move(shown);
+                closeRequested = false;
+                return {};
+            }
+            case 10:
+                banner = true;
+                return {};
+            case 11:
+                banner = false;
+                return {};
+            default:
+                return {};
+        }
+    }
+
+    // Without the lock: the listener is game code and may call back into the activity.
+    void Send(const std::string& reply) {
+        std::shared_ptr<JavaProxy> to;
+        {
+            std::lock_guard lock(mutex);
+            replies.push_back(reply);
+            to = listener;
+        }
+        if (!to) {
+            Log::Warning("SimulatedAdsPlugin: no listener for reply " + reply);
+            return;
+        }
+        to->Dispatch(kListenerMethod, {JavaValue(reply)});
+    }
+};
+
+std::shared_ptr<SimulatedAdsPlugin> SimulatedAdsPlugin::Create(const SimulatedAdsSettings& settings) {
+    std::shared_ptr<SimulatedAdsPlugin> plugin(new SimulatedAdsPlugin);
+    plugin->settings_ = settings;
+    if (plugin->settings_.mode == SimulatedAdsMode::Off) {
+        plugin->settings_.mode = SimulatedAdsMode::Simulate;
+    }
+    plugin->core_ = std::make_shared<Core>(plugin->settings_);
+
+    std::weak_ptr<Core> weak = plugin->core_;
+    auto activity = std::make_shared<JavaInstance>(kPlayerClass);
+    auto lockCore = [weak](const char* method) {
+        std::shared_ptr<Core> core = weak.lock();
+        if (!core) {
+            throw JavaException(std::string("java.lang.IllegalStateException: ") + method +
+                                ": the ads plugin is gone");
+        }
+        return core;
+    };
+    activity->DefineMethod("setListener", [lockCore](const JavaArgs& args) -> JavaValue {
+        const auto& proxy = JavaArg<std::shared_ptr<JavaProxy>>(args, 0, "setListener");
+        if (!proxy) throw JavaException("java.lang.NullPointerException: setListener(null)");
+        if (proxy->interfaceName() != kListenerInterface) {
+            throw JavaException("java.lang.ClassCastException: setListener needs a " +
+                                std::string(kListenerInterface) + ", got " +
+                                proxy->interfaceName());
+        }
+        std::shared_ptr<Core> core = lockCore("setListener");
+        std::lock_guard lock(core->mutex);
+        core->listener = proxy;
+        return {};
+    });
+    activity->DefineMethod("receiveHostMessage", [lockCore](const JavaArgs& args) -> JavaValue {
+        const auto& text = JavaArg<std::string>(args, 0, "receiveHostMessage");
+        std::shared_ptr<Core> core = lockCore("receiveHostMessage");
+        {
+            std::lock_guard lock(core->mutex);
+            if (core->stopping) {
+                throw JavaException(
+                    "java.lang.IllegalStateException: receiveHostMessage: the ads plugin has "
+                    "stopped");
+            }
+            core->received.push_back(text);
+            core->queue.push_back(text);
+        }
+        core->wake.notify_one();
+        return {};
+    });
+    plugin->activity_ = JavaObject(std::move(activity));
+
+    std::shared_ptr<Core> core = plugin->core_;
+    {
+        // threadId is readable as soon as Create returns.
+        std::unique_lock lock(core->mutex);
+        plugin->worker_ = std::thread([core] { core->Run(); });
+        core->threadId = plugin->worker_.get_id();
+    }
+    return plugin;
+}
+
+SimulatedAdsPlugin::~SimulatedAdsPlugin() { Stop(); }
+
+void SimulatedAdsPlugin::Stop() {
+    {
+        std::lock_guard lock(core_->mutex);
+        core_->stopping = true;
+        core_->ad.reset();
+    }
+    core_->wake.notify_all();
+    if (!worker_.joinable()) return;
+    // Destroyed from inside a reply on the worker itself: it leaves its loop on its own, holding
+    // the core alive until then.
+    if (worker_.get_id() == std::this_thread::get_id()) {
+        worker_.detach();
+    } else {
+        worker_.join();
+    }
+}
+
+std::optional<SimulatedAd> SimulatedAdsPlugin::currentAd() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->ad;
+}
+
+bool SimulatedAdsPlugin::bannerVisible() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->banner;
+}
+
+bool SimulatedAdsPlugin::initialized() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->init;
+}
+
+bool SimulatedAdsPlugin::CloseCurrentAd() {
+    {
+        std::lock_guard lock(core_->mutex);
+        if (!core_->ad || core_->closeRequested) return false;
+        core_->closeRequested = true;
+    }
+    core_->wake.notify_one();
+    return true;
+}
+
+std::vector<std::string> SimulatedAdsPlugin::receivedMessages() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->received;
+}
+
+std::vector<std::string> SimulatedAdsPlugin::sentReplies() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->replies;
+}
+
+std::thread::id SimulatedAdsPlugin::threadId() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->threadId;
+}
+
+namespace {
+std::mutex& InstallMutex() {
+    static std::mutex m;
+    return m;
+}
+std::shared_ptr<SimulatedAdsPlugin>& InstalledPlugin() {
+    static std::shared_ptr<SimulatedAdsPlugin> plugin;
+    return plugin;
+}
+}  // namespace
+
+std::shared_ptr<SimulatedAdsPlugin> SimulatedAdsPlugin::Install(
+    const SimulatedAdsSettings& settings) {
+    Uninstall();
+    if (settings.mode == SimulatedAdsMode::Off) {
+        Log::Info("SimulatedAdsPlugin: off (no channel ads plugin)");
+        return nullptr;
+    }
+    std::shared_ptr<SimulatedAdsPlugin> plugin = Create(settings);
+    JavaClassDefinition player;
+    JavaObject activity = plugin->activity();
+    player.staticFields[kCurrentActivityField] = [activity] { return JavaValue(activity); };
+    JavaRegistry::Register(kPlayerClass, std::move(player));
+    std::lock_guard lock(InstallMutex());
+    InstalledPlugin() = plugin;
+    return plugin;
+}
+
+void SimulatedAdsPlugin::Uninstall() {
+    std::shared_ptr<SimulatedAdsPlugin> old;
+    {
+        std::lock_guard lock(InstallMutex());
+        old = std::move(InstalledPlugin());
+        InstalledPlugin().reset();
+    }
+    JavaRegistry::Unregister(kPlayerClass);
+    // `old` is released here, outside the lock: its destructor joins the worker.
+}
+
+std::shared_ptr<SimulatedAdsPlugin> SimulatedAdsPlugin::Installed() {
+    std::lock_guard lock(InstallMutex());
+    return InstalledPlugin();
+}
+
+}  // namespace engine

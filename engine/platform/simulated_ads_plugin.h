@@ -1,0 +1,104 @@
+// The desktop's stand-in for the store channel's Android advertising plugin: the current activity
+// behind the Java bridge, taking JSON commands through receiveHostMessage and answering through the
+// listener proxy given to setListener, from a worker thread of its own as the real plugin does.
+//
+// Commands ({"cmd":"<code>", ...}): 6 shows a rewarded video and 7 an interstitial, each as a
+// labelled placeholder advert that closes after `adSeconds` or when CloseCurrentAd is called (a tap
+// on the overlay), and is then answered {"cmd":"8"|"9","flag":"1"}; 2 (init) is noted, 10 and 11
+// show and hide the banner; other codes are accepted and ignored. No reply for those. A show
+// command while an advert is up is answered at once with flag "0". In fail mode no advert shows
+// and every show command is answered at once with flag "0". The decision to close, and every
+// reply, is made on the plugin's thread.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "engine/platform/java_bridge.h"
+
+namespace engine {
+
+enum class SimulatedAdsMode {
+    Simulate,  // adverts show and complete (flag "1")
+    Off,       // no plugin: the player class is not registered, so the bridge finds no class
+    Fail,      // no advert shows; every reply carries flag "0"
+};
+
+// "simulate", "off", "fail"; false (mode unchanged) for anything else.
+bool ParseSimulatedAdsMode(std::string_view text, SimulatedAdsMode& mode);
+const char* SimulatedAdsModeName(SimulatedAdsMode mode);
+
+struct SimulatedAdsSettings {
+    SimulatedAdsMode mode = SimulatedAdsMode::Simulate;
+    double adSeconds = 3.0;  // how long a placeholder advert stays up before it closes itself
+};
+
+// The placeholder advert on screen, for the overlay that draws it.
+struct SimulatedAd {
+    int cmd = 0;        // the command that showed it: 6 rewarded video, 7 interstitial
+    std::string kind;   // "rewarded video" or "interstitial"
+    std::string label;  // the text to draw on it
+    std::chrono::steady_clock::time_point shownSince;
+};
+
+class SimulatedAdsPlugin {
+public:
+    // The player class whose static field holds the current activity, and that field's name.
+    static constexpr const char* kPlayerClass = "com.corvane.player.PlayerActivity";
+    static constexpr const char* kCurrentActivityField = "currentActivity";
+    // The Java interface setListener expects; its one method is sendToHost(String).
+    static constexpr const char* kListenerInterface = "com.qmrb.dlpk.kora.ExActivityListener";
+    static constexpr const char* kListenerMethod = "sendToHost";
+
+    // Makes the process's plugin per settings.mode, replacing any earlier one. Simulate and Fail
+    // register kPlayerClass with kCurrentActivityField = this plugin's activity and return the
+    // plugin; Off leaves kPlayerClass unregistered and returns nullptr.
+    static std::shared_ptr<SimulatedAdsPlugin> Install(const SimulatedAdsSettings& settings = {});
+    // Stops the installed plugin and unregisters kPlayerClass.
+    static void Uninstall();
+    // The installed plugin, or nullptr. Any thread.
+    static std::shared_ptr<SimulatedAdsPlugin> Installed();
+
+    // A plugin that is not registered anywhere: reach it through activity(). Its thread starts
+    // here. The mode Off is treated as Simulate (Off only means "not installed").
+    static std::shared_ptr<SimulatedAdsPlugin> Create(const SimulatedAdsSettings& settings = {});
+    ~SimulatedAdsPlugin();  // Stop()
+    SimulatedAdsPlugin(const SimulatedAdsPlugin&) = delete;
+    SimulatedAdsPlugin& operator=(const SimulatedAdsPlugin&) = delete;
+
+    // The activity object: methods setListener(JavaProxy) and receiveHostMessage(String).
+    // Calls through it after the plugin is gone fail as Java exceptions, never crash.
+    const JavaObject& activity() const { return activity_; }
+    const SimulatedAdsSettings& settings() const { return settings_; }
+
+    // All of these are thread-safe.
+    std::optional<SimulatedAd> currentAd() const;
+    bool bannerVisible() const;
+    bool initialized() const;  // the init command (2) arrived
+    // Closes the advert on screen (a tap). The plugin thread sends the close reply. False when
+    // no advert is up.
+    bool CloseCurrentAd();
+    std::vector<std::string> receivedMessages() const;  // command texts, in arrival order
+    std::vector<std::string> sentReplies() const;       // reply texts, in sending order
+    std::thread::id threadId() const;                   // the plugin's worker thread
+
+    // Stops and joins the worker; an advert still up is dropped without a reply, and later
+    // commands fail as Java exceptions. Idempotent.
+    void Stop();
+
+private:
+    struct Core;
+    SimulatedAdsPlugin() = default;
+
+    SimulatedAdsSettings settings_;
+    std::shared_ptr<Core> core_;
+    JavaObject activity_;
+    std::thread worker_;
+};
+
+}  // namespace engine
