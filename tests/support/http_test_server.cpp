@@ -161,6 +161,8 @@ void HttpTestServer::Run() {
             break;
         }
         if (fds[0].revents) break;
+        // Connections accepted below join the poll on the next turn.
+        const size_t polled = connections.size();
         if (fds[1].revents & POLLIN) {
             for (;;) {
                 int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -169,7 +171,7 @@ void HttpTestServer::Run() {
                 connections.push_back({fd, {}, {}, 0, false});
             }
         }
-        for (size_t i = 0; i < connections.size(); ++i) {
+        for (size_t i = 0; i < polled; ++i) {
             Connection& c = connections[i];
             const short revents = fds[i + 2].revents;
             bool closeIt = false;
