@@ -154,8 +154,7 @@ void CurveToJson(J& j, const AnimationCurve& curve) {
 template <typename J>
 void CurveFromJson(const J& j, AnimationCurve& curve) {
     if (!j.is_object() || !j.contains("keys") || !j["keys"].is_array()) {
-        throw std::invalid_argument("animation curve: expected {\"keys\": [...]}, got " +
-                                    j.dump());
+        throw std::invalid_argument("animation curve: expected {\"keys\": [...]}, got " + j.dump());
     }
     std::vector<Keyframe> keys;
     size_t i = 0;
@@ -205,9 +204,17 @@ void CurveFromJson(const J& j, AnimationCurve& curve) {
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const AnimationCurve& curve) { CurveToJson(j, curve); }
-void from_json(const nlohmann::json& j, AnimationCurve& curve) { CurveFromJson(j, curve); }
-void to_json(nlohmann::ordered_json& j, const AnimationCurve& curve) { CurveToJson(j, curve); }
-void from_json(const nlohmann::ordered_json& j, AnimationCurve& curve) { CurveFromJson(j, curve); }
+void to_json(nlohmann::json& j, const AnimationCurve& curve) {
+    CurveToJson(j, curve);
+}
+void from_json(const nlohmann::json& j, AnimationCurve& curve) {
+    CurveFromJson(j, curve);
+}
+void to_json(nlohmann::ordered_json& j, const AnimationCurve& curve) {
+    CurveToJson(j, curve);
+}
+void from_json(const nlohmann::ordered_json& j, AnimationCurve& curve) {
+    CurveFromJson(j, curve);
+}
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // AnimationCurve: a float function of time authored as keyframes with tangents (cubic Hermite
-// between keys, clamped outside them). Content authors curves as JSON; code builds and smooths them.
+// between keys, clamped outside them). Content authors curves as JSON; code builds and smooths
+// them.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>

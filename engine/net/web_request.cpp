@@ -57,8 +57,8 @@ struct WebRequestPump {
         const size_t n = size * count;
         if (n >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
             std::string line(data, n);
-            while (!line.empty() && (line.back() == '\r' || line.back() == '\n' ||
-                                     line.back() == ' ')) {
+            while (!line.empty() &&
+                   (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) {
                 line.pop_back();
             }
             request->statusLine_ = std::move(line);
@@ -152,8 +152,8 @@ bool WebRequest::SendWebRequest() {
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WebRequestPump::OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     if (method_ == "POST") {
-        transfer_->headers = curl_slist_append(
-            nullptr, "Content-Type: application/x-www-form-urlencoded");
+        transfer_->headers =
+            curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer_->headers);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(requestBody_.size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, requestBody_.c_str());

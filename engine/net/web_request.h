@@ -48,7 +48,7 @@ public:
     // Empty on success. A transport failure gives libcurl's text; an answer outside 2xx gives
     // its status line (e.g. "HTTP/1.1 404 Not Found"), or "HTTP 404" when there is none.
     const std::string& error() const { return error_; }
-    long responseCode() const { return responseCode_; }  // 0 until a status line arrived
+    long responseCode() const { return responseCode_; }      // 0 until a status line arrived
     size_t downloadedBytes() const { return body_.size(); }  // body bytes received so far
     const std::string& text() const { return body_; }
     const std::string& url() const { return url_; }

@@ -32,13 +32,20 @@ struct Rumble {
 
 Rumble RumbleFor(HapticTypes type) {
     switch (type) {
-        case HapticTypes::Selection: return {0.0f, 0.25f, 20};
-        case HapticTypes::Success: return {0.3f, 0.6f, 120};
-        case HapticTypes::Warning: return {0.5f, 0.5f, 150};
-        case HapticTypes::Failure: return {0.8f, 0.4f, 200};
-        case HapticTypes::LightImpact: return {0.0f, 0.4f, 30};
-        case HapticTypes::MediumImpact: return {0.4f, 0.6f, 40};
-        case HapticTypes::HeavyImpact: return {0.9f, 0.9f, 60};
+        case HapticTypes::Selection:
+            return {0.0f, 0.25f, 20};
+        case HapticTypes::Success:
+            return {0.3f, 0.6f, 120};
+        case HapticTypes::Warning:
+            return {0.5f, 0.5f, 150};
+        case HapticTypes::Failure:
+            return {0.8f, 0.4f, 200};
+        case HapticTypes::LightImpact:
+            return {0.0f, 0.4f, 30};
+        case HapticTypes::MediumImpact:
+            return {0.4f, 0.6f, 40};
+        case HapticTypes::HeavyImpact:
+            return {0.9f, 0.9f, 60};
     }
     return {0, 0, 0};
 }
@@ -47,13 +54,20 @@ Rumble RumbleFor(HapticTypes type) {
 
 const char* HapticTypeName(HapticTypes type) {
     switch (type) {
-        case HapticTypes::Selection: return "Selection";
-        case HapticTypes::Success: return "Success";
-        case HapticTypes::Warning: return "Warning";
-        case HapticTypes::Failure: return "Failure";
-        case HapticTypes::LightImpact: return "LightImpact";
-        case HapticTypes::MediumImpact: return "MediumImpact";
-        case HapticTypes::HeavyImpact: return "HeavyImpact";
+        case HapticTypes::Selection:
+            return "Selection";
+        case HapticTypes::Success:
+            return "Success";
+        case HapticTypes::Warning:
+            return "Warning";
+        case HapticTypes::Failure:
+            return "Failure";
+        case HapticTypes::LightImpact:
+            return "LightImpact";
+        case HapticTypes::MediumImpact:
+            return "MediumImpact";
+        case HapticTypes::HeavyImpact:
+            return "HeavyImpact";
     }
     return "Unknown";
 }

@@ -38,7 +38,9 @@ JavaCallResult JavaFailure(std::string error) {
     return JavaCallResult{std::monostate{}, std::move(error)};
 }
 
-std::string JavaObject::className() const { return instance_ ? instance_->className() : ""; }
+std::string JavaObject::className() const {
+    return instance_ ? instance_->className() : "";
+}
 
 JavaCallResult JavaObject::CallWith(std::string_view method, const JavaArgs& args) const {
     if (!instance_) {
@@ -87,7 +89,9 @@ void JavaRegistry::Clear() {
     r.classes.clear();
 }
 
-bool JavaRegistry::IsRegistered(std::string_view className) { return Find(className) != nullptr; }
+bool JavaRegistry::IsRegistered(std::string_view className) {
+    return Find(className) != nullptr;
+}
 
 std::shared_ptr<const JavaClassDefinition> JavaRegistry::Find(std::string_view className) {
     Registry& r = TheRegistry();

@@ -15,7 +15,9 @@ std::vector<SDL_GameController*>& OpenControllers() {
     return controllers;
 }
 
-Uint16 Strength(float f) { return static_cast<Uint16>(std::clamp(f, 0.0f, 1.0f) * 65535.0f); }
+Uint16 Strength(float f) {
+    return static_cast<Uint16>(std::clamp(f, 0.0f, 1.0f) * 65535.0f);
+}
 
 }  // namespace
 

@@ -27,9 +27,12 @@ bool ParseSimulatedAdsMode(std::string_view text, SimulatedAdsMode& mode) {
 
 const char* SimulatedAdsModeName(SimulatedAdsMode mode) {
     switch (mode) {
-        case SimulatedAdsMode::Simulate: return "simulate";
-        case SimulatedAdsMode::Off: return "off";
-        case SimulatedAdsMode::Fail: return "fail";
+        case SimulatedAdsMode::Simulate:
+            return "simulate";
+        case SimulatedAdsMode::Off:
+            return "off";
+        case SimulatedAdsMode::Fail:
+            return "fail";
     }
     return "simulate";
 }
@@ -122,9 +125,9 @@ struct SimulatedAdsPlugin::Core {
                 shown.label = cmd == 6 ? "Advertisement (simulated rewarded video)"
                                        : "Advertisement (simulated interstitial)";
                 shown.shownSince = SteadyClock::now();
-                adDeadline = shown.shownSince +
-                             std::chrono::duration_cast<SteadyClock::duration>(
-                                 std::chrono::duration<double>(settings.adSeconds));
+                adDeadline =
+                    shown.shownSince + std::chrono::duration_cast<SteadyClock::duration>(
+                                           std::chrono::duration<double>(settings.adSeconds));
                 Log::Info("SimulatedAdsPlugin: showing " + shown.kind);
                 ad = std::move(shown);
                 closeRequested = false;
@@ -157,7 +160,8 @@ struct SimulatedAdsPlugin::Core {
     }
 };
 
-std::shared_ptr<SimulatedAdsPlugin> SimulatedAdsPlugin::Create(const SimulatedAdsSettings& settings) {
+std::shared_ptr<SimulatedAdsPlugin> SimulatedAdsPlugin::Create(
+    const SimulatedAdsSettings& settings) {
     std::shared_ptr<SimulatedAdsPlugin> plugin(new SimulatedAdsPlugin);
     plugin->settings_ = settings;
     if (plugin->settings_.mode == SimulatedAdsMode::Off) {
@@ -216,7 +220,9 @@ std::shared_ptr<SimulatedAdsPlugin> SimulatedAdsPlugin::Create(const SimulatedAd
     return plugin;
 }
 
-SimulatedAdsPlugin::~SimulatedAdsPlugin() { Stop(); }
+SimulatedAdsPlugin::~SimulatedAdsPlugin() {
+    Stop();
+}
 
 void SimulatedAdsPlugin::Stop() {
     {

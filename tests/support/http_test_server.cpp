@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -47,22 +47,32 @@ int PortOf(int fd) {
 
 const char* Reason(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 204: return "No Content";
-        case 301: return "Moved Permanently";
-        case 400: return "Bad Request";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        case 503: return "Service Unavailable";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 204:
+            return "No Content";
+        case 301:
+            return "Moved Permanently";
+        case 400:
+            return "Bad Request";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Status";
     }
 }
 
 std::string Response(int status, const std::string& body) {
-    std::string head = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\n" +
-                       "Content-Type: text/plain\r\nContent-Length: " +
-                       std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+    std::string head =
+        "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\n" +
+        "Content-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\nConnection: close\r\n\r\n";
     return head + body;
 }
 
@@ -233,7 +243,9 @@ RefusedPort::RefusedPort() {
     port_ = PortOf(fd_);
 }
 
-RefusedPort::~RefusedPort() { close(fd_); }
+RefusedPort::~RefusedPort() {
+    close(fd_);
+}
 
 std::string RefusedPort::Url(std::string_view target) const {
     return "http://127.0.0.1:" + std::to_string(port_) + std::string(target);
@@ -266,7 +278,9 @@ bool IsIpAddress(const std::string& name) {
 
 }  // namespace
 
-bool TlsTestServer::OpensslAvailable() { return RunQuietly({"openssl", "version"}) == 0; }
+bool TlsTestServer::OpensslAvailable() {
+    return RunQuietly({"openssl", "version"}) == 0;
+}
 
 TlsTestServer::TlsTestServer(const std::string& certName) {
     const char* tmp = std::getenv("TMPDIR");
@@ -278,8 +292,8 @@ TlsTestServer::TlsTestServer(const std::string& certName) {
     const std::string san =
         "subjectAltName=" + std::string(IsIpAddress(certName) ? "IP:" : "DNS:") + certName;
     if (RunQuietly({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-                    "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", keyFile, "-out",
-                    certFile_, "-days", "2", "-subj", "/CN=" + certName, "-addext", san}) != 0) {
+                    "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", keyFile, "-out", certFile_,
+                    "-days", "2", "-subj", "/CN=" + certName, "-addext", san}) != 0) {
         std::filesystem::remove_all(dir_);
         throw std::runtime_error("openssl req could not make a certificate");
     }
@@ -288,7 +302,7 @@ TlsTestServer::TlsTestServer(const std::string& certName) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     std::vector<std::string> args = {"openssl", "s_server", "-www", "-accept", "127.0.0.1:0",
-                                     "-cert", certFile_, "-key", keyFile};
+                                     "-cert",   certFile_,  "-key", keyFile};
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

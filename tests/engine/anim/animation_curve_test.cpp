@@ -63,8 +63,8 @@ TEST(AnimationCurveTest, InfiniteTangentHoldsTheEarlierValue) {
 
 TEST(AnimationCurveTest, UsesTheSegmentAroundT) {
     AnimationCurve c({Keyframe(0, 0), Keyframe(1, 10), Keyframe(2, 0), Keyframe(4, 8)});
-    EXPECT_NEAR(c.Evaluate(1.5f), 5, kEps);   // flat tangents, halfway between 10 and 0
-    EXPECT_NEAR(c.Evaluate(3.0f), 4, kEps);   // halfway between 0 and 8
+    EXPECT_NEAR(c.Evaluate(1.5f), 5, kEps);  // flat tangents, halfway between 10 and 0
+    EXPECT_NEAR(c.Evaluate(3.0f), 4, kEps);  // halfway between 0 and 8
     EXPECT_NEAR(c.Evaluate(2.0f), 0, kEps);
 }
 
@@ -86,8 +86,8 @@ TEST(AnimationCurveTest, SmoothTangentsUsesTheNeighboursChord) {
     // Keys (0,0) (1,1) (3,0), unevenly spaced so the chord differs from the mean of the slopes.
     AnimationCurve c({Keyframe(0, 0), Keyframe(1, 1), Keyframe(3, 0)});
     for (int i = 0; i < c.length(); ++i) c.SmoothTangents(i, 0);
-    EXPECT_NEAR(c[0].outTangent, 1, kEps);     // line to its single neighbour
-    EXPECT_NEAR(c[1].inTangent, 0, kEps);      // chord (0,0)-(3,0)
+    EXPECT_NEAR(c[0].outTangent, 1, kEps);  // line to its single neighbour
+    EXPECT_NEAR(c[1].inTangent, 0, kEps);   // chord (0,0)-(3,0)
     EXPECT_NEAR(c[1].outTangent, 0, kEps);
     EXPECT_NEAR(c[2].inTangent, -0.5f, kEps);  // line from (1,1)
     // Segment [0,1], s = 0.5: 0.125*1 + 0.5*1 - 0.125*0 = 0.625.
@@ -99,18 +99,18 @@ TEST(AnimationCurveTest, SmoothTangentsUsesTheNeighboursChord) {
 TEST(AnimationCurveTest, SmoothTangentsWeightLeansToOneSide) {
     AnimationCurve c({Keyframe(0, 0), Keyframe(1, 1), Keyframe(3, 0)});
     c.SmoothTangents(1, 1);
-    EXPECT_NEAR(c[1].outTangent, 1, kEps);       // left segment slope
+    EXPECT_NEAR(c[1].outTangent, 1, kEps);  // left segment slope
     c.SmoothTangents(1, -1);
-    EXPECT_NEAR(c[1].outTangent, -0.5f, kEps);   // right segment slope
+    EXPECT_NEAR(c[1].outTangent, -0.5f, kEps);  // right segment slope
     c.SmoothTangents(1, 0.5f);
     EXPECT_NEAR(c[1].outTangent, 0.5f, kEps);
-    c.SmoothTangents(1, 7);                       // clamped to 1
+    c.SmoothTangents(1, 7);  // clamped to 1
     EXPECT_NEAR(c[1].outTangent, 1, kEps);
 
     AnimationCurve single({Keyframe(0, 3, 2, 2)});
     single.SmoothTangents(0, 0);  // nothing to smooth against
     EXPECT_EQ(single[0].outTangent, 2);
-    c.SmoothTangents(9, 0);       // out of range: no change, no crash
+    c.SmoothTangents(9, 0);  // out of range: no change, no crash
 }
 
 TEST(AnimationCurveTest, AddMoveAndRemoveKeepKeysInTimeOrder) {

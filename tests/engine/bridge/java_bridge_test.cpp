@@ -59,8 +59,8 @@ TEST_F(JavaBridgeTest, ReadsStaticFieldsAndCallsStaticMethods) {
 TEST_F(JavaBridgeTest, ArgumentsKeepTheirJavaTypes) {
     JavaClass math("test.Math");
     auto proxy = std::make_shared<JavaProxy>("test.Listener");
-    JavaCallResult r = math.CallStatic("types", "text", std::string("s"), 7, true, 2.5,
-                                       JavaObject(), proxy);
+    JavaCallResult r =
+        math.CallStatic("types", "text", std::string("s"), 7, true, 2.5, JavaObject(), proxy);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.As<std::string>(), "String;String;int;boolean;double;Object;Proxy;");
 }
@@ -98,8 +98,8 @@ TEST_F(JavaBridgeTest, FailuresBecomeErrorResults) {
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(c.result.ok()) << c.what;
-        EXPECT_NE(c.result.error.find(c.errorPart), std::string::npos) << c.what << ": "
-                                                                       << c.result.error;
+        EXPECT_NE(c.result.error.find(c.errorPart), std::string::npos)
+            << c.what << ": " << c.result.error;
         EXPECT_TRUE(std::holds_alternative<std::monostate>(c.result.value)) << c.what;
         EXPECT_TRUE(log_.Contains(LogLevel::Error, c.result.error)) << c.what;
     }

@@ -77,7 +77,8 @@ protected:
     JavaObject Connect(SimulatedAdsSettings settings) {
         plugin_ = SimulatedAdsPlugin::Install(settings);
         JavaClass player(SimulatedAdsPlugin::kPlayerClass);
-        JavaObject activity = player.GetStatic<JavaObject>(SimulatedAdsPlugin::kCurrentActivityField);
+        JavaObject activity =
+            player.GetStatic<JavaObject>(SimulatedAdsPlugin::kCurrentActivityField);
         EXPECT_TRUE(activity.Call("setListener", listener_).ok());
         return activity;
     }
@@ -120,8 +121,8 @@ TEST_F(SimulatedAdsPluginTest, FailModeAnswersEveryShowWithFlagZero) {
     activity.Call("receiveHostMessage", R"({"cmd":"6"})");
     activity.Call("receiveHostMessage", R"({"cmd":"7"})");
     ASSERT_TRUE(listener_->WaitFor(2));
-    EXPECT_EQ(listener_->messages(), (std::vector<std::string>{R"({"cmd":"8","flag":"0"})",
-                                                              R"({"cmd":"9","flag":"0"})"}));
+    EXPECT_EQ(listener_->messages(),
+              (std::vector<std::string>{R"({"cmd":"8","flag":"0"})", R"({"cmd":"9","flag":"0"})"}));
     EXPECT_FALSE(plugin_->currentAd().has_value());
     for (std::thread::id id : listener_->threads()) EXPECT_NE(id, std::this_thread::get_id());
 }
@@ -195,8 +196,8 @@ TEST_F(SimulatedAdsPluginTest, UsingTheActivityAfterUninstallFailsWithoutACrash)
 
 TEST_F(SimulatedAdsPluginTest, ModeNames) {
     SimulatedAdsMode mode = SimulatedAdsMode::Simulate;
-    for (SimulatedAdsMode m : {SimulatedAdsMode::Simulate, SimulatedAdsMode::Off,
-                               SimulatedAdsMode::Fail}) {
+    for (SimulatedAdsMode m :
+         {SimulatedAdsMode::Simulate, SimulatedAdsMode::Off, SimulatedAdsMode::Fail}) {
         EXPECT_TRUE(ParseSimulatedAdsMode(SimulatedAdsModeName(m), mode));
         EXPECT_EQ(mode, m);
     }

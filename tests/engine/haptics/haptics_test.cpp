@@ -60,9 +60,9 @@ TEST_F(HapticsTest, JsonListsThePlays) {
 
 TEST_F(HapticsTest, EveryKindHasItsName) {
     const std::pair<HapticTypes, const char*> kinds[] = {
-        {HapticTypes::Selection, "Selection"},       {HapticTypes::Success, "Success"},
-        {HapticTypes::Warning, "Warning"},           {HapticTypes::Failure, "Failure"},
-        {HapticTypes::LightImpact, "LightImpact"},   {HapticTypes::MediumImpact, "MediumImpact"},
+        {HapticTypes::Selection, "Selection"},     {HapticTypes::Success, "Success"},
+        {HapticTypes::Warning, "Warning"},         {HapticTypes::Failure, "Failure"},
+        {HapticTypes::LightImpact, "LightImpact"}, {HapticTypes::MediumImpact, "MediumImpact"},
         {HapticTypes::HeavyImpact, "HeavyImpact"},
     };
     for (auto [type, name] : kinds) {

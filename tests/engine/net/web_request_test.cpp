@@ -19,8 +19,8 @@ using test_support::RefusedPort;
 using test_support::TlsTestServer;
 
 // Polls as a frame loop would until the request is done or `limit` passes.
-bool PollUntilDone(const WebRequest& request, std::chrono::milliseconds limit =
-                                                  std::chrono::milliseconds(10000)) {
+bool PollUntilDone(const WebRequest& request,
+                   std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
     const auto end = Clock::now() + limit;
     while (!request.isDone() && Clock::now() < end) {
         WebRequest::PollAll();
@@ -81,8 +81,9 @@ TEST_F(WebRequestTest, StatusOutsideTwoHundredsIsAnError) {
         int status;
         const char* error;
     };
-    for (Case c : {Case{404, "HTTP/1.1 404 Not Found"}, Case{500, "HTTP/1.1 500 Internal Server Error"},
-                   Case{301, "HTTP/1.1 301 Moved Permanently"}}) {
+    for (Case c :
+         {Case{404, "HTTP/1.1 404 Not Found"}, Case{500, "HTTP/1.1 500 Internal Server Error"},
+          Case{301, "HTTP/1.1 301 Moved Permanently"}}) {
         auto request = WebRequest::Get(server_.Url("/status/" + std::to_string(c.status)));
         request->SendWebRequest();
         ASSERT_TRUE(PollUntilDone(*request));
