@@ -1,0 +1,493 @@
+// Preferences: the in-memory store, its file format and the crash-safe writer.
+#include "engine/platform/preferences.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/platform/application.h"
+#include "engine/platform/json.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A preferences file is small; anything this large is not one of ours.
+constexpr size_t kMaxFileBytes = 16u * 1024 * 1024;
+
+struct Store {
+    bool open = false;
+    std::string path;
+    PreferenceMap values;
+    bool dirty = false;
+    bool writesBlocked = false;    // the file on disk must not be replaced (see Open)
+    bool lastWriteFailed = false;  // logs a failing disk once, not every frame
+};
+
+// Log lines are collected under the lock and written after it, so a log sink may read the store.
+struct PendingLog {
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    void Add(LogLevel level, std::string text) { lines.emplace_back(level, std::move(text)); }
+    ~PendingLog() {
+        for (auto& [level, text] : lines) Log::Write(level, text);
+    }
+};
+
+std::mutex& Mutex() {
+    static std::mutex m;
+    return m;
+}
+
+Store& S() {
+    static Store s;
+    return s;
+}
+
+std::string ErrnoText(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+// write(2) until everything is out, riding over interrupted and partial writes.
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Temporary file in the same folder (rename is atomic only within one file system), synced
+// before it replaces the old file, and the folder synced so the rename itself survives a power
+// cut. A killed writer leaves at most the temporary file, which the next write truncates.
+bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error) {
+    fs::path target(path);
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        error = "cannot create the folder " + folder.string() + ": " + ec.message();
+        return false;
+    }
+    std::string temp = path + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = ErrnoText("cannot create", temp);
+        return false;
+    }
+    if (!WriteAll(fd, data) || ::fsync(fd) != 0) {
+        error = ErrnoText("cannot write", temp);
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::close(fd) != 0) {
+        error = ErrnoText("cannot close", temp);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        error = ErrnoText("cannot rename " + temp + " over", path);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        // The new contents are in place whatever this says; only durability across a power cut
+        // depends on it, and some file systems refuse to sync folders.
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+std::string TimeStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+// Renames a damaged file to a free name beside it. Returns the new name, empty on failure.
+std::string SetAside(const std::string& path, std::string& error) {
+    std::string base = path + ".damaged-" + TimeStamp();
+    for (int n = 1; n < 1000; ++n) {
+        std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
+        std::error_code ec;
+        if (fs::exists(aside, ec) || ec) continue;
+        if (::rename(path.c_str(), aside.c_str()) == 0) return aside;
+        error = ErrnoText("cannot rename", path);
+        return {};
+    }
+    error = "no free name beside " + path;
+    return {};
+}
+
+enum class ReadResult { Missing, Read, Failed };
+
+ReadResult ReadFile(const std::string& path, std::string& text, std::string& error) {
+    std::error_code ec;
+    auto status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) {
+        // A folder on the way that is missing or is a file: nothing to read, and the writer
+        // reports it if it still stands in the way.
+        if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
+            error = "cannot inspect " + path + ": " + ec.message();
+            return ReadResult::Failed;
+        }
+        return ReadResult::Missing;
+    }
+    if (!fs::is_regular_file(status)) {
+        error = path + " is not a regular file";
+        return ReadResult::Failed;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = ErrnoText("cannot open", path);
+        return ReadResult::Failed;
+    }
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    if (in.bad()) {
+        error = ErrnoText("cannot read", path);
+        return ReadResult::Failed;
+    }
+    text = std::move(buf).str();
+    return ReadResult::Read;
+}
+
+// Caller holds the lock.
+bool WriteLocked(Store& s, PendingLog& log) {
+    if (s.writesBlocked) {
+        if (!s.lastWriteFailed)
+            log.Add(LogLevel::Error, "Preferences are not written to " + s.path +
+                                         ": the damaged file there could not be moved aside");
+        s.lastWriteFailed = true;
+        return false;
+    }
+    std::string error;
+    if (!WriteFileAtomically(s.path, Preferences::Encode(s.values), error)) {
+        if (!s.lastWriteFailed)
+            log.Add(LogLevel::Error, "Preferences could not be written to " + s.path + ": " + error);
+        s.lastWriteFailed = true;
+        return false;
+    }
+    if (s.lastWriteFailed) log.Add(LogLevel::Info, "Preferences written to " + s.path + " again");
+    s.lastWriteFailed = false;
+    s.dirty = false;
+    return true;
+}
+
+void CloseLocked(Store& s, PendingLog& log) {
+    if (s.open && s.dirty) WriteLocked(s, log);
+    s = Store{};
+}
+
+void OpenLocked(Store& s, const std::string& path, PendingLog& log) {
+    CloseLocked(s, log);
+    s.open = true;
+    s.path = path;
+    std::string text, error;
+    switch (ReadFile(path, text, error)) {
+        case ReadResult::Missing: return;
+        case ReadResult::Failed:
+            // Unreadable is not the same as damaged: it may be fine once permissions are fixed.
+            s.writesBlocked = true;
+            log.Add(LogLevel::Error, "Preferences could not be read (" + error +
+                                         "); starting with defaults and leaving the file alone");
+            return;
+        case ReadResult::Read: break;
+    }
+    PreferenceMap values;
+    if (Preferences::Decode(text, values, error)) {
+        s.values = std::move(values);
+        return;
+    }
+    std::string moveError;
+    std::string aside = SetAside(path, moveError);
+    if (aside.empty()) {
+        s.writesBlocked = true;
+        log.Add(LogLevel::Error, "Preferences file " + path + " is damaged (" + error +
+                                     ") and could not be moved aside (" + moveError +
+                                     "); starting with defaults and leaving the file alone");
+        return;
+    }
+    log.Add(LogLevel::Warning, "Preferences file " + path + " is damaged (" + error +
+                                   "); moved it to " + aside + " and started with defaults");
+}
+
+Store& OpenedLocked(PendingLog& log) {
+    Store& s = S();
+    if (!s.open) OpenLocked(s, Preferences::DefaultPath(), log);
+    return s;
+}
+
+bool SameValue(const PreferenceValue& a, const PreferenceValue& b) {
+    if (a.index() != b.index()) return false;
+    if (const float* fa = std::get_if<float>(&a)) {
+        // Bitwise, so NaN equals itself and 0.0 differs from -0.0 (both must reach the file).
+        float fb = std::get<float>(b);
+        return std::memcmp(fa, &fb, sizeof fb) == 0;
+    }
+    return a == b;
+}
+
+void SetLocked(std::string_view key, PreferenceValue value) {
+    PendingLog log;
+    if (!IsValidUtf8(key)) {
+        log.Add(LogLevel::Error, "Preferences refused a key that is not UTF-8");
+        return;
+    }
+    if (const auto* text = std::get_if<std::string>(&value); text && !IsValidUtf8(*text)) {
+        log.Add(LogLevel::Error, "Preferences refused a string for \"" + std::string(key) +
+                                     "\" that is not UTF-8");
+        return;
+    }
+    std::lock_guard lock(Mutex());
+    Store& s = OpenedLocked(log);
+    auto it = s.values.find(key);
+    if (it == s.values.end()) {
+        s.values.emplace(std::string(key), std::move(value));
+        s.dirty = true;
+    } else if (!SameValue(it->second, value)) {
+        it->second = std::move(value);
+        s.dirty = true;
+    }
+}
+
+template <typename T>
+const T* FindLocked(std::string_view key, PendingLog& log) {
+    Store& s = OpenedLocked(log);
+    auto it = s.values.find(key);
+    return it == s.values.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+Json FloatToJson(float f) {
+    if (std::isnan(f)) return "NaN";
+    if (std::isinf(f)) return f > 0 ? "Infinity" : "-Infinity";
+    return static_cast<double>(f);  // a double holds every float exactly, and prints back exactly
+}
+
+bool FloatFromJson(const Json& j, float& out) {
+    if (j.is_number()) {
+        double d = j.get<double>();
+        if (std::isfinite(d) && std::abs(d) > std::numeric_limits<float>::max()) return false;
+        out = static_cast<float>(d);
+        return true;
+    }
+    if (j.is_string()) {
+        const auto& s = j.get_ref<const std::string&>();
+        if (s == "NaN") out = std::numeric_limits<float>::quiet_NaN();
+        else if (s == "Infinity") out = std::numeric_limits<float>::infinity();
+        else if (s == "-Infinity") out = -std::numeric_limits<float>::infinity();
+        else return false;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string Preferences::DefaultPath() {
+    return Application::persistentDataPath() + "/" + kFileName;
+}
+
+int Preferences::GetInt(std::string_view key, int defaultValue) {
+    PendingLog log;
+    std::lock_guard lock(Mutex());
+    const int32_t* v = FindLocked<int32_t>(key, log);
+    return v ? *v : defaultValue;
+}
+
+float Preferences::GetFloat(std::string_view key, float defaultValue) {
+    PendingLog log;
+    std::lock_guard lock(Mutex());
+    const float* v = FindLocked<float>(key, log);
+    return v ? *v : defaultValue;
+}
+
+std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) {
+    PendingLog log;
+    std::lock_guard lock(Mutex());
+    const std::string* v = FindLocked<std::string>(key, log);
+    return v ? *v : std::string(defaultValue);
+}
+
+void Preferences::SetInt(std::string_view key, int value) { SetLocked(key, int32_t{value}); }
+void Preferences::SetFloat(std::string_view key, float value) { SetLocked(key, value); }
+void Preferences::SetString(std::string_view key, std::string_view value) {
+    SetLocked(key, std::string(value));
+}
+
+bool Preferences::HasKey(std::string_view key) {
+    PendingLog log;
+    std::lock_guard lock(Mutex());
+    Store& s = OpenedLocked(log);
+    return s.values.find(key) != s.values.end();
+}
+
+void Preferences::DeleteKey(std::string_view key) {
+    PendingLog log;
+    std::lock_guard lock(Mutex());
+    Store& s = OpenedLocked(log);
+    auto it = s.values.find(key);
+    if (it == s.values.end()) return;
+    s.values.erase(it);
+    s.dirty = true;
+}
+
+void Preferences::DeleteAll() {
+    PendingLog log;
+    std::lock_guard lock(Mutex());
+    Store& s = OpenedLocked(log);
+    if (s.values.empty()) return;
+    s.values.clear();
+    s.dirty = true;
+}
+
+bool Preferences::Save() {
+    PendingLog log;
+    std::lock_guard lock(Mutex());
+    return WriteLocked(OpenedLocked(log), log);
+}
+
+void Preferences::FlushIfDirty() {
+    PendingLog log;
+    std::lock_guard lock(Mutex());
+    Store& s = S();
+    if (s.open && s.dirty) WriteLocked(s, log);
+}
+
+bool Preferences::dirty() {
+    std::lock_guard lock(Mutex());
+    return S().dirty;
+}
+
+void Preferences::Open(const std::string& path) {
+    PendingLog log;
+    std::lock_guard lock(Mutex());
+    OpenLocked(S(), path, log);
+}
+
+void Preferences::Close() {
+    PendingLog log;
+    std::lock_guard lock(Mutex());
+    CloseLocked(S(), log);
+}
+
+std::string Preferences::path() {
+    std::lock_guard lock(Mutex());
+    return S().path;
+}
+
+nlohmann::ordered_json Preferences::ToJson() {
+    PendingLog log;
+    std::lock_guard lock(Mutex());
+    Json out = Json::object();
+    for (const auto& entry : OpenedLocked(log).values) {
+        Json& slot = out[entry.first];
+        std::visit(
+            [&slot](const auto& v) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(v)>, float>)
+                    slot = FloatToJson(v);
+                else
+                    slot = v;
+            },
+            entry.second);
+    }
+    return out;
+}
+
+std::string Preferences::Encode(const PreferenceMap& values) {
+    Json entries = Json::object();
+    for (const auto& [key, value] : values) {
+        Json entry;
+        switch (value.index()) {
+            case 0: entry = {{"type", "int"}, {"value", std::get<int32_t>(value)}}; break;
+            case 1: entry = {{"type", "float"}, {"value", FloatToJson(std::get<float>(value))}}; break;
+            default: entry = {{"type", "string"}, {"value", std::get<std::string>(value)}}; break;
+        }
+        entries[key] = std::move(entry);
+    }
+    Json doc = {{"version", kFormatVersion}, {"values", std::move(entries)}};
+    return doc.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
+}
+
+bool Preferences::Decode(std::string_view text, PreferenceMap& out, std::string& error) {
+    out.clear();
+    Json doc;
+    if (!ParseJson(text, doc, error, kMaxFileBytes, 8)) return false;
+    if (!doc.is_object()) {
+        error = "the file is not a JSON object";
+        return false;
+    }
+    auto version = doc.find("version");
+    if (version == doc.end() || !version->is_number_integer() ||
+        version->get<int64_t>() != kFormatVersion) {
+        error = "\"version\" is missing or not " + std::to_string(kFormatVersion);
+        return false;
+    }
+    auto values = doc.find("values");
+    if (values == doc.end() || !values->is_object()) {
+        error = "\"values\" is missing or not an object";
+        return false;
+    }
+    PreferenceMap result;
+    for (const auto& item : values->items()) {
+        const std::string& key = item.key();
+        const Json& entry = item.value();
+        auto bad = [&](const char* why) {
+            error = "the entry \"" + key + "\" " + why;
+            return false;
+        };
+        if (!entry.is_object()) return bad("is not an object");
+        auto type = entry.find("type");
+        auto value = entry.find("value");
+        if (type == entry.end() || !type->is_string()) return bad("has no \"type\" text");
+        if (value == entry.end()) return bad("has no \"value\"");
+        const auto& typeName = type->get_ref<const std::string&>();
+        if (typeName == "int") {
+            if (!value->is_number_integer()) return bad("is an int without an integer value");
+            // Non-negative numbers arrive unsigned; compare each in its own signedness.
+            if (value->is_number_unsigned()
+                    ? value->get<uint64_t>() > uint64_t(std::numeric_limits<int32_t>::max())
+                    : value->get<int64_t>() < std::numeric_limits<int32_t>::min() ||
+                          value->get<int64_t>() > std::numeric_limits<int32_t>::max())
+                return bad("is an int outside the 32-bit range");
+            result[key] = static_cast<int32_t>(value->get<int64_t>());
+        } else if (typeName == "float") {
+            float f;
+            if (!FloatFromJson(*value, f)) return bad("is a float without a float value");
+            result[key] = f;
+        } else if (typeName == "string") {
+            if (!value->is_string()) return bad("is a string without a string value");
+            result[key] = value->get<std::string>();
+        } else {
+            return bad("has an unknown type");
+        }
+    }
+    out = std::move(result);
+    return true;
+}
+
+}  // namespace engine

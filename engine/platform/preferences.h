@@ -1,0 +1,74 @@
+// Preferences: the player's key-value store (int, float and string values under string keys),
+// kept in one JSON file in the data folder and written crash-safe.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+
+using PreferenceValue = std::variant<int32_t, float, std::string>;
+using PreferenceMap = std::map<std::string, PreferenceValue, std::less<>>;
+
+// Main thread only (a mutex guards it anyway). Every call except FlushIfDirty/dirty/Close opens
+// the default file (Application::persistentDataPath()/preferences.json) if none is open yet.
+//
+// Writes reach the disk at Save, at the end of every frame that changed a value (the frame loop
+// calls FlushIfDirty), and at quit. A write goes to a temporary file in the same folder, is
+// synced, renamed over the old file and the folder synced, so a crash at any moment leaves the
+// old contents or the new ones. A file that cannot be read as preferences is renamed aside
+// (preferences.json.damaged-<time>) with a warning and the game starts from defaults; if it
+// cannot be moved, nothing is written over it for the rest of the session.
+class Preferences {
+public:
+    static constexpr const char* kFileName = "preferences.json";
+    static constexpr int kFormatVersion = 1;
+
+    // A key stored with another type reads as the default, as a missing key does.
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+
+    // Replaces the key's value and type. Setting the value it already has changes nothing (and
+    // causes no write). Keys and strings must be UTF-8; anything else is refused with an error.
+    static void SetInt(std::string_view key, int value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+
+    // Writes the store now, changed or not. False (and an error logged) if it could not be
+    // written; the store then stays dirty and the next flush tries again.
+    static bool Save();
+    // Writes only when something changed since the last write. Never opens a file.
+    static void FlushIfDirty();
+    static bool dirty();
+
+    // Chooses the file (flushing and closing the one open before) and loads it. A missing file
+    // is an empty store. Tests use files in temporary folders.
+    static void Open(const std::string& path);
+    // Flushes if dirty and forgets the file and its values.
+    static void Close();
+    // The open file, empty when none is open.
+    static std::string path();
+    static std::string DefaultPath();
+
+    // Every key with its value ({"Level0": 3, "name": "x"}), sorted by key; for state dumps.
+    static nlohmann::ordered_json ToJson();
+
+    // The file format, exposed for tests and the fuzzer:
+    // {"version": 1, "values": {"key": {"type": "int"|"float"|"string", "value": ...}}}
+    // Floats that are not finite are written as "NaN", "Infinity", "-Infinity".
+    static bool Decode(std::string_view text, PreferenceMap& out, std::string& error);
+    static std::string Encode(const PreferenceMap& values);
+};
+
+}  // namespace engine

@@ -1,0 +1,403 @@
+// Preferences: values survive a reopened file exactly, damaged files are set aside, and a writer
+// killed at any moment leaves the old or the new contents.
+#include "engine/platform/preferences.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/platform/application.h"
+#include "engine/platform/json.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = fs::temp_directory_path() / "pinstring-prefs-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        file_ = dir_ + "/preferences.json";
+        Preferences::Open(file_);
+    }
+    void TearDown() override {
+        Preferences::Close();
+        Application::Reset();
+        fs::remove_all(dir_);
+    }
+    void Reopen() {
+        Preferences::Close();
+        Preferences::Open(file_);
+    }
+    // Files in the folder whose names contain part.
+    std::vector<std::string> FilesWith(const std::string& part) const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().find(part) != std::string::npos)
+                out.push_back(e.path().string());
+        return out;
+    }
+
+    std::string dir_;
+    std::string file_;
+};
+
+TEST_F(PreferencesTest, ValuesRoundTripExactlyThroughAReopenedFile) {
+    const std::vector<std::pair<std::string, PreferenceValue>> table = {
+        {"Level0", int32_t{0}},
+        {"Level1", int32_t{5}},
+        {"lastUpdatedVersion", int32_t{-1}},
+        {"intMax", std::numeric_limits<int32_t>::max()},
+        {"intMin", std::numeric_limits<int32_t>::min()},
+        {"tenth", 0.1f},
+        {"third", 1.0f / 3.0f},
+        {"whole", 2.0f},
+        {"negZero", -0.0f},
+        {"floatMax", std::numeric_limits<float>::max()},
+        {"denormal", std::numeric_limits<float>::denorm_min()},
+        {"nan", std::numeric_limits<float>::quiet_NaN()},
+        {"inf", -std::numeric_limits<float>::infinity()},
+        {"lastDisplayed", std::string("2024-05-01 13:45:00")},
+        {"empty", std::string()},
+        {"quotes", std::string("a \"quoted\"\\ line\nnext\ttab")},
+        {"nul", std::string("before\0after", 12)},
+        {"unicode \xE2\x9C\x93", std::string("\xF0\x9F\xA7\xB5 rope")},
+    };
+    for (const auto& [key, value] : table) {
+        if (auto* i = std::get_if<int32_t>(&value)) Preferences::SetInt(key, *i);
+        if (auto* f = std::get_if<float>(&value)) Preferences::SetFloat(key, *f);
+        if (auto* s = std::get_if<std::string>(&value)) Preferences::SetString(key, *s);
+    }
+    ASSERT_TRUE(Preferences::Save());
+    Reopen();
+    for (const auto& [key, value] : table) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(Preferences::HasKey(key));
+        if (auto* i = std::get_if<int32_t>(&value)) {
+            EXPECT_EQ(Preferences::GetInt(key, 99), *i);
+        } else if (auto* f = std::get_if<float>(&value)) {
+            EXPECT_TRUE(SameBits(Preferences::GetFloat(key, 99.0f), *f))
+                << Preferences::GetFloat(key, 99.0f) << " vs " << *f;
+        } else {
+            EXPECT_EQ(Preferences::GetString(key, "default"), std::get<std::string>(value));
+        }
+    }
+}
+
+TEST_F(PreferencesTest, MissingKeysAndOtherTypesReadAsTheDefault) {
+    EXPECT_EQ(Preferences::GetInt("Vibrate", 1), 1);
+    EXPECT_EQ(Preferences::GetInt("Tutorial"), 0);
+    EXPECT_EQ(Preferences::GetFloat("volume", 0.75f), 0.75f);
+    EXPECT_EQ(Preferences::GetString("lastDisplayed"), "");
+    EXPECT_FALSE(Preferences::HasKey("Vibrate"));
+
+    Preferences::SetInt("k", 3);
+    EXPECT_EQ(Preferences::GetFloat("k", 2.5f), 2.5f);
+    EXPECT_EQ(Preferences::GetString("k", "d"), "d");
+    // Setting another type replaces the value and its type, also in the file.
+    Preferences::SetString("k", "three");
+    Reopen();
+    EXPECT_EQ(Preferences::GetInt("k", -4), -4);
+    EXPECT_EQ(Preferences::GetString("k"), "three");
+}
+
+TEST_F(PreferencesTest, DeletionsPersist) {
+    Preferences::SetInt("a", 1);
+    Preferences::SetInt("b", 2);
+    Preferences::SetString("c", "3");
+    Preferences::Save();
+    Preferences::DeleteKey("a");
+    Preferences::DeleteKey("never-there");
+    Reopen();  // Close flushes what changed
+    EXPECT_FALSE(Preferences::HasKey("a"));
+    EXPECT_EQ(Preferences::GetInt("b"), 2);
+    Preferences::DeleteAll();
+    Reopen();
+    EXPECT_FALSE(Preferences::HasKey("b"));
+    EXPECT_FALSE(Preferences::HasKey("c"));
+    EXPECT_EQ(Preferences::ToJson(), Json::object());
+}
+
+TEST_F(PreferencesTest, OnlyChangesMakeTheStoreDirtyAndFlushClearsIt) {
+    EXPECT_FALSE(Preferences::dirty());
+    Preferences::SetInt("Vibrate", 1);
+    EXPECT_TRUE(Preferences::dirty());
+    Preferences::FlushIfDirty();
+    EXPECT_FALSE(Preferences::dirty());
+    EXPECT_TRUE(fs::exists(file_));
+
+    // Writing the stored value again is not a change: a frame that does so writes nothing.
+    fs::remove(file_);
+    Preferences::SetInt("Vibrate", 1);
+    Preferences::DeleteKey("missing");
+    EXPECT_FALSE(Preferences::dirty());
+    Preferences::FlushIfDirty();
+    EXPECT_FALSE(fs::exists(file_));
+
+    // NaN equals itself here, but -0 is a change from +0.
+    Preferences::SetFloat("f", std::numeric_limits<float>::quiet_NaN());
+    Preferences::Save();
+    Preferences::SetFloat("f", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FALSE(Preferences::dirty());
+    Preferences::SetFloat("z", 0.0f);
+    Preferences::Save();
+    Preferences::SetFloat("z", -0.0f);
+    EXPECT_TRUE(Preferences::dirty());
+}
+
+TEST_F(PreferencesTest, SaveWritesEvenWhenNothingChanged) {
+    ASSERT_TRUE(Preferences::Save());
+    PreferenceMap values;
+    std::string error;
+    EXPECT_TRUE(Preferences::Decode(ReadText(file_), values, error)) << error;
+    EXPECT_TRUE(values.empty());
+    EXPECT_TRUE(FilesWith(".tmp").empty());
+}
+
+TEST_F(PreferencesTest, OpensTheDataFolderFileWhenNoneWasChosen) {
+    Preferences::Close();
+    Application::SetPersistentDataPath(dir_ + "/nested/data");
+    Preferences::SetInt("Tutorial", 1);
+    EXPECT_EQ(Preferences::path(), dir_ + "/nested/data/preferences.json");
+    ASSERT_TRUE(Preferences::Save());  // creates the folders
+    EXPECT_TRUE(fs::exists(dir_ + "/nested/data/preferences.json"));
+}
+
+TEST_F(PreferencesTest, ToJsonListsEveryKeyWithItsValue) {
+    Preferences::SetString("name", "x");
+    Preferences::SetInt("Level0", 3);
+    Preferences::SetFloat("half", 0.5f);
+    EXPECT_EQ(DumpJson(Preferences::ToJson()), R"({"Level0":3,"half":0.5,"name":"x"})");
+}
+
+TEST_F(PreferencesTest, TextThatIsNotUtf8IsRefused) {
+    CaptureSink log;
+    Preferences::SetString("bad", "\xFF\xFE");
+    Preferences::SetInt("\xC3", 1);
+    EXPECT_FALSE(Preferences::HasKey("bad"));
+    EXPECT_FALSE(Preferences::dirty());
+    EXPECT_EQ(log.Count("not UTF-8"), 2u);
+}
+
+struct DamagedCase {
+    const char* name;
+    std::string text;
+};
+
+class PreferencesDamagedTest : public PreferencesTest,
+                               public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(PreferencesDamagedTest, IsSetAsideWithAWarningAndDefaultsApply) {
+    Preferences::Close();
+    const std::string damaged = GetParam().text;
+    WriteText(file_, damaged);
+    CaptureSink log;
+    Preferences::Open(file_);
+
+    EXPECT_FALSE(Preferences::HasKey("Level0"));
+    EXPECT_EQ(Preferences::GetInt("Vibrate", 1), 1);
+    auto aside = FilesWith(".damaged-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadText(aside[0]), damaged);
+    EXPECT_FALSE(fs::exists(file_));
+    auto warnings = log.Entries();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].level, LogLevel::Warning);
+    EXPECT_NE(warnings[0].text.find(file_), std::string::npos) << warnings[0].text;
+    EXPECT_NE(warnings[0].text.find(aside[0]), std::string::npos) << warnings[0].text;
+
+    // The game goes on and writes a fresh file; the damaged one stays as it was.
+    Preferences::SetInt("Level0", 1);
+    ASSERT_TRUE(Preferences::Save());
+    Reopen();
+    EXPECT_EQ(Preferences::GetInt("Level0"), 1);
+    EXPECT_EQ(ReadText(aside[0]), damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PreferencesDamagedTest,
+    ::testing::Values(
+        DamagedCase{"Empty", ""},
+        DamagedCase{"Truncated", R"({"version":1,"values":{"Level0":{"type":"int","val)"},
+        DamagedCase{"NotJson", "Level0=3\n"},
+        DamagedCase{"NotUtf8", "{\"version\":1,\"values\":{\"\xFF\":{\"type\":\"int\",\"value\":1}}}"},
+        DamagedCase{"Array", "[1,2,3]"},
+        DamagedCase{"NoValues", R"({"version":1})"},
+        DamagedCase{"OtherVersion", R"({"version":2,"values":{}})"},
+        DamagedCase{"EntryNotObject", R"({"version":1,"values":{"Level0":3}})"},
+        DamagedCase{"UnknownType", R"({"version":1,"values":{"a":{"type":"bool","value":true}}})"},
+        DamagedCase{"IntWithFraction", R"({"version":1,"values":{"a":{"type":"int","value":1.5}}})"},
+        DamagedCase{"IntOutOfRange",
+                    R"({"version":1,"values":{"a":{"type":"int","value":2147483648}}})"},
+        DamagedCase{"FloatAsText", R"({"version":1,"values":{"a":{"type":"float","value":"1"}}})"},
+        DamagedCase{"FloatOutOfRange",
+                    R"({"version":1,"values":{"a":{"type":"float","value":1e39}}})"},
+        DamagedCase{"StringAsNumber",
+                    R"({"version":1,"values":{"a":{"type":"string","value":1}}})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferencesTest, AFileThatCannotBeReadIsNeverReplaced) {
+    Preferences::Close();
+    fs::create_directory(file_);  // something in the way that is not a file
+    CaptureSink log;
+    Preferences::Open(file_);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, file_));
+    Preferences::SetInt("Level0", 1);
+    EXPECT_FALSE(Preferences::Save());
+    EXPECT_TRUE(fs::is_directory(file_));
+    EXPECT_EQ(Preferences::GetInt("Level0"), 1);  // the session still plays with its values
+}
+
+TEST_F(PreferencesTest, AFailingDiskIsReportedOnceAndRetried) {
+    Preferences::Close();
+    WriteText(dir_ + "/blocker", "a file where a folder should be");
+    std::string file = dir_ + "/blocker/preferences.json";
+    Preferences::Open(file);
+    CaptureSink log;
+    Preferences::SetInt("Level0", 1);
+    Preferences::FlushIfDirty();
+    Preferences::FlushIfDirty();
+    EXPECT_TRUE(Preferences::dirty());
+    EXPECT_EQ(log.Count("could not be written"), 1u);
+
+    fs::remove(dir_ + "/blocker");
+    Preferences::FlushIfDirty();
+    EXPECT_FALSE(Preferences::dirty());
+    Preferences::Close();
+    Preferences::Open(file);
+    EXPECT_EQ(Preferences::GetInt("Level0"), 1);
+}
+
+// The contents each writer round stores; every key depends on the round, so a file that mixes
+// two rounds or is cut short is caught.
+std::string Payload(int round) {
+    return std::string(200000 + round % 997, static_cast<char>('a' + round % 26));
+}
+
+void WriteRound(int round) {
+    Preferences::SetInt("round", round);
+    Preferences::SetFloat("half", round * 0.5f);
+    Preferences::SetString("payload", Payload(round));
+}
+
+// The round a whole, consistent file holds; -1 (with a failure) for anything else.
+int RoundIn(const std::string& text) {
+    PreferenceMap values;
+    std::string error;
+    if (!Preferences::Decode(text, values, error)) {
+        ADD_FAILURE() << "damaged file: " << error;
+        return -1;
+    }
+    int round = std::get<int32_t>(values.at("round"));
+    EXPECT_EQ(std::get<float>(values.at("half")), round * 0.5f);
+    EXPECT_EQ(std::get<std::string>(values.at("payload")), Payload(round));
+    return round;
+}
+
+// Kills the writer however the test ends, so a failed assertion leaves no process behind.
+struct ChildGuard {
+    pid_t pid = -1;
+    int KillAndReap() {
+        int status = 0;
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        pid = -1;
+        return status;
+    }
+    ~ChildGuard() { KillAndReap(); }
+};
+
+// A child process saves again and again; the parent reads the file while it does, kills it at a
+// different moment each time and reopens the store. Every read, and the file left behind, must
+// be one whole round: the old values or the new ones, never a damaged file.
+TEST_F(PreferencesTest, AKilledWriterLeavesOldOrNewContents) {
+    using Clock = std::chrono::steady_clock;
+    WriteRound(0);
+    ASSERT_TRUE(Preferences::Save());
+    Preferences::Close();
+    int lastRound = 0;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        int saved[2];
+        ASSERT_EQ(pipe(saved), 0);
+        ChildGuard child;
+        child.pid = fork();
+        ASSERT_GE(child.pid, 0);
+        if (child.pid == 0) {
+            close(saved[0]);
+            Log::SetEchoToStderr(false);
+            Preferences::Open(file_);
+            int round = Preferences::GetInt("round");
+            for (;;) {
+                WriteRound(++round);
+                Preferences::Save();
+                char c = 's';
+                (void)!write(saved[1], &c, 1);
+            }
+        }
+        close(saved[1]);
+        char c;
+        bool started = read(saved[0], &c, 1) == 1;
+        ASSERT_TRUE(started);
+
+        auto killAt = Clock::now() + std::chrono::microseconds(4000 + attempt * 3100);
+        int reads = 0;
+        while (Clock::now() < killAt) {
+            int round = RoundIn(ReadText(file_));
+            ASSERT_GE(round, lastRound);
+            lastRound = round;
+            ++reads;
+        }
+        int status = child.KillAndReap();
+        close(saved[0]);  // only now: the writer would die of SIGPIPE, not at a random point
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        CaptureSink log;
+        Preferences::Open(file_);
+        EXPECT_TRUE(log.Entries().empty()) << log.Texts().front();
+        EXPECT_TRUE(FilesWith(".damaged-").empty());
+        int round = Preferences::GetInt("round", -1);
+        EXPECT_GE(round, lastRound);
+        EXPECT_EQ(Preferences::GetFloat("half", -1.0f), round * 0.5f);
+        EXPECT_EQ(Preferences::GetString("payload"), Payload(round));
+        lastRound = round;
+        Preferences::Close();
+        EXPECT_GT(reads, 0);
+    }
+    EXPECT_GT(lastRound, 0);
+}
+
+}  // namespace
+}  // namespace engine
