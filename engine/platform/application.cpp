@@ -90,16 +90,24 @@ std::string Application::persistentDataPath() {
     return set.empty() ? DefaultDataPath() : set;
 }
 
-std::string Application::temporaryCachePath() { return persistentDataPath() + "/cache"; }
+std::string Application::temporaryCachePath() {
+    return persistentDataPath() + "/cache";
+}
 
 void Application::SetPersistentDataPath(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     State().dataPath = std::move(path);
 }
 
-void Application::Quit() { State().quitRequested = true; }
-bool Application::quitRequested() { return State().quitRequested; }
-bool Application::isQuitting() { return State().isQuitting; }
+void Application::Quit() {
+    State().quitRequested = true;
+}
+bool Application::quitRequested() {
+    return State().quitRequested;
+}
+bool Application::isQuitting() {
+    return State().isQuitting;
+}
 
 void Application::NotifyQuitting() {
     QuitState& s = State();

@@ -20,7 +20,9 @@ bool NestingWithin(std::string_view text, int maxDepth, size_t& offendingOffset)
             continue;
         }
         switch (c) {
-            case '"': inString = true; break;
+            case '"':
+                inString = true;
+                break;
             case '[':
             case '{':
                 if (++depth > maxDepth) {
@@ -32,7 +34,8 @@ bool NestingWithin(std::string_view text, int maxDepth, size_t& offendingOffset)
             case '}':
                 if (depth > 0) --depth;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return true;

@@ -4,10 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/math.h"
 
@@ -18,7 +17,7 @@ namespace engine {
 // itself); non-negative ones are stored unsigned, which compares equal to the same signed value.
 using Json = nlohmann::ordered_json;
 
-constexpr int kJsonMaxDepth = 64;                           // arrays and objects nested in each other
+constexpr int kJsonMaxDepth = 64;  // arrays and objects nested in each other
 constexpr size_t kJsonDefaultMaxBytes = 64u * 1024 * 1024;  // refuses anything larger unread
 
 // Parses text into out. On failure returns false, leaves out null and says why in error (with the
@@ -128,8 +127,7 @@ void from_json(const BasicJson& j, Color32& c) {
         c = Color32(parsed);
         return;
     }
-    json_detail::ExpectArray(j, 3, 4,
-                             "Color32 must be [r, g, b, a], [r, g, b] or \"#RRGGBB[AA]\"");
+    json_detail::ExpectArray(j, 3, 4, "Color32 must be [r, g, b, a], [r, g, b] or \"#RRGGBB[AA]\"");
     c = {json_detail::Byte(j, 0), json_detail::Byte(j, 1), json_detail::Byte(j, 2),
          j.size() == 4 ? json_detail::Byte(j, 3) : uint8_t(255)};
 }

@@ -188,7 +188,8 @@ bool WriteLocked(Store& s, PendingLog& log) {
     std::string error;
     if (!WriteFileAtomically(s.path, Preferences::Encode(s.values), error)) {
         if (!s.lastWriteFailed)
-            log.Add(LogLevel::Error, "Preferences could not be written to " + s.path + ": " + error);
+            log.Add(LogLevel::Error,
+                    "Preferences could not be written to " + s.path + ": " + error);
         s.lastWriteFailed = true;
         return false;
     }
@@ -209,14 +210,16 @@ void OpenLocked(Store& s, const std::string& path, PendingLog& log) {
     s.path = path;
     std::string text, error;
     switch (ReadFile(path, text, error)) {
-        case ReadResult::Missing: return;
+        case ReadResult::Missing:
+            return;
         case ReadResult::Failed:
             // Unreadable is not the same as damaged: it may be fine once permissions are fixed.
             s.writesBlocked = true;
             log.Add(LogLevel::Error, "Preferences could not be read (" + error +
                                          "); starting with defaults and leaving the file alone");
             return;
-        case ReadResult::Read: break;
+        case ReadResult::Read:
+            break;
     }
     PreferenceMap values;
     if (Preferences::Decode(text, values, error)) {
@@ -259,8 +262,8 @@ void SetLocked(std::string_view key, PreferenceValue value) {
         return;
     }
     if (const auto* text = std::get_if<std::string>(&value); text && !IsValidUtf8(*text)) {
-        log.Add(LogLevel::Error, "Preferences refused a string for \"" + std::string(key) +
-                                     "\" that is not UTF-8");
+        log.Add(LogLevel::Error,
+                "Preferences refused a string for \"" + std::string(key) + "\" that is not UTF-8");
         return;
     }
     std::lock_guard lock(Mutex());
@@ -297,10 +300,14 @@ bool FloatFromJson(const Json& j, float& out) {
     }
     if (j.is_string()) {
         const auto& s = j.get_ref<const std::string&>();
-        if (s == "NaN") out = std::numeric_limits<float>::quiet_NaN();
-        else if (s == "Infinity") out = std::numeric_limits<float>::infinity();
-        else if (s == "-Infinity") out = -std::numeric_limits<float>::infinity();
-        else return false;
+        if (s == "NaN")
+            out = std::numeric_limits<float>::quiet_NaN();
+        else if (s == "Infinity")
+            out = std::numeric_limits<float>::infinity();
+        else if (s == "-Infinity")
+            out = -std::numeric_limits<float>::infinity();
+        else
+            return false;
         return true;
     }
     return false;
@@ -333,8 +340,12 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
     return v ? *v : std::string(defaultValue);
 }
 
-void Preferences::SetInt(std::string_view key, int value) { SetLocked(key, int32_t{value}); }
-void Preferences::SetFloat(std::string_view key, float value) { SetLocked(key, value); }
+void Preferences::SetInt(std::string_view key, int value) {
+    SetLocked(key, int32_t{value});
+}
+void Preferences::SetFloat(std::string_view key, float value) {
+    SetLocked(key, value);
+}
 void Preferences::SetString(std::string_view key, std::string_view value) {
     SetLocked(key, std::string(value));
 }
@@ -423,9 +434,15 @@ std::string Preferences::Encode(const PreferenceMap& values) {
     for (const auto& [key, value] : values) {
         Json entry;
         switch (value.index()) {
-            case 0: entry = {{"type", "int"}, {"value", std::get<int32_t>(value)}}; break;
-            case 1: entry = {{"type", "float"}, {"value", FloatToJson(std::get<float>(value))}}; break;
-            default: entry = {{"type", "string"}, {"value", std::get<std::string>(value)}}; break;
+            case 0:
+                entry = {{"type", "int"}, {"value", std::get<int32_t>(value)}};
+                break;
+            case 1:
+                entry = {{"type", "float"}, {"value", FloatToJson(std::get<float>(value))}};
+                break;
+            default:
+                entry = {{"type", "string"}, {"value", std::get<std::string>(value)}};
+                break;
         }
         entries[key] = std::move(entry);
     }

@@ -9,9 +9,12 @@ constinit PromiseHelpers::UnhandledExceptionEvent PromiseHelpers::UnhandledExcep
 
 const char* PromiseStateName(PromiseState state) {
     switch (state) {
-        case PromiseState::Pending: return "Pending";
-        case PromiseState::Rejected: return "Rejected";
-        case PromiseState::Resolved: return "Resolved";
+        case PromiseState::Pending:
+            return "Pending";
+        case PromiseState::Rejected:
+            return "Rejected";
+        case PromiseState::Resolved:
+            return "Resolved";
     }
     return "Pending";
 }
@@ -31,7 +34,9 @@ void PromiseHelpers::UnhandledExceptionEvent::Remove(int token) {
     }
 }
 
-void PromiseHelpers::UnhandledExceptionEvent::Clear() { listeners_.clear(); }
+void PromiseHelpers::UnhandledExceptionEvent::Clear() {
+    listeners_.clear();
+}
 
 void PromiseHelpers::UnhandledExceptionEvent::Invoke(std::exception_ptr error) {
     if (listeners_.empty()) {

@@ -79,10 +79,9 @@ struct Core {
 
     void ThrowUnlessPending(const char* verb) const {
         if (state != PromiseState::Pending)
-            throw std::logic_error(std::string("Attempt to ") + verb +
-                                   " a promise that is already in state: " +
-                                   PromiseStateName(state) +
-                                   ", a promise can only be settled while it is Pending");
+            throw std::logic_error(
+                std::string("Attempt to ") + verb + " a promise that is already in state: " +
+                PromiseStateName(state) + ", a promise can only be settled while it is Pending");
     }
 
     // The handler lists are moved out before they run: handlers may add handlers (which then run
@@ -108,13 +107,17 @@ struct Core {
     }
 
     void OnResolved(std::function<void(const V&)> h) {
-        if (state == PromiseState::Resolved) Guarded([&] { h(*value); });
-        else if (state == PromiseState::Pending) onResolved.push_back(std::move(h));
+        if (state == PromiseState::Resolved)
+            Guarded([&] { h(*value); });
+        else if (state == PromiseState::Pending)
+            onResolved.push_back(std::move(h));
     }
 
     void OnRejected(std::function<void(std::exception_ptr)> h) {
-        if (state == PromiseState::Rejected) Guarded([&] { h(error); });
-        else if (state == PromiseState::Pending) onRejected.push_back(std::move(h));
+        if (state == PromiseState::Rejected)
+            Guarded([&] { h(error); });
+        else if (state == PromiseState::Pending)
+            onRejected.push_back(std::move(h));
     }
 };
 
@@ -169,9 +172,8 @@ public:
     // Runs onResolved when the promise resolves, or at once if it already has. A Done is the end
     // of a chain: if the promise is rejected instead, the rejection goes to the unhandled event.
     const Promise& Done(ResolvedHandler onResolved) const {
-        Done(std::move(onResolved), [](std::exception_ptr e) {
-            PromiseHelpers::UnhandledException.Invoke(e);
-        });
+        Done(std::move(onResolved),
+             [](std::exception_ptr e) { PromiseHelpers::UnhandledException.Invoke(e); });
         return *this;
     }
     const Promise& Done(ResolvedHandler onResolved, RejectedHandler onRejected) const {
@@ -242,14 +244,18 @@ private:
 
     template <typename F>
     static decltype(auto) Call(F&& fn, const V& v) {
-        if constexpr (kVoid) return fn();
-        else return fn(v);
+        if constexpr (kVoid)
+            return fn();
+        else
+            return fn(v);
     }
 
     // Settles target the way this promise settles.
     void Forward(const Promise& target) const {
-        if constexpr (kVoid) core_->OnResolved([target](const V&) { target.Resolve(); });
-        else core_->OnResolved([target](const V& v) { target.Resolve(v); });
+        if constexpr (kVoid)
+            core_->OnResolved([target](const V&) { target.Resolve(); });
+        else
+            core_->OnResolved([target](const V& v) { target.Resolve(v); });
         core_->OnRejected([target](std::exception_ptr e) { target.Reject(e); });
     }
 

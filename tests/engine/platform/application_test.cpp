@@ -26,8 +26,10 @@ protected:
     void TearDown() override {
         Application::Reset();
         for (auto& [name, value] : saved_) {
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
         }
     }
     void Save(const char* name) {

@@ -61,9 +61,7 @@ TEST(Json, MemberOrderIsKept) {
 }
 
 TEST(Json, NestingDeeperThanTheLimitIsRefused) {
-    auto nested = [](int depth) {
-        return std::string(depth, '[') + std::string(depth, ']');
-    };
+    auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
     Json j;
     std::string error;
     EXPECT_TRUE(ParseJson(nested(64), j, error)) << error;
@@ -154,7 +152,8 @@ TEST(Json, Utf8Validation) {
         {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
         {"\xFF", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.valid) << testing::PrintToString(c.text);
+    for (const Case& c : cases)
+        EXPECT_EQ(IsValidUtf8(c.text), c.valid) << testing::PrintToString(c.text);
 }
 
 TEST(Json, MathTypesRoundTrip) {
@@ -164,9 +163,10 @@ TEST(Json, MathTypesRoundTrip) {
     j["q"] = Quat(0, 0, 0.7071068f, 0.7071068f);
     j["c"] = Color(1, 0.5f, 0.25f, 0.75f);
     j["c32"] = Color32(255, 128, 0, 64);
-    EXPECT_EQ(DumpJson(j),
-              R"({"v2":[1.5,-2.0],"v3":[1.0,2.0,3.0],"q":[0.0,0.0,0.7071068286895752,0.7071068286895752],)"
-              R"("c":[1.0,0.5,0.25,0.75],"c32":[255,128,0,64]})");
+    EXPECT_EQ(
+        DumpJson(j),
+        R"({"v2":[1.5,-2.0],"v3":[1.0,2.0,3.0],"q":[0.0,0.0,0.7071068286895752,0.7071068286895752],)"
+        R"("c":[1.0,0.5,0.25,0.75],"c32":[255,128,0,64]})");
     Json back = Parsed(DumpJson(j));
     EXPECT_EQ(back["v2"].get<Vec2>(), Vec2(1.5f, -2));
     EXPECT_EQ(back["v3"].get<Vec3>(), Vec3(1, 2, 3));

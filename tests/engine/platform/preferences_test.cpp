@@ -39,7 +39,9 @@ void WriteText(const std::string& path, const std::string& text) {
     out << text;
 }
 
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 class PreferencesTest : public ::testing::Test {
 protected:
@@ -250,13 +252,14 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"Empty", ""},
         DamagedCase{"Truncated", R"({"version":1,"values":{"Level0":{"type":"int","val)"},
         DamagedCase{"NotJson", "Level0=3\n"},
-        DamagedCase{"NotUtf8", "{\"version\":1,\"values\":{\"\xFF\":{\"type\":\"int\",\"value\":1}}}"},
-        DamagedCase{"Array", "[1,2,3]"},
-        DamagedCase{"NoValues", R"({"version":1})"},
+        DamagedCase{"NotUtf8",
+                    "{\"version\":1,\"values\":{\"\xFF\":{\"type\":\"int\",\"value\":1}}}"},
+        DamagedCase{"Array", "[1,2,3]"}, DamagedCase{"NoValues", R"({"version":1})"},
         DamagedCase{"OtherVersion", R"({"version":2,"values":{}})"},
         DamagedCase{"EntryNotObject", R"({"version":1,"values":{"Level0":3}})"},
         DamagedCase{"UnknownType", R"({"version":1,"values":{"a":{"type":"bool","value":true}}})"},
-        DamagedCase{"IntWithFraction", R"({"version":1,"values":{"a":{"type":"int","value":1.5}}})"},
+        DamagedCase{"IntWithFraction",
+                    R"({"version":1,"values":{"a":{"type":"int","value":1.5}}})"},
         DamagedCase{"IntOutOfRange",
                     R"({"version":1,"values":{"a":{"type":"int","value":2147483648}}})"},
         DamagedCase{"FloatAsText", R"({"version":1,"values":{"a":{"type":"float","value":"1"}}})"},

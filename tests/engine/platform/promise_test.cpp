@@ -17,8 +17,9 @@ namespace {
 class PromiseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        token_ = PromiseHelpers::UnhandledException.Add(
-            [this](std::exception_ptr e) { unhandled.push_back(PromiseHelpers::ExceptionText(e)); });
+        token_ = PromiseHelpers::UnhandledException.Add([this](std::exception_ptr e) {
+            unhandled.push_back(PromiseHelpers::ExceptionText(e));
+        });
     }
     void TearDown() override { PromiseHelpers::UnhandledException.Remove(token_); }
 
@@ -121,12 +122,14 @@ TEST_F(PromiseTest, HandlerExceptionsGoToTheUnhandledEventNotTheCaller) {
 TEST(PromiseUnhandledEvent, ListenersGetItInOrderAndTheLogOnlyWhenNoneListen) {
     CaptureSink log;
     std::vector<std::string> calls;
-    int a = PromiseHelpers::UnhandledException.Add([&](std::exception_ptr) { calls.push_back("a"); });
+    int a =
+        PromiseHelpers::UnhandledException.Add([&](std::exception_ptr) { calls.push_back("a"); });
     int b = PromiseHelpers::UnhandledException.Add([&](std::exception_ptr) {
         calls.push_back("b");
         throw std::runtime_error("listener broke");
     });
-    int c = PromiseHelpers::UnhandledException.Add([&](std::exception_ptr) { calls.push_back("c"); });
+    int c =
+        PromiseHelpers::UnhandledException.Add([&](std::exception_ptr) { calls.push_back("c"); });
     Promise<>::Resolved().Done([] { throw std::runtime_error("first"); });
     EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_FALSE(log.Contains("first"));
