@@ -1,0 +1,31 @@
+// Assets: textures, sprites and fonts from content, cached. SVG art is rasterised at the pixel
+// size asked for; PNG loads as is. A missing or broken file logs an error naming it and gives a
+// magenta/black checker placeholder — never a crash.
+#pragma once
+
+#include <string>
+
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class Assets {
+public:
+    // `pixelSize` is the longer side wanted, in pixels, for SVG (0 = the document's own size);
+    // sizes are rounded up to a step so a slowly changing screen does not re-rasterise every frame.
+    // PNG ignores it. Cached by (path, rounded size).
+    static Texture LoadTexture(const std::string& path, int pixelSize = 0);
+    // A sprite of the whole texture; for SVG, `pixelsPerUnit` is set so the sprite's world size
+    // is the document size / 100 whatever the raster size (so re-rasterising does not change layout).
+    static Sprite LoadSprite(const std::string& path, int pixelSize = 0, Vec2 pivot = {0.5f, 0.5f});
+    // The rounded size LoadTexture would rasterise `pixelSize` at.
+    static int RoundRasterSize(int pixelSize);
+    // Native size of an SVG or PNG (pixels; SVG: the document size); false when it cannot be read.
+    static bool NativeSize(const std::string& path, int& width, int& height);
+    // Drops every cached texture (handles already given out stay valid).
+    static void ClearCache();
+    static int cachedCount();
+};
+
+}  // namespace engine

@@ -1,0 +1,129 @@
+// RenderDevice: the drawing API the world renderers and the UI draw through. One device is a
+// render target: the window's renderer (accelerated when available) or an off-screen software
+// surface (headless runs, screenshots, tests).
+//
+// Coordinates are pixels of the target with the origin at the BOTTOM-LEFT corner and y up — the
+// same space as Input::mousePosition() and Screen. Colours are straight alpha, blended "over".
+// Texture UV rects are 0..1 with the origin at the texture's bottom-left corner.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/platform/screen.h"
+#include "engine/render/font.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+struct Vertex {
+    Vec2 position;   // target pixels, origin bottom-left
+    Color32 color;   // multiplies the texture
+    Vec2 uv;         // 0..1, origin bottom-left of the texture (any value; wraps when tiling)
+};
+
+// The cache of rasterised text runs, keyed by (font, size, text, colour).
+struct TextCacheStats {
+    long hits = 0;
+    long misses = 0;
+    int entries = 0;
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int triangles = 0;
+    int textRuns = 0;
+};
+
+class RenderDevice {
+public:
+    virtual ~RenderDevice() = default;
+
+    // An off-screen software target (no display needed). Null only if memory runs out.
+    static std::unique_ptr<RenderDevice> CreateOffscreen(int width, int height);
+
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // Off-screen targets get a new size; a window's device follows the window by itself.
+    virtual void Resize(int width, int height) = 0;
+    // True for the software off-screen target.
+    virtual bool isSoftware() const = 0;
+
+    // --- frame ---
+    virtual void BeginFrame() {}           // resets stats and the clip stack
+    virtual void Clear(Color color) = 0;   // the whole target, ignoring the clip
+    virtual void Present() {}              // shows the frame (window); no-op off-screen
+
+    // --- clipping (UI masks) ---
+    // Pushes the intersection of `rect` with the current clip; everything drawn is clipped to it.
+    virtual void PushClipRect(Rect rect) = 0;
+    virtual void PopClipRect() = 0;
+    // The current clip (the whole target when the stack is empty).
+    virtual Rect clipRect() const = 0;
+
+    // --- shapes and images ---
+    virtual void FillRect(Rect rect, Color color) = 0;
+    virtual void DrawRectOutline(Rect rect, Color color, float thickness = 1) = 0;
+    // An axis-aligned textured quad: `uv` is the part of the texture (0..1), `tint` multiplies it.
+    // An invalid texture draws the tinted rectangle untextured.
+    virtual void DrawTexture(const Texture& texture, Rect dst, Rect uv, Color tint) = 0;
+    void DrawTexture(const Texture& texture, Rect dst, Color tint = Color::white()) {
+        DrawTexture(texture, dst, Rect{0, 0, 1, 1}, tint);
+    }
+    // A sprite stretched to `dst`, optionally mirrored.
+    void DrawSprite(const Sprite& sprite, Rect dst, Color tint = Color::white(), bool flipX = false,
+                    bool flipY = false);
+    // Nine-slice: corners keep their size (border in texture pixels × borderScale), edges stretch
+    // in one direction, the centre in both. Borders larger than dst shrink to fit.
+    void DrawNineSlice(const Sprite& sprite, Rect dst, Color tint = Color::white(), float borderScale = 1,
+                       bool fillCenter = true);
+    // Any quad (rotated sprites): corners bottom-left, bottom-right, top-right, top-left.
+    void DrawQuad(const Texture& texture, const Vec2 corners[4], Rect uv, Color tint);
+    // Indexed triangles; `texture` may be invalid (vertex colours only). With `wrapUV` the texture
+    // repeats for uv outside 0..1 (ropes tile their texture along the length).
+    virtual void DrawTriangles(const Texture& texture, const Vertex* vertices, int vertexCount,
+                               const int* indices, int indexCount, bool wrapUV = false) = 0;
+    // A strip: triangles (0,1,2), (1,3,2), (2,3,4), ... as for a line drawn as two rows.
+    void DrawTriangleStrip(const Texture& texture, const Vertex* vertices, int vertexCount, bool wrapUV = false);
+
+    // --- text ---
+    // One line of UTF-8 text; `position` is the bottom-left corner of the line box
+    // (height = LineMetrics(size).height). Rasterised runs are cached (see textCacheStats).
+    void DrawText(const Font& font, int pixelSize, std::string_view text, Vec2 position, Color color);
+    TextMetrics MeasureText(const Font& font, int pixelSize, std::string_view text) const {
+        return font.Measure(text, pixelSize);
+    }
+    // The rasterised run (white on transparent when no colour is given), from the cache.
+    Texture TextTexture(const Font& font, int pixelSize, std::string_view text, Color color);
+    TextCacheStats textCacheStats() const;
+    void ClearTextCache();
+
+    // --- read back ---
+    // The target's pixels, rows from the top (as images are stored). Empty on failure.
+    virtual std::vector<Color32> ReadPixels() = 0;
+    // One pixel in device coordinates (origin bottom-left).
+    Color32 ReadPixel(int x, int y);
+    // Writes the target as a PNG; false with a reason.
+    bool SavePng(const std::string& path, std::string& error);
+
+    const RenderStats& stats() const { return stats_; }
+
+protected:
+    RenderStats stats_;
+    // Text runs unused for this many frames are dropped.
+    static constexpr int kTextCacheKeepFrames = 120;
+    void AgeTextCache();
+
+private:
+    struct TextCache;
+    std::shared_ptr<TextCache> textCache_;
+    TextCache& textCache();
+    const TextCache* textCacheIfAny() const { return textCache_.get(); }
+};
+
+}  // namespace engine

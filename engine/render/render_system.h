@@ -1,0 +1,41 @@
+// RenderSystem: the Render phase of the frame. Draws the world through every enabled camera
+// (by depth; Camera::main() when it is the only one), then the overlay passes (UI canvases), then
+// the immediate-mode GUI (World::RunOnGUI), then presents the device.
+#pragma once
+
+#include <functional>
+
+#include "engine/core/frame_loop.h"
+#include "engine/render/render_device.h"
+
+namespace engine {
+
+class RenderSystem {
+public:
+    // Adds the frame system to the loop (EngineRuntime::Init calls it).
+    static void Install();
+
+    // The target frames draw into; without one, a frame renders nothing (update-only runs).
+    static void SetDevice(RenderDevice* device);
+    static RenderDevice* device();
+
+    // Draws after the world, in `order` (lower first). Passes with order < kGuiOrder draw before
+    // the immediate-mode GUI, the others after it. Returns an id for RemoveOverlayPass.
+    static constexpr int kGuiOrder = 1000;
+    static int AddOverlayPass(std::function<void(RenderDevice&)> pass, int order);
+    static void RemoveOverlayPass(int id);
+
+    // The device being drawn into while a frame renders (OnGUI and overlay passes use it);
+    // null outside the Render phase.
+    static RenderDevice* current();
+
+    // Draws one frame into `device` without presenting (the frame system and screenshots use it).
+    static void RenderFrame(RenderDevice& device);
+    // When false the frame system skips drawing (benchmarks measuring update only).
+    static void SetEnabled(bool enabled);
+    static bool enabled();
+    // The number of renderers drawn by the last frame (tests).
+    static int lastRendererCount();
+};
+
+}  // namespace engine

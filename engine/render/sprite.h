@@ -1,0 +1,40 @@
+// Sprite: a part of a texture with a pivot and a scale in pixels per world unit.
+#pragma once
+
+#include "engine/platform/screen.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+// Nine-slice borders in texture pixels.
+struct SpriteBorder {
+    float left = 0, bottom = 0, right = 0, top = 0;
+    bool any() const { return left > 0 || bottom > 0 || right > 0 || top > 0; }
+    bool operator==(const SpriteBorder&) const = default;
+};
+
+struct Sprite {
+    Texture texture;
+    // The part of the texture, in texture pixels, origin at the texture's bottom-left corner
+    // (as engines put it; the image rows themselves are stored from the top).
+    Rect rect;
+    // Normalised pivot: (0, 0) bottom-left, (0.5, 0.5) centre.
+    Vec2 pivot{0.5f, 0.5f};
+    float pixelsPerUnit = 100;
+    SpriteBorder border;
+    // The content path the sprite came from ("art/pin.svg"), empty when built in code.
+    std::string path;
+
+    bool valid() const { return texture.valid(); }
+    // Size in world units (rect ÷ pixelsPerUnit).
+    Vec2 worldSize() const;
+    // UV rectangle of `rect` in 0..1, origin bottom-left of the texture.
+    Rect uvRect() const;
+
+    // A sprite of the whole texture.
+    static Sprite Create(const Texture& texture, Vec2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100);
+    static Sprite Create(const Texture& texture, Rect rect, Vec2 pivot, float pixelsPerUnit = 100,
+                         SpriteBorder border = {});
+};
+
+}  // namespace engine
