@@ -57,8 +57,10 @@ Store& S() {
     return s;
 }
 
+// Call right after the failing call, before anything else can change errno.
 std::string ErrnoText(const std::string& what, const std::string& path) {
-    return what + " " + path + ": " + std::strerror(errno);
+    const int code = errno;
+    return what + " " + path + ": " + std::strerror(code);
 }
 
 // write(2) until everything is out, riding over interrupted and partial writes.

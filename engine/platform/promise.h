@@ -192,7 +192,7 @@ public:
     // a promise whose outcome it takes. A rejection, or an exception thrown by fn, rejects it.
     template <typename F>
     auto Then(F fn) const {
-        using R = decltype(Call(fn, std::declval<const V&>()));
+        using R = std::remove_cvref_t<decltype(Call(fn, std::declval<const V&>()))>;
         if constexpr (promise_detail::IsPromise<R>::value) {
             using U = typename R::ValueType;
             Promise<U> next;

@@ -376,13 +376,11 @@ TEST_F(PreferencesTest, AKilledWriterLeavesOldOrNewContents) {
         ASSERT_TRUE(started);
 
         auto killAt = Clock::now() + std::chrono::microseconds(4000 + attempt * 3100);
-        int reads = 0;
-        while (Clock::now() < killAt) {
+        do {  // at least once, however late this thread gets to run
             int round = RoundIn(ReadText(file_));
             ASSERT_GE(round, lastRound);
             lastRound = round;
-            ++reads;
-        }
+        } while (Clock::now() < killAt);
         int status = child.KillAndReap();
         close(saved[0]);  // only now: the writer would die of SIGPIPE, not at a random point
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
@@ -397,7 +395,6 @@ TEST_F(PreferencesTest, AKilledWriterLeavesOldOrNewContents) {
         EXPECT_EQ(Preferences::GetString("payload"), Payload(round));
         lastRound = round;
         Preferences::Close();
-        EXPECT_GT(reads, 0);
     }
     EXPECT_GT(lastRound, 0);
 }
