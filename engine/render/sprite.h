@@ -26,6 +26,12 @@ struct Sprite {
     std::string path;
 
     bool valid() const { return texture.valid(); }
+    // True when `path` is SVG art, which can be rasterised again at any size.
+    bool isVector() const;
+    // The texture to draw when the sprite covers `pixels` on screen (its longer side): SVG art is
+    // rasterised near that size (cached by Assets), other sprites give `texture`. The sprite's
+    // rect, pivot and world size stay the same; uvRect() still applies.
+    Texture TextureForPixels(float pixels) const;
     // Size in world units (rect ÷ pixelsPerUnit).
     Vec2 worldSize() const;
     // UV rectangle of `rect` in 0..1, origin bottom-left of the texture.
