@@ -1,0 +1,105 @@
+// Animator: clip poses, trigger transitions, animation events and the zero-time pose.
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/core/message_table.h"
+#include "engine/scene/component_registry.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+class EventSink : public engine::Behaviour {
+    ENGINE_COMPONENT(AnimatorEventSink)
+public:
+    std::vector<std::string> calls;
+    void Release() { calls.push_back("Release"); }
+    void Mark(const std::string& a) { calls.push_back("Mark:" + a); }
+    static void RegisterMessages(engine::MessageTable& t) {
+        t.Add("Release", &EventSink::Release, engine::MessageVisibility::NonPublic);
+        t.Add("Mark", &EventSink::Mark, engine::MessageVisibility::Public);
+    }
+};
+ENGINE_REGISTER_COMPONENT(EventSink);
+
+const char* kController = R"({
+  "defaultState": "Drag",
+  "states": [
+    {"name": "Drag", "clip": {"tracks": [{"target": "Handle", "property": "localPosition",
+                                          "keys": [[0, 0, 0, 0], [1, 2, 0, 0]]}],
+                              "events": [{"time": 1.0, "function": "Release"}]}},
+    {"name": "Idle", "loop": true, "clip": {"length": 0.5, "events": [{"time": 0.25, "function": "Mark", "argument": "tick"}]}}
+  ],
+  "transitions": [{"from": "Drag", "to": "Idle", "trigger": "Start"}, {"from": "*", "to": "Drag", "trigger": "Reset"}]
+})";
+
+class AnimatorTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        auto* go = engine::GameObject::Create("Tutorial");
+        handle = engine::GameObject::Create("Handle", go->transform());
+        sink = go->AddComponent<EventSink>();
+        animator = go->AddComponent<engine::Animator>();
+        engine::Json j;
+        std::string err;
+        ASSERT_TRUE(engine::ParseJson(kController, j, err)) << err;
+        ASSERT_TRUE(animator->SetController(j));
+    }
+    engine::GameObject* handle = nullptr;
+    EventSink* sink = nullptr;
+    engine::Animator* animator = nullptr;
+};
+
+TEST_F(AnimatorTest, SamplesTracksAndFiresTheEndEventOnce) {
+    animator->Update(0.5f);
+    EXPECT_NEAR(handle->transform()->localPosition().x, 1.0f, 1e-5);
+    EXPECT_TRUE(sink->calls.empty());
+    animator->Update(0.6f);
+    EXPECT_NEAR(handle->transform()->localPosition().x, 2.0f, 1e-5) << "clamped at the end";
+    EXPECT_EQ(sink->calls, (std::vector<std::string>{"Release"}));
+    animator->Update(1.0f);
+    EXPECT_EQ(sink->calls.size(), 1u) << "a non-looping state fires its events once";
+}
+
+TEST_F(AnimatorTest, TriggersMoveBetweenStatesAndAreConsumed) {
+    animator->SetTrigger("Start");
+    animator->Update(0.1f);
+    EXPECT_EQ(animator->currentState(), "Idle");
+    EXPECT_FALSE(animator->IsTriggerSet("Start"));
+    animator->Update(1.0f);  // two loops of 0.5 s: the 0.25 event fires on each
+    EXPECT_EQ(std::count(sink->calls.begin(), sink->calls.end(), "Mark:tick"), 2);
+    animator->SetTrigger("Start");  // no transition from Idle on Start: stays set
+    animator->Update(0.1f);
+    EXPECT_TRUE(animator->IsTriggerSet("Start"));
+    animator->ResetTrigger("Start");
+    animator->SetTrigger("Reset");
+    animator->Update(0);
+    EXPECT_EQ(animator->currentState(), "Drag");
+}
+
+TEST_F(AnimatorTest, ZeroTimeUpdatePosesTheFirstFrame) {
+    animator->Update(0.7f);
+    animator->SetTrigger("Reset");
+    animator->Update(0);
+    EXPECT_NEAR(handle->transform()->localPosition().x, 0.0f, 1e-5);
+    EXPECT_NEAR(animator->stateTime(), 0.0f, 1e-6);
+}
+
+TEST_F(AnimatorTest, DisabledAnimatorDoesNotAdvanceWithFrames) {
+    animator->SetEnabled(false);
+    Frames(30);
+    EXPECT_NEAR(animator->stateTime(), 0.0f, 1e-6);
+    animator->SetEnabled(true);
+    Frames(30);
+    EXPECT_NEAR(animator->stateTime(), 0.5f, 1e-3);
+}
+
+TEST_F(AnimatorTest, MalformedControllerIsReported) {
+    engine::Json bad;
+    std::string err;
+    ASSERT_TRUE(engine::ParseJson(R"({"states": [{"name": "A", "clip": {"tracks": [{"property": "wobble", "keys": []}]}}]})", bad, err));
+    EXPECT_FALSE(animator->SetController(bad));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "unknown animated property 'wobble'"));
+    animator->Update(1.0f);  // no states: nothing happens, nothing breaks
+}
+
+}  // namespace
