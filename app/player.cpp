@@ -15,6 +15,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
 #include "engine/platform/engine_runtime.h"
+#include "engine/platform/haptics.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/screen.h"
 #include "engine/scene/content.h"
@@ -74,6 +75,11 @@ struct PlayerCommands {
     }
 };
 PlayerCommands g_commands;
+
+struct CoreDumpSections {
+    CoreDumpSections() { StateDump::AddSection("haptics", [] { return engine::Haptics::ToJson(); }); }
+};
+CoreDumpSections g_sections;
 
 bool PlatformFromOption(const std::string& name, engine::RuntimePlatform& out) {
     return engine::ParsePlatform(name, out);
