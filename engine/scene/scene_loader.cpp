@@ -308,9 +308,14 @@ public:
         if (!target) return {};
         if (!root_) return target->path();
         if (!target->transform()->IsChildOf(root_->transform())) return "#" + std::to_string(target->GetInstanceID());
-        std::string p;
+        std::vector<const std::string*> names;
         for (const Transform* t = target->transform(); t != root_->transform(); t = t->parent())
-            p = p.empty() ? t->gameObject()->name : t->gameObject()->name + "/" + p;
+            names.push_back(&t->gameObject()->name);
+        std::string p;
+        for (size_t i = names.size(); i-- > 0;) {
+            p.append(*names[i]);
+            if (i) p.push_back('/');
+        }
         return p;
     }
 
