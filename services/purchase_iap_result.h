@@ -1,0 +1,22 @@
+// PurchaseIAPResult: the record the SDK's purchase event carries (the item, the outcome, the error).
+#pragma once
+
+#include "services/biller_errors.h"
+#include "services/in_app_purchasable_item.h"
+#include "services/purchase_iap_result_code.h"
+
+namespace Corvane {
+
+struct PurchaseIAPResult {
+    PurchaseIAPResult() = default;
+    // The item is copied whole, so the record stays valid after the caller's item is gone.
+    PurchaseIAPResult(const InAppPurchasableItem& item, PurchaseIAPResultCode resultCode,
+                      BillerErrors errorCode)
+        : purchasedItem(item), result(resultCode), error(errorCode) {}
+
+    InAppPurchasableItem purchasedItem;
+    PurchaseIAPResultCode result = PurchaseIAPResultCode::Failed;
+    BillerErrors error = BillerErrors::UNKNOWN;
+};
+
+}  // namespace Corvane
