@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/math.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -37,6 +38,10 @@ public:
     TextMetrics Measure(std::string_view text, int pixelSize) const;
     // Line metrics at a size, for layout.
     TextMetrics LineMetrics(int pixelSize) const;
+
+    // Rasterises a run (uncached; RenderDevice::TextTexture caches). Characters the face lacks
+    // come from the fallback faces; an empty text gives an invalid texture.
+    Texture Render(std::string_view text, int pixelSize, Color color) const;
 
     bool operator==(const Font& o) const { return data_ == o.data_; }
     FontData* data() const { return data_.get(); }

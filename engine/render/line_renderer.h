@@ -12,6 +12,7 @@
 namespace engine {
 
 enum class LineTextureMode { Stretch, Tile };
+NLOHMANN_JSON_SERIALIZE_ENUM(LineTextureMode, {{LineTextureMode::Stretch, "Stretch"}, {LineTextureMode::Tile, "Tile"}})
 
 class LineRenderer : public Renderer {
     ENGINE_COMPONENT(LineRenderer)

@@ -8,6 +8,7 @@
 namespace engine {
 
 enum class MeshShape { Quad, RoundedRect, Circle };
+NLOHMANN_JSON_SERIALIZE_ENUM(MeshShape, {{MeshShape::Quad, "Quad"}, {MeshShape::RoundedRect, "RoundedRect"}, {MeshShape::Circle, "Circle"}})
 
 class MeshRenderer : public Renderer {
     ENGINE_COMPONENT(MeshRenderer)

@@ -24,6 +24,7 @@ public:
     bool looping = true;
     bool playOnAwake = true;
     int maxParticles = 500;
+    bool additive = false;     // glows: adds light instead of covering
     Sprite sprite;             // none: a soft round dot
 
     void Play();

@@ -34,6 +34,11 @@ struct TextCacheStats {
     int entries = 0;
 };
 
+enum class BlendMode {
+    Alpha,     // "over" with straight-alpha sources
+    Additive,  // adds the source (times its alpha): glows, sparks
+};
+
 struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
@@ -55,9 +60,16 @@ public:
     virtual bool isSoftware() const = 0;
 
     // --- frame ---
-    virtual void BeginFrame() {}           // resets stats and the clip stack
+    virtual void BeginFrame();             // resets stats, draw state and the clip stack
     virtual void Clear(Color color) = 0;   // the whole target, ignoring the clip
     virtual void Present() {}              // shows the frame (window); no-op off-screen
+
+    // --- draw state (reset by BeginFrame) ---
+    // Added to what is drawn, in proportion to its coverage (materials' "_EmissionColor").
+    void SetAddColor(Color color) { addColor_ = color; }
+    Color addColor() const { return addColor_; }
+    void SetBlendMode(BlendMode mode) { blendMode_ = mode; }
+    BlendMode blendMode() const { return blendMode_; }
 
     // --- clipping (UI masks) ---
     // Pushes the intersection of `rect` with the current clip; everything drawn is clipped to it.
@@ -107,7 +119,7 @@ public:
     // The target's pixels, rows from the top (as images are stored). Empty on failure.
     virtual std::vector<Color32> ReadPixels() = 0;
     // One pixel in device coordinates (origin bottom-left).
-    Color32 ReadPixel(int x, int y);
+    virtual Color32 ReadPixel(int x, int y);
     // Writes the target as a PNG; false with a reason.
     bool SavePng(const std::string& path, std::string& error);
 
@@ -115,6 +127,9 @@ public:
 
 protected:
     RenderStats stats_;
+    Color addColor_ = Color::clear();
+    BlendMode blendMode_ = BlendMode::Alpha;
+    long frame_ = 0;
     // Text runs unused for this many frames are dropped.
     static constexpr int kTextCacheKeepFrames = 120;
     void AgeTextCache();

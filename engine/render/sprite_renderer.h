@@ -7,6 +7,7 @@
 namespace engine {
 
 enum class SpriteDrawMode { Simple, Sliced };
+NLOHMANN_JSON_SERIALIZE_ENUM(SpriteDrawMode, {{SpriteDrawMode::Simple, "Simple"}, {SpriteDrawMode::Sliced, "Sliced"}})
 
 class SpriteRenderer : public Renderer {
     ENGINE_COMPONENT(SpriteRenderer)

@@ -1,0 +1,20 @@
+// Image files in and out of the render layer (SDL2_image behind it): PNG writing, and decoding
+// PNG/SVG bytes into textures. Internal to engine/render.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/render/texture.h"
+
+namespace engine {
+
+// Writes straight RGBA rows (from the top) as a PNG file.
+bool SavePngFile(const std::string& path, int width, int height, const std::vector<Color32>& pixels, std::string& error);
+// Decodes an image file's bytes; SVG is rasterised so its longer side is `svgPixels` (0 = its
+// own size). Invalid texture and a reason on failure.
+Texture DecodeImage(const std::string& bytes, const std::string& name, bool svg, int svgPixels, std::string& error);
+// The document size of SVG bytes, or the pixel size of an image; false when unreadable.
+bool ImageSize(const std::string& bytes, bool svg, int& width, int& height);
+
+}  // namespace engine

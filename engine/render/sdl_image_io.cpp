@@ -1,0 +1,158 @@
+// Image files through SDL2_image: PNG out (screenshots), PNG and SVG in (art).
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <regex>
+
+#include "engine/render/image_io.h"
+#include "engine/render/texture_data.h"
+
+namespace engine {
+namespace {
+
+// Converts any SDL surface to a texture (straight RGBA in memory order R, G, B, A).
+Texture FromSurface(SDL_Surface* surface, const std::string& name, std::string& error) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) {
+        error = SDL_GetError();
+        return Texture();
+    }
+    auto d = std::make_shared<TextureData>();
+    d->width = rgba->w;
+    d->height = rgba->h;
+    d->name = name;
+    d->pixels.resize(static_cast<size_t>(rgba->w) * rgba->h);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const Color32*>(static_cast<const void*>(static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch));
+        for (int x = 0; x < rgba->w; ++x) d->pixels[static_cast<size_t>(y) * rgba->w + x] = PackPremultiplied(row[x]);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    d->ComputeOpaque();
+    return Texture(std::move(d));
+}
+
+float ParseLength(const std::string& v) {
+    // "540", "540px", "540.5pt": the number is what counts; percentages are unknown sizes.
+    if (v.empty() || v.back() == '%') return 0;
+    try {
+        return std::stof(v);
+    } catch (...) {
+        return 0;
+    }
+}
+
+bool SvgSize(const std::string& bytes, int& width, int& height) {
+    size_t start = bytes.find("<svg");
+    if (start == std::string::npos) return false;
+    size_t end = bytes.find('>', start);
+    if (end == std::string::npos) return false;
+    std::string tag = bytes.substr(start, end - start);
+    auto attr = [&](const char* name) -> std::string {
+        std::regex re(std::string("[\\s]") + name + "\\s*=\\s*[\"']([^\"']*)[\"']");
+        std::smatch m;
+        if (std::regex_search(tag, m, re)) return m[1].str();
+        return "";
+    };
+    float w = ParseLength(attr("width")), h = ParseLength(attr("height"));
+    if (w <= 0 || h <= 0) {
+        std::string vb = attr("viewBox");
+        std::replace(vb.begin(), vb.end(), ',', ' ');
+        float x, y, vw = 0, vh = 0;
+        if (std::sscanf(vb.c_str(), "%f %f %f %f", &x, &y, &vw, &vh) == 4 && vw > 0 && vh > 0) {
+            if (w > 0) h = w * vh / vw;
+            else if (h > 0) w = h * vw / vh;
+            else {
+                w = vw;
+                h = vh;
+            }
+        }
+    }
+    if (w <= 0 || h <= 0) return false;
+    width = std::max(1, static_cast<int>(std::lround(w)));
+    height = std::max(1, static_cast<int>(std::lround(h)));
+    return true;
+}
+
+}  // namespace
+
+bool ImageSize(const std::string& bytes, bool svg, int& width, int& height) {
+    if (svg) return SvgSize(bytes, width, height);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return false;
+    SDL_Surface* s = IMG_Load_RW(rw, 1);
+    if (!s) return false;
+    width = s->w;
+    height = s->h;
+    SDL_FreeSurface(s);
+    return true;
+}
+
+Texture DecodeImage(const std::string& bytes, const std::string& name, bool svg, int svgPixels, std::string& error) {
+    if (bytes.empty()) {
+        error = "empty file";
+        return Texture();
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) {
+        error = SDL_GetError();
+        return Texture();
+    }
+    SDL_Surface* s = nullptr;
+    if (svg) {
+        int w = 0, h = 0;
+        if (!SvgSize(bytes, w, h)) {
+            SDL_RWclose(rw);
+            error = "not an SVG document with a size";
+            return Texture();
+        }
+        if (svgPixels > 0) {
+            float k = static_cast<float>(svgPixels) / std::max(w, h);
+            w = std::max(1, static_cast<int>(std::lround(w * k)));
+            h = std::max(1, static_cast<int>(std::lround(h * k)));
+        }
+        // Guard against absurd documents (a 100000-pixel raster would take gigabytes).
+        if (static_cast<long long>(w) * h > 8192LL * 8192LL) {
+            SDL_RWclose(rw);
+            error = "SVG raster too large";
+            return Texture();
+        }
+        s = IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
+    } else {
+        s = IMG_Load_RW(rw, 1);
+    }
+    if (!s) {
+        error = IMG_GetError();
+        if (error.empty()) error = "cannot decode";
+        return Texture();
+    }
+    Texture t = FromSurface(s, name, error);
+    SDL_FreeSurface(s);
+    return t;
+}
+
+bool SavePngFile(const std::string& path, int width, int height, const std::vector<Color32>& pixels, std::string& error) {
+    if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) {
+        error = "no pixels";
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Color32*>(pixels.data()), width, height, 32,
+                                                        width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        error = SDL_GetError();
+        return false;
+    }
+    int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        error = "cannot write '" + path + "': " + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

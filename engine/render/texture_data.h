@@ -1,0 +1,45 @@
+// TextureData: the pixels behind a Texture handle, kept premultiplied for fast blending.
+// Internal to the render layer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/texture.h"
+
+namespace engine {
+
+// A pixel is 0xAABBGGRR in memory order R, G, B, A (Color32's layout), premultiplied alpha.
+inline uint32_t PackPremultiplied(Color32 c) {
+    uint32_t a = c.a;
+    uint32_t r = (c.r * a + 127) / 255, g = (c.g * a + 127) / 255, b = (c.b * a + 127) / 255;
+    return r | (g << 8) | (b << 16) | (a << 24);
+}
+inline Color32 UnpackPremultiplied(uint32_t p) {
+    uint32_t a = p >> 24;
+    if (a == 0) return Color32(0, 0, 0, 0);
+    auto un = [a](uint32_t v) { return static_cast<uint8_t>(std::min<uint32_t>(255, (v * 255 + a / 2) / a)); };
+    return Color32(un(p & 0xff), un((p >> 8) & 0xff), un((p >> 16) & 0xff), static_cast<uint8_t>(a));
+}
+
+class TextureData {
+public:
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // premultiplied, rows from the top
+    std::string name;
+    bool placeholder = false;
+    bool opaque = false;
+    FilterMode filter = FilterMode::Bilinear;
+
+    void ComputeOpaque() {
+        opaque = true;
+        for (uint32_t p : pixels)
+            if ((p >> 24) != 255) {
+                opaque = false;
+                break;
+            }
+    }
+};
+
+}  // namespace engine

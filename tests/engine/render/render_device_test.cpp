@@ -1,0 +1,285 @@
+// The software target: orientation, blending, clipping, seams, tiling, text and placeholders,
+// checked by reading pixels back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/render/assets.h"
+#include "engine/render/font.h"
+#include "engine/render/image_io.h"
+#include "engine/render/render_device.h"
+#include "engine/scene/content.h"
+
+using namespace engine;
+
+namespace {
+
+::testing::AssertionResult Near(Color32 got, Color32 want, int tol = 2) {
+    auto d = [](int a, int b) { return std::abs(a - b); };
+    if (d(got.r, want.r) <= tol && d(got.g, want.g) <= tol && d(got.b, want.b) <= tol && d(got.a, want.a) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ","
+                                         << int(got.a) << ") want (" << int(want.r) << "," << int(want.g) << ","
+                                         << int(want.b) << "," << int(want.a) << ")";
+}
+
+// A 2×2 texture: top row red | green, bottom row blue | white.
+Texture Quadrants() {
+    Color32 px[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    Texture t = Texture::FromPixels(2, 2, px, "quadrants");
+    t.SetFilterMode(FilterMode::Point);
+    return t;
+}
+
+class RenderDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dev = RenderDevice::CreateOffscreen(100, 80);
+        dev->BeginFrame();
+        dev->Clear(Color::black());
+    }
+    std::unique_ptr<RenderDevice> dev;
+    const Color32 black{0, 0, 0, 255};
+};
+
+TEST_F(RenderDeviceTest, RectanglesUseBottomLeftOriginAndPixelCentres) {
+    dev->FillRect({10, 5, 20, 10}, Color::red());
+    EXPECT_TRUE(Near(dev->ReadPixel(10, 5), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(dev->ReadPixel(29, 14), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(dev->ReadPixel(30, 14), black));   // right edge is exclusive
+    EXPECT_TRUE(Near(dev->ReadPixel(10, 15), black));   // top edge is exclusive
+    EXPECT_TRUE(Near(dev->ReadPixel(9, 5), black));
+    // Row order of the read-back: the first row is the top of the target.
+    std::vector<Color32> rows = dev->ReadPixels();
+    EXPECT_TRUE(Near(rows[static_cast<size_t>(80 - 1 - 5) * 100 + 10], {255, 0, 0, 255}));
+}
+
+TEST_F(RenderDeviceTest, TextureUpIsTargetUpAndFlipsMirror) {
+    Texture t = Quadrants();
+    dev->DrawTexture(t, Rect{0, 0, 40, 40}, Color::white());
+    EXPECT_TRUE(Near(dev->ReadPixel(5, 35), {255, 0, 0, 255}));    // top-left of the image
+    EXPECT_TRUE(Near(dev->ReadPixel(35, 35), {0, 255, 0, 255}));   // top-right
+    EXPECT_TRUE(Near(dev->ReadPixel(5, 5), {0, 0, 255, 255}));     // bottom-left
+    Sprite s = Sprite::Create(t);
+    dev->DrawSprite(s, Rect{50, 0, 40, 40}, Color::white(), /*flipX*/ true, /*flipY*/ false);
+    EXPECT_TRUE(Near(dev->ReadPixel(55, 35), {0, 255, 0, 255}));
+    dev->DrawSprite(s, Rect{50, 0, 40, 40}, Color::white(), false, true);
+    EXPECT_TRUE(Near(dev->ReadPixel(55, 35), {0, 0, 255, 255}));
+}
+
+TEST_F(RenderDeviceTest, BlendingTintAndAddedColour) {
+    struct Case {
+        const char* name;
+        Color fill;
+        Color add;
+        BlendMode mode;
+        Color32 want;
+    };
+    const Case cases[] = {
+        {"opaque", {0, 1, 0, 1}, Color::clear(), BlendMode::Alpha, {0, 255, 0, 255}},
+        {"half over black", {1, 1, 1, 0.5f}, Color::clear(), BlendMode::Alpha, {128, 128, 128, 255}},
+        {"emission adds", {0.2f, 0.2f, 0.2f, 1}, {0.5f, 0, 0, 1}, BlendMode::Alpha, {179, 51, 51, 255}},
+        {"additive", {0, 0, 1, 0.5f}, Color::clear(), BlendMode::Additive, {0, 0, 128, 255}},
+        {"invisible", {1, 1, 1, 0}, Color::clear(), BlendMode::Alpha, {0, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dev->Clear(Color::black());
+        dev->SetAddColor(c.add);
+        dev->SetBlendMode(c.mode);
+        dev->FillRect({0, 0, 10, 10}, c.fill);
+        EXPECT_TRUE(Near(dev->ReadPixel(5, 5), c.want, 3));
+        dev->SetAddColor(Color::clear());
+        dev->SetBlendMode(BlendMode::Alpha);
+    }
+}
+
+TEST_F(RenderDeviceTest, ClipRectsNestAsIntersections) {
+    dev->PushClipRect({0, 0, 50, 50});
+    dev->PushClipRect({25, 25, 50, 50});  // intersection: 25..50
+    dev->FillRect({0, 0, 100, 80}, Color::red());
+    EXPECT_TRUE(Near(dev->ReadPixel(30, 30), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(dev->ReadPixel(60, 30), black));
+    EXPECT_TRUE(Near(dev->ReadPixel(10, 10), black));
+    dev->PopClipRect();
+    dev->FillRect({0, 0, 100, 80}, Color::green());
+    EXPECT_TRUE(Near(dev->ReadPixel(10, 10), {0, 255, 0, 255}));
+    EXPECT_TRUE(Near(dev->ReadPixel(60, 30), black));
+    dev->PopClipRect();
+    dev->PopClipRect();  // one too many: harmless
+    Rect whole = dev->clipRect();
+    EXPECT_EQ(whole.width, 100);
+    EXPECT_EQ(whole.height, 80);
+}
+
+TEST_F(RenderDeviceTest, TranslucentTrianglesSharingAnEdgeLeaveNoSeam) {
+    // A quad split along its diagonal: every pixel must be blended exactly once.
+    Color32 half(255, 255, 255, 128);
+    Vertex v[4] = {{{3.3f, 2.7f}, half, {}}, {{90.6f, 5.1f}, half, {}}, {{88.2f, 70.9f}, half, {}}, {{6.1f, 75.4f}, half, {}}};
+    int idx[6] = {0, 1, 2, 0, 2, 3};
+    dev->DrawTriangles(Texture(), v, 4, idx, 6);
+    std::vector<Color32> px = dev->ReadPixels();
+    int once = 0, twice = 0;
+    for (const Color32& p : px) {
+        if (p.r == 0) continue;
+        if (std::abs(p.r - 128) <= 2) ++once;
+        else ++twice;
+    }
+    EXPECT_GT(once, 5000);
+    EXPECT_EQ(twice, 0);
+}
+
+TEST_F(RenderDeviceTest, WrappedUvsRepeatTheTexture) {
+    Texture t = Quadrants();
+    Color32 w(255, 255, 255, 255);
+    // u runs 0..2 over 80 pixels: the texture shows twice across.
+    Vertex v[4] = {{{0, 0}, w, {0, 0}}, {{80, 0}, w, {2, 0}}, {{80, 40}, w, {2, 1}}, {{0, 40}, w, {0, 1}}};
+    int idx[6] = {0, 1, 2, 0, 2, 3};
+    dev->DrawTriangles(t, v, 4, idx, 6, true);
+    EXPECT_TRUE(Near(dev->ReadPixel(5, 35), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(dev->ReadPixel(45, 35), {255, 0, 0, 255}));  // second repeat
+    EXPECT_TRUE(Near(dev->ReadPixel(75, 35), {0, 255, 0, 255}));
+}
+
+TEST_F(RenderDeviceTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
+    // 6×6: a 2-pixel red frame around a white centre.
+    std::vector<Color32> px(36, Color32(255, 0, 0, 255));
+    for (int y = 2; y < 4; ++y)
+        for (int x = 2; x < 4; ++x) px[y * 6 + x] = Color32(255, 255, 255, 255);
+    Texture t = Texture::FromPixels(6, 6, px.data(), "frame");
+    t.SetFilterMode(FilterMode::Point);
+    Sprite s = Sprite::Create(t, Rect{0, 0, 6, 6}, {0.5f, 0.5f}, 100, SpriteBorder{2, 2, 2, 2});
+    dev->DrawNineSlice(s, Rect{10, 10, 60, 40}, Color::white(), 2.0f);  // borders 4 pixels
+    EXPECT_TRUE(Near(dev->ReadPixel(11, 11), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(dev->ReadPixel(13, 30), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(dev->ReadPixel(15, 30), {255, 255, 255, 255}));
+    EXPECT_TRUE(Near(dev->ReadPixel(64, 30), {255, 255, 255, 255}));
+    EXPECT_TRUE(Near(dev->ReadPixel(67, 30), {255, 0, 0, 255}));
+    // Hollow: the centre is left alone.
+    dev->Clear(Color::black());
+    dev->DrawNineSlice(s, Rect{10, 10, 60, 40}, Color::white(), 2.0f, false);
+    EXPECT_TRUE(Near(dev->ReadPixel(40, 30), black));
+}
+
+class TextTest : public RenderDeviceTest {};
+
+TEST_F(TextTest, RunsAreMeasuredDrawnAndCached) {
+    Font f = Font::Default();
+    TextMetrics m = f.Measure("Level 12", 32);
+    EXPECT_GT(m.width, 60);
+    EXPECT_GT(m.height, 20);
+    EXPECT_GT(m.ascent, 0);
+    dev->DrawText(f, 32, "Level 12", {5, 20}, Color::white());
+    int lit = 0;
+    for (int y = 20; y < 20 + m.height; ++y)
+        for (int x = 5; x < 5 + m.width; ++x) lit += dev->ReadPixel(x, y).r > 128;
+    EXPECT_GT(lit, 50);
+    EXPECT_TRUE(Near(dev->ReadPixel(95, 75), black));  // nothing outside the run
+
+    TextCacheStats first = dev->textCacheStats();
+    EXPECT_EQ(first.misses, 1);
+    dev->DrawText(f, 32, "Level 12", {5, 50}, Color::white());
+    dev->DrawText(f, 32, "Level 12", {5, 50}, Color{1, 1, 1, 0.5f});  // alpha is a tint: same run
+    TextCacheStats again = dev->textCacheStats();
+    EXPECT_EQ(again.misses, 1);
+    EXPECT_EQ(again.hits, 2);
+    dev->DrawText(f, 32, "Level 12", {5, 50}, Color::red());   // another colour
+    dev->DrawText(f, 24, "Level 12", {5, 50}, Color::white()); // another size
+    EXPECT_EQ(dev->textCacheStats().misses, 3);
+    EXPECT_EQ(dev->textCacheStats().entries, 3);
+}
+
+TEST_F(TextTest, UnusedRunsAreDroppedAfterAWhile) {
+    Font f = Font::Default();
+    dev->DrawText(f, 20, "old", {0, 0}, Color::white());
+    for (int i = 0; i < 200; ++i) {
+        dev->BeginFrame();
+        dev->DrawText(f, 20, "kept", {0, 0}, Color::white());
+    }
+    EXPECT_EQ(dev->textCacheStats().entries, 1);
+}
+
+TEST_F(TextTest, CharactersMissingFromTheFaceComeFromTheFallback) {
+    Font f = Font::Default();
+    // Comfortaa has no CJK: the fallback draws them, so they take room and ink.
+    TextMetrics cjk = f.Measure("解锁级", 40);
+    EXPECT_GT(cjk.width, 80);
+    dev->DrawText(f, 40, "解锁级", {2, 10}, Color::white());
+    int lit = 0;
+    for (int y = 10; y < 10 + cjk.height; ++y)
+        for (int x = 2; x < 2 + cjk.width && x < 100; ++x) lit += dev->ReadPixel(x, y).r > 128;
+    EXPECT_GT(lit, 100);
+    // Mixed runs measure as the sum of their parts.
+    EXPECT_NEAR(f.Measure("开 ON", 30).width, f.Measure("开", 30).width + f.Measure(" ON", 30).width, 2);
+}
+
+TEST(FontTest, MissingFontFallsBackToTheDefaultWithAnError) {
+    CaptureSink log;
+    Font f = Font::Load("fonts/NoSuchFont.ttf");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "fonts/NoSuchFont.ttf"));
+    EXPECT_GT(f.Measure("abc", 20).width, 0);
+}
+
+TEST(AssetsTest, MissingAndBrokenArtIsALoggedPlaceholder) {
+    Assets::ClearCache();
+    CaptureSink log;
+    Texture missing = Assets::LoadTexture("art/does_not_exist.svg", 64);
+    ASSERT_TRUE(missing.valid());
+    EXPECT_TRUE(missing.isPlaceholder());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "art/does_not_exist.svg"));
+    EXPECT_EQ(missing.GetPixel(0, 0), Color32(255, 0, 255, 255));
+    // Logged once, not on every load.
+    Assets::LoadTexture("art/does_not_exist.svg", 64);
+    EXPECT_EQ(log.Count("art/does_not_exist.svg"), 1u);
+    // A path climbing out of content is refused the same way.
+    EXPECT_TRUE(Assets::LoadTexture("../secret.png").isPlaceholder());
+    // Bytes that are not an image: a placeholder, not a crash.
+    EXPECT_TRUE(Assets::LoadTexture("project.json").isPlaceholder());
+}
+
+TEST(AssetsTest, SvgIsRasterisedAtTheSizeAskedAndCached) {
+    Assets::ClearCache();
+    Texture small = Assets::LoadTexture("art/pin.svg", 30);
+    Texture big = Assets::LoadTexture("art/pin.svg", 200);
+    ASSERT_FALSE(small.isPlaceholder());
+    EXPECT_EQ(small.width(), Assets::RoundRasterSize(30));
+    EXPECT_EQ(big.width(), Assets::RoundRasterSize(200));
+    EXPECT_TRUE(Assets::LoadTexture("art/pin.svg", 30) == small);
+    EXPECT_TRUE(Assets::LoadTexture("art/pin.svg", 29) == small);  // same size step
+    // The centre of the pin is its yellow cap.
+    Color32 c = big.GetPixel(big.width() / 2, big.height() / 2);
+    EXPECT_TRUE(Near(c, {0xf7, 0xc9, 0x48, 255}, 4));
+    // The sprite keeps the document's world size whatever the raster.
+    Sprite a = Assets::LoadSprite("art/pin.svg", 30), b = Assets::LoadSprite("art/pin.svg", 300);
+    EXPECT_NEAR(a.worldSize().x, 0.64f, 1e-3);
+    EXPECT_NEAR(b.worldSize().x, 0.64f, 1e-3);
+}
+
+TEST(ImageIoTest, ScreenshotPngRoundTrips) {
+    auto dev = RenderDevice::CreateOffscreen(16, 8);
+    dev->BeginFrame();
+    dev->Clear(Color{0, 0, 1, 1});
+    dev->FillRect({0, 4, 8, 4}, Color::red());
+    std::string path = (std::filesystem::temp_directory_path() / "pinstring_render_roundtrip.png").string();
+    std::string error;
+    ASSERT_TRUE(dev->SavePng(path, error)) << error;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_TRUE(f);
+    std::string bytes;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    std::fclose(f);
+    std::filesystem::remove(path);
+    Texture t = DecodeImage(bytes, "shot", false, 0, error);
+    ASSERT_TRUE(t.valid()) << error;
+    EXPECT_EQ(t.width(), 16);
+    EXPECT_EQ(t.GetPixel(0, 0), Color32(255, 0, 0, 255));   // image row 0 is the top
+    EXPECT_EQ(t.GetPixel(0, 7), Color32(0, 0, 255, 255));
+    EXPECT_FALSE(dev->SavePng("/nonexistent-dir/x.png", error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
