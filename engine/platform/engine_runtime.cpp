@@ -10,6 +10,7 @@
 #include "engine/net/web_request.h"
 #include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene_manager.h"
 
@@ -53,6 +54,7 @@ void EngineRuntime::Init() {
     loop.AddSystem(&g_input);
     loop.AddSystem(&g_network);
     loop.AddSystem(&g_preferences);
+    RenderSystem::Install();
 }
 
 int EngineRuntime::Run(int maxFrames, const std::function<bool()>& afterFrame) {

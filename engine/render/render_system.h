@@ -26,7 +26,8 @@ public:
     static void RemoveOverlayPass(int id);
 
     // The device being drawn into while a frame renders (OnGUI and overlay passes use it);
-    // null outside the Render phase.
+    // null outside the Render phase, and during OnGUI of a frame with no device (or disabled),
+    // which still runs the GUI so its input handling works.
     static RenderDevice* current();
 
     // Draws one frame into `device` without presenting (the frame system and screenshots use it).

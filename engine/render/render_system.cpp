@@ -1,0 +1,158 @@
+// The Render phase: cameras by depth draw the sorted renderers of their layers, then the overlay
+// passes and the immediate-mode GUI draw on top, then the device presents.
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+namespace {
+
+struct OverlayPass {
+    int id;
+    int order;
+    std::function<void(RenderDevice&)> pass;
+};
+
+struct State {
+    RenderDevice* device = nullptr;
+    RenderDevice* current = nullptr;
+    std::vector<OverlayPass> passes;
+    int nextPassId = 1;
+    bool enabled = true;
+    int lastRendererCount = 0;
+    std::vector<Renderer*> drawList;
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+class RenderFrameSystem : public FrameSystem {
+public:
+    int order() const override { return 0; }
+    void Render() override {
+        State& s = S();
+        if (!s.device || !s.enabled) {
+            // Nothing to draw into: the GUI still runs (its input handling lives there), with
+            // RenderSystem::current() null.
+            World::Get().RunOnGUI();
+            return;
+        }
+        RenderSystem::RenderFrame(*s.device);
+        s.device->Present();
+    }
+};
+
+RenderFrameSystem g_system;
+bool g_installed = false;
+
+struct SortKey {
+    int sortingOrder;
+    float depth;
+    uint64_t creation;
+};
+
+void DrawCamera(State& s, RenderDevice& device, Camera* camera) {
+    RenderView view;
+    view.device = &device;
+    view.width = static_cast<float>(device.width());
+    view.height = static_cast<float>(device.height());
+    Vec3 p = camera->transform()->position();
+    view.cameraPosition = {p.x, p.y};
+    float ortho = camera->orthographicSize > 1e-4f ? camera->orthographicSize : 1e-4f;
+    view.pixelsPerUnit = view.height / (2.0f * ortho);
+    view.vertices = &s.vertices;
+    view.indices = &s.indices;
+
+    // Sort keys are computed once per renderer (depth walks the transform chain).
+    thread_local std::vector<std::pair<SortKey, Renderer*>> keyed;
+    keyed.clear();
+    for (Renderer* r : Renderer::active()) {
+        if (!r->isVisible()) continue;
+        GameObject* go = r->gameObject();
+        int layer = go ? go->layer() : 0;
+        if (layer < 0 || layer > 31 || !(static_cast<uint32_t>(camera->cullingMask) & (1u << layer))) continue;
+        keyed.push_back({SortKey{r->sortingOrder, r->depth(), r->creationIndex()}, r});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.first.sortingOrder != b.first.sortingOrder) return a.first.sortingOrder < b.first.sortingOrder;
+        if (a.first.depth != b.first.depth) return a.first.depth > b.first.depth;  // farther first
+        return a.first.creation < b.first.creation;
+    });
+    for (auto& [key, r] : keyed) r->Draw(view);
+    s.lastRendererCount += static_cast<int>(keyed.size());
+}
+
+}  // namespace
+
+void RenderSystem::Install() {
+    if (g_installed) return;
+    g_installed = true;
+    FrameLoop::Get().AddSystem(&g_system);
+}
+
+void RenderSystem::SetDevice(RenderDevice* device) { S().device = device; }
+RenderDevice* RenderSystem::device() { return S().device; }
+RenderDevice* RenderSystem::current() { return S().current; }
+void RenderSystem::SetEnabled(bool enabled) { S().enabled = enabled; }
+bool RenderSystem::enabled() { return S().enabled; }
+int RenderSystem::lastRendererCount() { return S().lastRendererCount; }
+
+int RenderSystem::AddOverlayPass(std::function<void(RenderDevice&)> pass, int order) {
+    State& s = S();
+    int id = s.nextPassId++;
+    OverlayPass p{id, order, std::move(pass)};
+    // Stable: equal orders keep the order they were added in.
+    auto at = std::upper_bound(s.passes.begin(), s.passes.end(), order,
+                               [](int o, const OverlayPass& e) { return o < e.order; });
+    s.passes.insert(at, std::move(p));
+    return id;
+}
+
+void RenderSystem::RemoveOverlayPass(int id) {
+    auto& v = S().passes;
+    v.erase(std::remove_if(v.begin(), v.end(), [id](const OverlayPass& p) { return p.id == id; }), v.end());
+}
+
+void RenderSystem::RenderFrame(RenderDevice& device) {
+    State& s = S();
+    RenderDevice* previous = s.current;
+    s.current = &device;
+    s.lastRendererCount = 0;
+    device.BeginFrame();
+    std::vector<Camera*> cameras = Camera::allCameras();
+    // The first camera clears with its background; later ones draw over it.
+    device.Clear(cameras.empty() ? Color::black() : cameras.front()->backgroundColor);
+    for (Camera* c : cameras) DrawCamera(s, device, c);
+
+    // Overlays may add or remove passes while running: iterate a snapshot of the ids.
+    std::vector<std::pair<int, int>> order;
+    for (auto& p : s.passes) order.push_back({p.id, p.order});
+    bool guiDone = false;
+    auto runGui = [&] {
+        if (guiDone) return;
+        guiDone = true;
+        World::Get().RunOnGUI();
+    };
+    for (auto& [id, ord] : order) {
+        if (ord >= kGuiOrder) runGui();
+        auto it = std::find_if(s.passes.begin(), s.passes.end(), [id = id](const OverlayPass& p) { return p.id == id; });
+        if (it == s.passes.end()) continue;
+        auto fn = it->pass;  // a copy: the pass may remove itself
+        if (fn) fn(device);
+    }
+    runGui();
+    s.current = previous;
+}
+
+}  // namespace engine
