@@ -1,0 +1,142 @@
+// PullRope: a rope from a fixed anchor to a draggable handle. While dragged it wraps around the
+// pins it sweeps against (one bend point per wrapped pin, lighting the pin), keeps to its length
+// budget (shared with an optional paired rope), and on release either settles into a dock or
+// travels back along itself to its anchor.
+#pragma once
+
+#include <vector>
+
+#include "engine/anim/animation_curve.h"
+#include "engine/core/component.h"
+#include "engine/core/coroutine.h"
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/core/object_ptr.h"
+
+namespace engine {
+class CircleCollider2D;
+class GameObject;
+class LineRenderer;
+class Rigidbody2D;
+class Transform;
+}  // namespace engine
+
+class LengthIndicator;
+class Pin;
+class RopeLevelController;
+
+class PullRope : public engine::Behaviour {
+    ENGINE_COMPONENT(PullRope)
+public:
+    // --- geometry (the rope record) ---
+    // Anchor point (anchor + 0.1 forward), one bend per wrapped pin (z 0), end point (handle
+    // offset - 0.1 forward).
+    const std::vector<engine::Vec3>& ConnectedPoints() const { return m_connectedPoints; }
+    void SetConnectedPoints(std::vector<engine::Vec3> points) { m_connectedPoints = std::move(points); }
+    engine::LineRenderer* RopeLine() const { return m_ropeLine.get(); }
+    void SetRopeLine(engine::LineRenderer* line);
+    // The wrapped pins in wrap order. Until a dock happens entry i belongs to bend point i + 1;
+    // docking rebuilds it from a proximity scan, after which it may hold more entries.
+    const std::vector<engine::ObjectPtr<engine::Transform>>& FullPinList() const { return m_fullPinList; }
+    bool IsDocked() const { return m_isDocked; }
+    void SetIsDocked(bool docked) { m_isDocked = docked; }
+
+    std::vector<engine::ObjectPtr<engine::Transform>> requiredPins;  // must stay lit for the win
+
+    engine::Event<> OnMouseClick;    // the rope was grabbed
+    engine::Event<> OnMouseRelease;  // a release has settled (the win check listens)
+    engine::Event<> OnMouseDraging;  // every drag update
+    engine::Event<> OnReturned;      // a return has finished
+
+    // --- authored ---
+    engine::ObjectPtr<engine::Transform> m_startPoint;          // the fixed anchor
+    engine::ObjectPtr<LengthIndicator> m_lengthIndicator;       // fill 1 = whole budget left
+    float m_ropeLength = 30;                                    // the budget, world units
+    engine::ObjectPtr<engine::GameObject> m_limitReached;       // shown when the budget is used up
+    engine::ObjectPtr<engine::GameObject> m_handle;             // line drawer; child 0 = tail end
+    engine::ObjectPtr<PullRope> m_pullRope;                     // paired rope sharing the budget
+    engine::Color m_ropeColor = engine::Color::white();
+    engine::ObjectPtr<engine::LineRenderer> m_shadowsRenderer;  // same points as the main line
+    engine::AnimationCurve m_movementCurve;                     // speed factor by half the distance
+    std::vector<engine::ObjectPtr<engine::Transform>> m_physics;  // tail chain, read by the return
+    float m_radius = 0.2f;         // dock search radius; the range trigger's radius
+    float m_movementSpeed = 8;
+    engine::ObjectPtr<engine::CircleCollider2D> m_circleCol;    // the handle's collider
+    engine::ObjectPtr<engine::CircleCollider2D> m_range2D;      // the handle's range trigger
+
+    // --- state ---
+    engine::ObjectPtr<RopeLevelController> m_levelManager;
+    engine::ObjectPtr<engine::Transform> m_lastPin;  // pin owning the dock last docked into
+    engine::Vec3 m_startingPoint;    // screen position of the handle at the last press
+    engine::Vec3 m_startingOffset;   // pressed point to handle
+    // Where the handle is heading. The zero point means "no target": the handle stays put,
+    // which is why docks are never placed at the world origin.
+    engine::Vec3 m_cursorPosition;
+    int m_collisionMask = 0;         // layers the wrap and unwrap casts see ("Pins")
+    bool m_pulling = false;
+    bool m_wasDocked = false;
+    bool m_checking = false;
+    bool m_clicked = false;
+    bool m_returning = false;
+    engine::CoroutineHandle m_unDock;
+    engine::CoroutineHandle m_return;  // the return a release started; set only while it runs
+    engine::Vec3 enterPoint;           // where the handle goes when it leaves a dock
+    engine::ObjectPtr<engine::Rigidbody2D> m_handleRigidbody;
+
+    // --- geometry operations ---
+    engine::Vec3 CalculateOffset(engine::Vec3 pos) const;
+    void AddPoint(engine::Vec3 pos);
+    void PopPoint();
+    static float CalculateRopeLength(const std::vector<engine::Vec3>& points);
+    float CalculateDistToCursor() const;
+    static std::vector<engine::Vec3> SmoothLine(const std::vector<engine::Vec3>& inputPoints, float segmentSize);
+    // The pins of FullPinList with adjacent repeats merged; entries without a Pin give null.
+    std::vector<Pin*> PinList() const;
+    engine::Color GetRopeColor() const { return m_ropeColor; }
+    void ResetPoints() {}
+
+    // --- behaviour over time ---
+    void Awake() override;
+    void FixedUpdate() override;
+    void OnMouseDown() override;
+    void OnMouseDrag() override;
+    void OnMouseUp() override;
+    // The release-settle sequence; the release handler runs it.
+    engine::Coroutine FinishMouseUp();
+    // The return sequence; the caller runs (and owns) it.
+    engine::Coroutine ReturnRope();
+
+    // --- docking ---
+    void Dock(engine::Transform* pin);
+    void UnDock();
+    engine::Coroutine UnDockCoroutine();
+    void RemoveForDocking(bool checkAll);
+    // A dock: tagged "Dock", and named with "dock" (any case) or exactly "Handle".
+    static bool IsDock(const engine::GameObject* go);
+
+    void VisitFields(engine::FieldVisitor& v) override;
+
+    // Steps of the per-step update, public for tests and tools.
+    void LengthUpdate(float used);
+    void LengthLimit(float used);
+    void WrapTest();
+    void UnwrapTest();
+    void DockedRescan();
+
+private:
+    void GiveToLines(const std::vector<engine::Vec3>& points);
+    void ScrollTexture(float length);
+    void EnsureRigidbody();
+    void RemoveRigidbody();
+    void ReleaseLastBend();
+    Pin* AnchorPin() const;
+    engine::Transform* HandleTransform() const;
+    engine::Transform* TailEnd() const;
+    void SetLimitReached(bool shown);
+    void FinishReturn();
+
+    std::vector<engine::Vec3> m_connectedPoints{engine::Vec3{}, engine::Vec3{}};
+    engine::ObjectPtr<engine::LineRenderer> m_ropeLine;
+    std::vector<engine::ObjectPtr<engine::Transform>> m_fullPinList;
+    bool m_isDocked = false;
+};
