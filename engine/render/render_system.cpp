@@ -27,6 +27,7 @@ struct State {
     int nextPassId = 1;
     bool enabled = true;
     int lastRendererCount = 0;
+    long framesRendered = 0;
     std::vector<Renderer*> drawList;
     std::vector<Vertex> vertices;
     std::vector<int> indices;
@@ -107,6 +108,7 @@ RenderDevice* RenderSystem::current() { return S().current; }
 void RenderSystem::SetEnabled(bool enabled) { S().enabled = enabled; }
 bool RenderSystem::enabled() { return S().enabled; }
 int RenderSystem::lastRendererCount() { return S().lastRendererCount; }
+long RenderSystem::framesRendered() { return S().framesRendered; }
 
 int RenderSystem::AddOverlayPass(std::function<void(RenderDevice&)> pass, int order) {
     State& s = S();
@@ -129,6 +131,7 @@ void RenderSystem::RenderFrame(RenderDevice& device) {
     RenderDevice* previous = s.current;
     s.current = &device;
     s.lastRendererCount = 0;
+    ++s.framesRendered;
     device.BeginFrame();
     std::vector<Camera*> cameras = Camera::allCameras();
     // The first camera clears with its background; later ones draw over it.

@@ -35,6 +35,8 @@ public:
     // When false the frame system skips drawing (benchmarks measuring update only).
     static void SetEnabled(bool enabled);
     static bool enabled();
+    // Frames drawn since start (RenderFrame calls).
+    static long framesRendered();
     // The number of renderers drawn by the last frame (tests).
     static int lastRendererCount();
 };

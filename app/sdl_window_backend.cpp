@@ -1,0 +1,248 @@
+// The window backend: an SDL2 window (portrait 540×960 by default, resizable, high-DPI aware)
+// showing the software-rendered frame through an accelerated SDL renderer (software renderer
+// when no accelerated one exists). Window events feed Input; the size feeds Screen.
+#include <SDL.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "app/player_backend.h"
+#include "app/player_options.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/platform/application.h"
+#include "engine/platform/screen.h"
+#include "engine/render/render_system.h"
+#include "engine/render/software_render_device.h"
+
+namespace app {
+namespace {
+
+constexpr int kDefaultWidth = 540, kDefaultHeight = 960;
+
+// The frame is drawn by the software rasteriser, then uploaded and shown by the SDL renderer.
+class WindowDevice : public engine::SoftwareRenderDevice {
+public:
+    WindowDevice(SDL_Renderer* renderer, int w, int h) : SoftwareRenderDevice(w, h), renderer_(renderer) {}
+    ~WindowDevice() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+    }
+    void Present() override {
+        if (!texture_ || texW_ != width() || texH_ != height()) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width(), height());
+            texW_ = width();
+            texH_ = height();
+            if (!texture_) {
+                if (!reported_) engine::Log::Error(std::string("Cannot create the window texture: ") + SDL_GetError());
+                reported_ = true;
+                return;
+            }
+            SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        }
+        SDL_UpdateTexture(texture_, nullptr, pixels(), width() * 4);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+
+private:
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_ = nullptr;
+    int texW_ = 0, texH_ = 0;
+    bool reported_ = false;
+};
+
+bool MapKey(SDL_Keycode k, engine::KeyCode& out) {
+    using engine::KeyCode;
+    if (k >= SDLK_a && k <= SDLK_z) {
+        out = static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+        return true;
+    }
+    if (k >= SDLK_0 && k <= SDLK_9) {
+        out = static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+        return true;
+    }
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: out = KeyCode::Escape; return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: out = KeyCode::Return; return true;
+        case SDLK_SPACE: out = KeyCode::Space; return true;
+        case SDLK_BACKSPACE: out = KeyCode::Backspace; return true;
+        case SDLK_TAB: out = KeyCode::Tab; return true;
+        case SDLK_DELETE: out = KeyCode::Delete; return true;
+        case SDLK_UP: out = KeyCode::UpArrow; return true;
+        case SDLK_DOWN: out = KeyCode::DownArrow; return true;
+        case SDLK_LEFT: out = KeyCode::LeftArrow; return true;
+        case SDLK_RIGHT: out = KeyCode::RightArrow; return true;
+        case SDLK_LSHIFT: out = KeyCode::LeftShift; return true;
+        case SDLK_RSHIFT: out = KeyCode::RightShift; return true;
+        case SDLK_LCTRL: out = KeyCode::LeftControl; return true;
+        case SDLK_RCTRL: out = KeyCode::RightControl; return true;
+        default: return false;
+    }
+}
+
+class SdlWindowBackend : public PlayerBackend {
+public:
+    ~SdlWindowBackend() override { Close(); }
+
+    bool Open(const PlayerOptions& options, std::string& error) override {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("no display available (") + SDL_GetError() + "); run with --headless";
+            return false;
+        }
+        videoInit_ = true;
+        int w = options.windowWidth > 0 ? options.windowWidth : kDefaultWidth;
+        int h = options.windowHeight > 0 ? options.windowHeight : kDefaultHeight;
+        window_ = SDL_CreateWindow("Pinstring", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            error = std::string("no display available (") + SDL_GetError() + "); run with --headless";
+            Close();
+            return false;
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            error = std::string("cannot draw into the window (") + SDL_GetError() + "); run with --headless";
+            Close();
+            return false;
+        }
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+            vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+            engine::Log::Info(std::string("Window renderer: ") + info.name + (vsync_ ? " (vsync)" : ""));
+        }
+        float ddpi = 0;
+        if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+            engine::Screen::dpi = ddpi;
+        int pw = w, ph = h;
+        SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+        device_ = std::make_unique<WindowDevice>(renderer_, pw, ph);
+        engine::Screen::SetSize(pw, ph);
+        engine::RenderSystem::SetDevice(device_.get());
+        SDL_StartTextInput();
+        next_ = std::chrono::steady_clock::now();
+        return true;
+    }
+
+    bool PumpEvents() override {
+        Pace();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: return false;
+                case SDL_WINDOWEVENT: OnWindowEvent(e.window); break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.button == SDL_BUTTON_LEFT) engine::Input::QueuePointerDown(ToPixels(e.button.x, e.button.y));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.button == SDL_BUTTON_LEFT) engine::Input::QueuePointerUp(ToPixels(e.button.x, e.button.y));
+                    break;
+                case SDL_MOUSEMOTION: engine::Input::QueuePointerMove(ToPixels(e.motion.x, e.motion.y)); break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: {
+                    engine::KeyCode key;
+                    if (e.key.repeat || !MapKey(e.key.keysym.sym, key)) break;
+                    if (e.type == SDL_KEYDOWN) engine::Input::QueueKeyDown(key);
+                    else engine::Input::QueueKeyUp(key);
+                    break;
+                }
+                case SDL_TEXTINPUT: engine::Input::QueueText(e.text.text); break;
+                default: break;
+            }
+        }
+        return true;
+    }
+
+    void Close() override {
+        if (device_ && engine::RenderSystem::device() == device_.get()) engine::RenderSystem::SetDevice(nullptr);
+        device_.reset();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+        if (window_) {
+            SDL_StopTextInput();
+            SDL_DestroyWindow(window_);
+        }
+        window_ = nullptr;
+        if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoInit_ = false;
+    }
+
+private:
+    // Window points (origin top-left) to drawable pixels (origin bottom-left).
+    engine::Vec2 ToPixels(int x, int y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        float sx = static_cast<float>(device_->width()) / std::max(1, ww);
+        float sy = static_cast<float>(device_->height()) / std::max(1, wh);
+        return {x * sx, device_->height() - y * sy};
+    }
+
+    void OnWindowEvent(const SDL_WindowEvent& w) {
+        switch (w.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                int pw = 0, ph = 0;
+                SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+                if (pw > 0 && ph > 0) {
+                    device_->Resize(pw, ph);
+                    engine::Screen::SetSize(pw, ph);
+                }
+                break;
+            }
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_FOCUS_LOST: {
+                bool focused = w.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                if (engine::Application::isFocused != focused) {
+                    engine::Application::isFocused = focused;
+                    engine::World::Get().BroadcastApplicationFocus(focused);
+                }
+                break;
+            }
+            case SDL_WINDOWEVENT_MINIMIZED:
+                if (!paused_) engine::World::Get().BroadcastApplicationPause(paused_ = true);
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+                if (paused_) engine::World::Get().BroadcastApplicationPause(paused_ = false);
+                break;
+            default: break;
+        }
+    }
+
+    // Holds frames to Application::targetFrameRate; with vsync and no target the display paces.
+    void Pace() {
+        int fps = engine::Application::targetFrameRate;
+        if (fps <= 0) {
+            if (vsync_) return;
+            fps = 60;
+        }
+        auto step = std::chrono::microseconds(1000000 / fps);
+        next_ += step;
+        auto now = std::chrono::steady_clock::now();
+        if (next_ > now) std::this_thread::sleep_until(next_);
+        else next_ = now;  // late: do not try to catch up
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<WindowDevice> device_;
+    bool videoInit_ = false;
+    bool vsync_ = false;
+    bool paused_ = false;
+    std::chrono::steady_clock::time_point next_;
+};
+
+struct Registrar {
+    Registrar() {
+        PlayerBackend::RegisterWindow([] { return std::unique_ptr<PlayerBackend>(new SdlWindowBackend()); });
+    }
+};
+Registrar g_registrar;
+
+}  // namespace
+}  // namespace app
