@@ -91,11 +91,27 @@ public:
     ~SdlWindowBackend() override { Close(); }
 
     bool Open(const PlayerOptions& options, std::string& error) override {
+#ifdef __linux__
+        // Without X11 or Wayland only the console (KMSDRM) can show a window; trying the others
+        // just prints their complaints.
+        if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
+#endif
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = std::string("no display available (") + SDL_GetError() + "); run with --headless";
             return false;
         }
         videoInit_ = true;
+        // SDL falls back to its invisible drivers when there is no display; a window nobody can
+        // see is no window, unless those drivers were asked for by name (SDL_VIDEODRIVER).
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+            !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+            error = "no display available; run with --headless";
+            Close();
+            return false;
+        }
         int w = options.windowWidth > 0 ? options.windowWidth : kDefaultWidth;
         int h = options.windowHeight > 0 ? options.windowHeight : kDefaultHeight;
         window_ = SDL_CreateWindow("Pinstring", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
