@@ -13,6 +13,7 @@
 #include "engine/render/render_system.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene_manager.h"
+#include "sdk/native/vela_native_sdk.h"
 
 namespace engine {
 namespace {
@@ -55,6 +56,7 @@ void EngineRuntime::Init() {
     loop.AddSystem(&g_network);
     loop.AddSystem(&g_preferences);
     RenderSystem::Install();
+    Corvane::Plugins::Vela::VelaNativeSdk::Install();  // the native SDK stand-in
 }
 
 int EngineRuntime::Run(int maxFrames, const std::function<bool()>& afterFrame) {
