@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/render/assets.h"
 #include "engine/scene/component_registry.h"
 
 namespace engine {
@@ -81,6 +82,23 @@ void LineRenderer::BuildGeometry(const RenderView& view, std::vector<Vertex>& ve
         for (size_t i = firstVertex; i < vertices.size(); ++i) vertices[i].uv.y = vertices[i].uv.y * scale.y + offset.y;
 }
 
+Texture LineRenderer::TextureForWidth(const RenderView& view) const {
+    Texture tex = MaterialTexture();
+    const std::string& name = tex.name();
+    if (!tex.valid() || tex.isPlaceholder() || name.size() < 4 || name.compare(name.size() - 4, 4, ".svg") != 0)
+        return tex;
+    // SVG art is rasterised so the texture's height matches the line's width on screen.
+    const Material* m = activeMaterial();
+    float scaleV = m && std::abs(m->mainTextureScale.y) > 1e-3f ? std::abs(m->mainTextureScale.y) : 1.0f;
+    float widthPx = std::max(startWidth, endWidth) * widthMultiplier * view.pixelsPerUnit / scaleV;
+    if (widthPx < 1 || tex.height() <= 0) return tex;
+    float aspect = static_cast<float>(tex.width()) / tex.height();
+    int longer = static_cast<int>(std::ceil(widthPx * std::max(1.0f, aspect)));
+    if (aspect < 1) longer = static_cast<int>(std::ceil(widthPx));
+    Texture sized = Assets::LoadTexture(name, std::clamp(longer, 4, 2048));
+    return sized.valid() && !sized.isPlaceholder() ? sized : tex;
+}
+
 void LineRenderer::Draw(const RenderView& view) {
     std::vector<Vertex> ownV;
     std::vector<int> ownI;
@@ -96,7 +114,7 @@ void LineRenderer::Draw(const RenderView& view) {
     }
     RenderDevice& d = *view.device;
     d.SetAddColor(MaterialEmission());
-    d.DrawTriangles(MaterialTexture(), v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()),
+    d.DrawTriangles(TextureForWidth(view), v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()),
                     true);
     d.SetAddColor(Color::clear());
 }

@@ -44,6 +44,8 @@ public:
     bool isVisible() const override { return Renderer::isVisible() && positions_.size() >= 2; }
     void Draw(const RenderView& view) override;
     void VisitFields(FieldVisitor& v) override;
+    // The material's texture, re-rasterised (SVG art) so its height is the line's width on screen.
+    Texture TextureForWidth(const RenderView& view) const;
 
 private:
     std::vector<Vec3> positions_;

@@ -43,6 +43,7 @@ struct RenderStats {
     int drawCalls = 0;
     int triangles = 0;
     int textRuns = 0;
+    long pixels = 0;  // pixels shaded (software target)
 };
 
 class RenderDevice {

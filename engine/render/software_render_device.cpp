@@ -10,6 +10,10 @@
 
 #include "engine/render/texture_data.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -34,42 +38,71 @@ inline uint32_t Lerp2(uint32_t a, uint32_t b, uint32_t f) {
     return rb | ag;
 }
 
+enum class Address { Clamp, WrapPow2, Wrap };
+
+// Texel fetches in 16.16 fixed point; the addressing mode is a template parameter so the inner
+// loops carry no per-pixel mode tests.
 struct Sampler {
     const uint32_t* px = nullptr;
     int w = 1, h = 1;
-    bool wrap = false;
+    int maskW = 0, maskH = 0;  // w - 1, h - 1 for power-of-two wrapping
 
-    uint32_t Nearest(int s, int t) const {
-        int x = s >> 16, y = t >> 16;
-        if (wrap) {
-            x = WrapIndex(x, w);
-            y = WrapIndex(y, h);
+    Sampler() = default;
+    Sampler(const uint32_t* p, int w_, int h_) : px(p), w(w_), h(h_), maskW(w_ - 1), maskH(h_ - 1) {}
+    bool pow2() const { return (w & (w - 1)) == 0 && (h & (h - 1)) == 0; }
+
+    template <Address A>
+    inline void Index(int x, int n, int mask, int& i0, int& i1) const {
+        if constexpr (A == Address::WrapPow2) {
+            i0 = x & mask;
+            i1 = (x + 1) & mask;
+        } else if constexpr (A == Address::Wrap) {
+            i0 = WrapIndex(x, n);
+            i1 = i0 + 1 == n ? 0 : i0 + 1;
         } else {
-            x = ClampIndex(x, w);
-            y = ClampIndex(y, h);
+            i0 = ClampIndex(x, n);
+            i1 = ClampIndex(x + 1, n);
         }
-        return px[y * w + x];
     }
-    uint32_t Bilinear(int s, int t) const {
+
+    template <Address A>
+    inline uint32_t Nearest(int s, int t) const {
+        int x0, x1, y0, y1;
+        Index<A>(s >> 16, w, maskW, x0, x1);
+        Index<A>(t >> 16, h, maskH, y0, y1);
+        return px[y0 * w + x0];
+    }
+
+    template <Address A>
+    inline uint32_t Bilinear(int s, int t) const {
         s -= 32768;
         t -= 32768;
-        int x0 = s >> 16, y0 = t >> 16;
+        int x0, x1, y0, y1;
+        Index<A>(s >> 16, w, maskW, x0, x1);
+        Index<A>(t >> 16, h, maskH, y0, y1);
         uint32_t fx = (s >> 8) & 0xff, fy = (t >> 8) & 0xff;
-        int x1 = x0 + 1, y1 = y0 + 1;
-        if (wrap) {
-            x0 = WrapIndex(x0, w);
-            x1 = WrapIndex(x1, w);
-            y0 = WrapIndex(y0, h);
-            y1 = WrapIndex(y1, h);
-        } else {
-            x0 = ClampIndex(x0, w);
-            x1 = ClampIndex(x1, w);
-            y0 = ClampIndex(y0, h);
-            y1 = ClampIndex(y1, h);
-        }
+        // Four weights summing to exactly 256.
+        uint32_t w00 = ((256 - fx) * (256 - fy)) >> 8, w10 = (fx * (256 - fy)) >> 8, w01 = ((256 - fx) * fy) >> 8;
+        uint32_t w11 = 256 - w00 - w10 - w01;
         const uint32_t* r0 = px + y0 * w;
         const uint32_t* r1 = px + y1 * w;
-        return Lerp2(Lerp2(r0[x0], r0[x1], fx), Lerp2(r1[x0], r1[x1], fx), fy);
+        uint32_t a = r0[x0], b = r0[x1], c = r1[x0], d = r1[x1];
+#if defined(__SSE2__)
+        // Each channel × weight fits 16 bits (255 × 256), and so does the sum of four.
+        const __m128i zero = _mm_setzero_si128();
+        __m128i top = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b))), zero);
+        __m128i bot = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(c)), _mm_cvtsi32_si128(static_cast<int>(d))), zero);
+        __m128i wt = _mm_set_epi16(w10, w10, w10, w10, w00, w00, w00, w00);
+        __m128i wb = _mm_set_epi16(w11, w11, w11, w11, w01, w01, w01, w01);
+        __m128i m = _mm_add_epi16(_mm_mullo_epi16(top, wt), _mm_mullo_epi16(bot, wb));
+        m = _mm_srli_epi16(_mm_add_epi16(m, _mm_srli_si128(m, 8)), 8);
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(m, zero)));
+#else
+        uint32_t rb = ((a & 0xff00ffu) * w00 + (b & 0xff00ffu) * w10 + (c & 0xff00ffu) * w01 + (d & 0xff00ffu) * w11) >> 8;
+        uint32_t ag = ((a >> 8) & 0xff00ffu) * w00 + ((b >> 8) & 0xff00ffu) * w10 + ((c >> 8) & 0xff00ffu) * w01 +
+                      ((d >> 8) & 0xff00ffu) * w11;
+        return (rb & 0xff00ffu) | (ag & 0xff00ff00u);
+#endif
     }
 };
 
@@ -95,14 +128,36 @@ struct Shade {
         added = ar || ag || ab;
     }
 
+    inline uint32_t Tint(uint32_t p) const {
+        if (!tinted) return p;
+        uint32_t r = ((p & 0xff) * fr) >> 8, g = (((p >> 8) & 0xff) * fg) >> 8;
+        uint32_t b = (((p >> 16) & 0xff) * fb) >> 8, a = ((p >> 24) * fa) >> 8;
+        return r | (g << 8) | (b << 16) | (a << 24);
+    }
+
+    // Premultiplied "over" two channels at a time: floor(d·(256−a)/256) + s never carries
+    // between channels while s ≤ a, which tinting a premultiplied pixel keeps.
     inline void Put(uint32_t* d, uint32_t p) const {
-        int sr = p & 0xff, sg = (p >> 8) & 0xff, sb = (p >> 16) & 0xff, sa = p >> 24;
-        if (tinted) {
-            sr = (sr * fr) >> 8;
-            sg = (sg * fg) >> 8;
-            sb = (sb * fb) >> 8;
-            sa = (sa * fa) >> 8;
+        p = Tint(p);
+        if (added || additive) {
+            PutGeneral(d, p);
+            return;
         }
+        uint32_t sa = p >> 24;
+        if (sa == 255) {
+            *d = p;
+            return;
+        }
+        if (sa == 0) return;
+        uint32_t q = *d, ia = 256 - sa;
+        uint32_t rb = (((q & 0xff00ffu) * ia) >> 8) & 0xff00ffu;
+        uint32_t ag = (((q >> 8) & 0xff00ffu) * ia) & 0xff00ff00u;
+        *d = p + (rb | ag);
+    }
+
+    // With an added colour (emission) or additive blending: channel by channel, saturating.
+    void PutGeneral(uint32_t* d, uint32_t p) const {
+        int sr = p & 0xff, sg = (p >> 8) & 0xff, sb = (p >> 16) & 0xff, sa = p >> 24;
         if (sa == 0 && !additive) return;
         if (added) {
             sr = std::min(255, sr + ((ar * sa + 127) / 255));
@@ -133,6 +188,54 @@ struct Shade {
     }
 };
 
+
+// The two texel columns and the weight of each target column of a filtered rectangle.
+struct Column {
+    int i0, i1;
+    uint32_t f;
+};
+
+void BuildColumns(int s, int ds, int count, int width, std::vector<Column>& out, int& colMin, int& colMax) {
+    out.resize(static_cast<size_t>(count));
+    colMin = width;
+    colMax = 0;
+    for (int k = 0; k < count; ++k, s += ds) {
+        int sx = s - 32768;
+        Column& c = out[static_cast<size_t>(k)];
+        c.i0 = ClampIndex(sx >> 16, width);
+        c.i1 = ClampIndex((sx >> 16) + 1, width);
+        c.f = (sx >> 8) & 0xff;
+        colMin = std::min({colMin, c.i0, c.i1});
+        colMax = std::max({colMax, c.i0, c.i1});
+    }
+}
+
+// One span of a triangle with a constant colour, specialised by sampling and addressing.
+using SpanFn = void (*)(uint32_t* d, int n, int s, int t, int ds, int dt, const Sampler& smp, const Shade& shade);
+
+template <bool Textured, bool Linear, Address A>
+void Span(uint32_t* d, int n, int s, int t, int ds, int dt, const Sampler& sampler, const Shade& shading) {
+    // Local copies: stores through `d` could otherwise alias their fields and force reloads.
+    const Sampler smp = sampler;
+    const Shade shade = shading;
+    for (int i = 0; i < n; ++i, s += ds, t += dt) {
+        uint32_t p = kWhite;
+        if constexpr (Textured) p = Linear ? smp.Bilinear<A>(s, t) : smp.Nearest<A>(s, t);
+        shade.Put(d + i, p);
+    }
+}
+
+SpanFn PickSpan(bool textured, bool linear, Address a) {
+    if (!textured) return &Span<false, false, Address::Clamp>;
+    switch (a) {
+        case Address::Clamp: return linear ? &Span<true, true, Address::Clamp> : &Span<true, false, Address::Clamp>;
+        case Address::WrapPow2:
+            return linear ? &Span<true, true, Address::WrapPow2> : &Span<true, false, Address::WrapPow2>;
+        case Address::Wrap: return linear ? &Span<true, true, Address::Wrap> : &Span<true, false, Address::Wrap>;
+    }
+    return &Span<false, false, Address::Clamp>;
+}
+
 }  // namespace
 
 SoftwareRenderDevice::SoftwareRenderDevice(int width, int height) { Resize(width, height); }
@@ -145,6 +248,7 @@ void SoftwareRenderDevice::Resize(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     pixels_.assign(static_cast<size_t>(width_) * height_, 0xff000000u);
+    clearPending_ = false;
     clipStack_.clear();
     clip_ = {0, 0, width_, height_};
 }
@@ -156,8 +260,13 @@ void SoftwareRenderDevice::BeginFrame() {
 }
 
 void SoftwareRenderDevice::Clear(Color color) {
-    uint32_t p = PackPremultiplied(Color32(color));
-    std::fill(pixels_.begin(), pixels_.end(), p);
+    clearValue_ = PackPremultiplied(Color32(color));
+    clearPending_ = true;
+}
+
+void SoftwareRenderDevice::ClearNow() {
+    std::fill(pixels_.begin(), pixels_.end(), clearValue_);
+    clearPending_ = false;
 }
 
 SoftwareRenderDevice::IRect SoftwareRenderDevice::ToInternal(Rect r) const {
@@ -212,6 +321,7 @@ void SoftwareRenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv
     if (x0 >= x1 || y0 >= y1) return;
     ++stats_.drawCalls;
     stats_.triangles += 2;
+    stats_.pixels += static_cast<long>(x1 - x0) * (y1 - y0);
 
     Shade shade;
     shade.SetTint(tint.r, tint.g, tint.b, tint.a);
@@ -221,6 +331,7 @@ void SoftwareRenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv
 
     const TextureData* tex = texture.data();
     if (!tex || tex->pixels.empty()) {
+        FlushClear();
         // A flat colour: one sample for the whole rectangle.
         if (!shade.tinted && !shade.added && !shade.additive) {
             for (int y = y0; y < y1; ++y) std::fill_n(&pixels_[static_cast<size_t>(y) * width_ + x0], x1 - x0, kWhite);
@@ -233,7 +344,7 @@ void SoftwareRenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv
         return;
     }
 
-    Sampler smp{tex->pixels.data(), tex->width, tex->height, false};
+    Sampler smp(tex->pixels.data(), tex->width, tex->height);
     const float W = static_cast<float>(tex->width), H = static_cast<float>(tex->height);
     // Texel coordinates of pixel centres: s grows with x; t (rows from the top) shrinks as the
     // device y grows.
@@ -249,7 +360,15 @@ void SoftwareRenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv
                    (std::abs(std::abs(dsdx) - 1.0f) < 0.02f && std::abs(std::abs(dtdy) - 1.0f) < 0.02f);
     int ds = Fix16(dsdx), s0f = Fix16(s0);
 
+    thread_local std::vector<Column> columns;
+    thread_local std::vector<uint32_t> blended;
+    int colMin = 0, colMax = -1;
+    columns.clear();
+    if (!nearest) blended.resize(static_cast<size_t>(tex->width));
+
     bool plainCopy = tex->opaque && !shade.tinted && !shade.added && !shade.additive;
+    if (plainCopy && x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_) clearPending_ = false;  // all covered
+    FlushClear();
     for (int y = y0; y < y1; ++y) {
         uint32_t* d = &pixels_[static_cast<size_t>(y) * width_];
         int tf = Fix16(tAt(y));
@@ -266,10 +385,22 @@ void SoftwareRenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv
             } else {
                 for (int x = x0; x < x1; ++x, s += ds) shade.Put(d + x, row[ClampIndex(s >> 16, tex->width)]);
             }
-        } else if (plainCopy) {
-            for (int x = x0; x < x1; ++x, s += ds) d[x] = smp.Bilinear(s, tf);
         } else {
-            for (int x = x0; x < x1; ++x, s += ds) shade.Put(d + x, smp.Bilinear(s, tf));
+            // Separable filtering: blend the two texel rows once, then each pixel lerps two
+            // neighbours of that blended row.
+            if (columns.empty()) BuildColumns(s0f, ds, x1 - x0, tex->width, columns, colMin, colMax);
+            int tt = tf - 32768;
+            int ty0 = ClampIndex(tt >> 16, tex->height), ty1 = ClampIndex((tt >> 16) + 1, tex->height);
+            uint32_t fy = (tt >> 8) & 0xff;
+            const uint32_t* r0 = smp.px + static_cast<size_t>(ty0) * tex->width;
+            const uint32_t* r1 = smp.px + static_cast<size_t>(ty1) * tex->width;
+            for (int c = colMin; c <= colMax; ++c) blended[c] = Lerp2(r0[c], r1[c], fy);
+            const Column* col = columns.data();
+            if (plainCopy) {
+                for (int x = x0; x < x1; ++x, ++col) d[x] = Lerp2(blended[col->i0], blended[col->i1], col->f);
+            } else {
+                for (int x = x0; x < x1; ++x, ++col) shade.Put(d + x, Lerp2(blended[col->i0], blended[col->i1], col->f));
+            }
         }
     }
 }
@@ -277,6 +408,7 @@ void SoftwareRenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv
 void SoftwareRenderDevice::DrawTriangles(const Texture& texture, const Vertex* v, int vertexCount, const int* indices,
                                          int indexCount, bool wrapUV) {
     if (!v || !indices || vertexCount <= 0) return;
+    FlushClear();
     const TextureData* tex = texture.data();
     if (tex && tex->pixels.empty()) tex = nullptr;
     const float W = tex ? static_cast<float>(tex->width) : 1.0f, H = tex ? static_cast<float>(tex->height) : 1.0f;
@@ -331,12 +463,20 @@ void SoftwareRenderDevice::RasterTriangle(const TextureData* tex, const Corner& 
     int yEnd = std::min(clip_.y1, static_cast<int>(std::ceil(bot.y - 0.5f)));
     if (yStart >= yEnd) return;
 
+    // Near one texel per pixel (art rasterised for the size it is drawn at), filtering buys
+    // little and costs most of the time: sample the nearest texel.
+    if (bilinear) {
+        float kx = std::sqrt(dsx * dsx + dtx * dtx), ky = std::sqrt(dsy * dsy + dty * dty);
+        if (kx > 0.75f && kx < 1.34f && ky > 0.75f && ky < 1.34f) bilinear = false;
+    }
+
     Shade shade;
     shade.SetAdd(addColor_);
     shade.additive = blendMode_ == BlendMode::Additive;
     if (constColor) shade.SetTint(p0.r, p0.g, p0.b, p0.a);
     Sampler smp;
-    if (tex) smp = Sampler{tex->pixels.data(), tex->width, tex->height, wrap};
+    if (tex) smp = Sampler(tex->pixels.data(), tex->width, tex->height);
+    SpanFn span = PickSpan(tex != nullptr, bilinear, !wrap ? Address::Clamp : smp.pow2() ? Address::WrapPow2 : Address::Wrap);
 
     auto edgeX = [](const Corner& a, const Corner& b, float y) {
         float dy = b.y - a.y;
@@ -362,19 +502,16 @@ void SoftwareRenderDevice::RasterTriangle(const TextureData* tex, const Corner& 
             dt = Fix16(dtx);
         }
         if (constColor) {
-            if (!tex) {
-                for (int x = xs; x < xe; ++x) shade.Put(d + x, kWhite);
-            } else if (bilinear) {
-                for (int x = xs; x < xe; ++x, s += ds, t += dt) shade.Put(d + x, smp.Bilinear(s, t));
-            } else {
-                for (int x = xs; x < xe; ++x, s += ds, t += dt) shade.Put(d + x, smp.Nearest(s, t));
-            }
+            span(d + xs, xe - xs, s, t, ds, dt, smp, shade);
+            stats_.pixels += xe - xs;
         } else {
             float r = p0.r + drx * ox + dry * oy, g = p0.g + dgx * ox + dgy * oy;
             float b = p0.b + dbx * ox + dby * oy, a = p0.a + dax * ox + day * oy;
             for (int x = xs; x < xe; ++x, s += ds, t += dt, r += drx, g += dgx, b += dbx, a += dax) {
                 shade.SetTint(r, g, b, a);
-                uint32_t p = !tex ? kWhite : (bilinear ? smp.Bilinear(s, t) : smp.Nearest(s, t));
+                uint32_t p = !tex ? kWhite
+                             : wrap ? (bilinear ? smp.Bilinear<Address::Wrap>(s, t) : smp.Nearest<Address::Wrap>(s, t))
+                                    : (bilinear ? smp.Bilinear<Address::Clamp>(s, t) : smp.Nearest<Address::Clamp>(s, t));
                 shade.Put(d + x, p);
             }
         }
@@ -382,6 +519,7 @@ void SoftwareRenderDevice::RasterTriangle(const TextureData* tex, const Corner& 
 }
 
 std::vector<Color32> SoftwareRenderDevice::ReadPixels() {
+    FlushClear();
     std::vector<Color32> out(pixels_.size());
     for (size_t i = 0; i < pixels_.size(); ++i) out[i] = UnpackPremultiplied(pixels_[i]);
     return out;
@@ -389,6 +527,7 @@ std::vector<Color32> SoftwareRenderDevice::ReadPixels() {
 
 Color32 SoftwareRenderDevice::ReadPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color32(0, 0, 0, 0);
+    FlushClear();
     return UnpackPremultiplied(pixels_[static_cast<size_t>(height_ - 1 - y) * width_ + x]);
 }
 

@@ -36,7 +36,10 @@ public:
     Color32 ReadPixel(int x, int y) override;
 
     // The frame as it is (premultiplied), for presenting.
-    const uint32_t* pixels() const { return pixels_.data(); }
+    const uint32_t* pixels() {
+        FlushClear();
+        return pixels_.data();
+    }
 
 private:
     struct IRect {
@@ -50,6 +53,14 @@ private:
     void RasterTriangle(const TextureData* tex, const Corner& a, const Corner& b, const Corner& c, bool wrap,
                         bool bilinear);
     IRect ToInternal(Rect r) const;
+    // Clear is deferred until something draws, so an opaque full-screen background replaces it
+    // instead of painting over it.
+    void FlushClear() {
+        if (clearPending_) ClearNow();
+    }
+    void ClearNow();
+    bool clearPending_ = false;
+    uint32_t clearValue_ = 0xff000000u;
 
     int width_ = 0, height_ = 0;
     std::vector<uint32_t> pixels_;
