@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/json.h"
+#include "engine/scene/content.h"
 
 namespace Corvane::Plugins::Vela {
 
@@ -16,15 +17,16 @@ std::mutex& FolderMutex() {
     return mutex;
 }
 
+// Empty until set: then the SDK folder follows the engine's content root (--content).
 std::filesystem::path& FolderSetting() {
-    static std::filesystem::path folder =
-        std::filesystem::path(PINSTRING_SOURCE_DIR) / "content" / "sdk";
+    static std::filesystem::path folder;
     return folder;
 }
 }  // namespace
 
 std::filesystem::path VelaResources::Folder() {
     std::lock_guard lock(FolderMutex());
+    if (FolderSetting().empty()) return std::filesystem::path(engine::Content::Root()) / "sdk";
     return FolderSetting();
 }
 
