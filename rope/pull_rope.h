@@ -124,6 +124,7 @@ public:
     void DockedRescan();
 
 private:
+    friend class PullRopeTestAccess;  // tests build wrapped states directly
     void GiveToLines(const std::vector<engine::Vec3>& points);
     void ScrollTexture(float length);
     void EnsureRigidbody();

@@ -1,0 +1,288 @@
+#!/usr/bin/env python3
+"""Level tool: builds a rope level scene (and its solution script) from a short level source.
+
+A level is a picture drawn in rope: pins stand on the outline of a shape, each rope starts at its
+own anchor pin, wraps a run of outline pins in order and docks at a dock next to the pin where
+the following run starts. From that the tool places the pins and docks, a win-check zone on every
+stretch of the outline, a backing area under the outline, and writes a solution: a scenario
+script for the headless player that drags every rope along the outside of its run and drops it
+into its dock.
+
+    tools/rope_level.py tools/levels/sandbox.json            # writes the files the source names
+    tools/rope_level.py tools/levels/sandbox.json --check    # only validates
+
+Source format (JSON):
+    {"name": "sandbox", "camera": 4.2,
+     "pins": {"LM": [-1.65, -0.85], ...},                     # outline and distractor pins
+     "ropes": [{"name": "RopeA", "anchor": "EL", "at": [-1.5, 0.3], "color": "#E5533D",
+                "length": 4.5, "pair": null, "run": ["LM"], "dock": "BL"}, ...],
+     "distractors": ["D1", ...],
+     "outputs": {"scene": "content/scenes/sandbox.json", "noroot": "content/scenes/sandbox_noroot.json",
+                 "solution": "content/scenes/sandbox.solution"}}
+An anchor names the rope's own pin (created inside the rope); "dock" names the pin (board pin or
+another rope's anchor) whose dock ends the rope. Docks sit on the outline just before that pin.
+"""
+
+import argparse
+import json
+import math
+import os
+import sys
+
+DOCK_BEFORE_PIN = 0.52     # the dock lies this far before its pin along the incoming stretch
+ZONE_SIZE = [0.5, 0.5, 0.4]
+BACKING_WIDTH = 0.7
+BACKING_DEPTH = 0.4
+BACKING_Z = 0.4            # behind the board: probes start 0.5 in front of the rope
+WAYPOINT_OUT = 0.45        # how far outside a pin the solution swings the handle
+STEP = 0.035               # solution pointer step per frame, world units
+TARGET_ABOVE_FINGER = 0.5  # ropes head half a unit above the finger
+HIDE_LAYER_BIT = 1 << 10
+EVENT_DEAF_LAYERS = (1 << 8) | (1 << 9) | (1 << 10) | (1 << 11)  # pins, win check, hidden, docks
+
+
+def fail(msg):
+    sys.stderr.write("rope_level: " + msg + "\n")
+    sys.exit(1)
+
+
+def sub(a, b):
+    return [a[0] - b[0], a[1] - b[1]]
+
+
+def add(a, b):
+    return [a[0] + b[0], a[1] + b[1]]
+
+
+def mul(a, s):
+    return [a[0] * s, a[1] * s]
+
+
+def length(a):
+    return math.hypot(a[0], a[1])
+
+
+def norm(a):
+    n = length(a)
+    return [a[0] / n, a[1] / n] if n > 1e-9 else [0.0, 0.0]
+
+
+def r4(v):
+    return [round(x, 4) for x in v]
+
+
+def color(text):
+    text = text.lstrip("#")
+    return [round(int(text[i:i + 2], 16) / 255.0, 4) for i in (0, 2, 4)] + [1]
+
+
+class Level:
+    def __init__(self, src):
+        self.src = src
+        self.name = src["name"]
+        self.pins = {k: list(map(float, v)) for k, v in src.get("pins", {}).items()}
+        self.ropes = src["ropes"]
+        self.anchors = {}
+        for r in self.ropes:
+            if r["anchor"] in self.pins or r["anchor"] in self.anchors:
+                fail("anchor '%s' of %s is not a new pin name" % (r["anchor"], r["name"]))
+            self.anchors[r["anchor"]] = list(map(float, r["at"]))
+        self.all_pins = dict(self.pins)
+        self.all_pins.update(self.anchors)
+        self.distractors = src.get("distractors", [])
+        self.validate()
+        pts = [self.all_pins[k] for k in self.outline_names()]
+        self.centre = [sum(p[0] for p in pts) / len(pts), sum(p[1] for p in pts) / len(pts)]
+
+    def outline_names(self):
+        names = []
+        for r in self.ropes:
+            names += [r["anchor"]] + r["run"]
+        return names
+
+    def validate(self):
+        for r in self.ropes:
+            for p in r["run"] + [r["dock"]]:
+                if p not in self.all_pins:
+                    fail("%s names unknown pin '%s'" % (r["name"], p))
+            if r.get("pair") and r["pair"] not in [o["name"] for o in self.ropes]:
+                fail("%s pairs with unknown rope '%s'" % (r["name"], r["pair"]))
+        for d in self.distractors:
+            if d not in self.pins:
+                fail("unknown distractor '%s'" % d)
+        for r in self.ropes:
+            dock = self.dock_position(r)
+            # The zero point means "no target" to a rope: a dock there would never be reached.
+            if length(dock) < 1e-3:
+                fail("%s docks at the world origin" % r["name"])
+
+    def chain(self, r):
+        """The rope's stretch of outline: anchor, run pins, dock pin."""
+        return [self.all_pins[r["anchor"]]] + [self.all_pins[p] for p in r["run"]] + [self.all_pins[r["dock"]]]
+
+    def dock_position(self, r):
+        c = self.chain(r)
+        return add(c[-1], mul(norm(sub(c[-2], c[-1])), DOCK_BEFORE_PIN))
+
+    def outward(self, p, prev, nxt):
+        # Outward bisector at p: away from the centre of the shape, averaged with the edge normals.
+        n = norm(sub(p, self.centre))
+        if prev is not None and nxt is not None:
+            e1, e2 = norm(sub(p, prev)), norm(sub(nxt, p))
+            n1, n2 = [e1[1], -e1[0]], [e2[1], -e2[0]]
+            cand = norm(add(n1, n2))
+            if cand[0] * n[0] + cand[1] * n[1] < 0:
+                cand = mul(cand, -1)
+            if length(cand) > 0:
+                n = cand
+        return n
+
+    # --- scene --------------------------------------------------------------------------------
+    def pin_node(self, name, pos, dock_at=None):
+        node = {"name": name, "prefab": "prefabs/pin.json", "transform": {"position": r4(pos) + [0]}}
+        if dock_at is not None:
+            node["children"] = [{"prefab": "prefabs/dock.json", "name": "Dock",
+                                 "transform": {"position": r4(sub(dock_at, pos)) + [0]}}]
+        return node
+
+    def docks_by_pin(self):
+        out = {}
+        for r in self.ropes:
+            if r["dock"] in out:
+                fail("pin '%s' carries two docks" % r["dock"])
+            out[r["dock"]] = self.dock_position(r)
+        return out
+
+    def stretches(self):
+        """Every piece of outline a rope should cover: (start, end) pairs."""
+        out = []
+        for r in self.ropes:
+            c = self.chain(r)
+            pts = c[:-1] + [self.dock_position(r)]
+            out += [(pts[i], pts[i + 1]) for i in range(len(pts) - 1)]
+        return out
+
+    def build(self, with_root):
+        docks = self.docks_by_pin()
+        objects = [{"name": "Main Camera", "tag": "MainCamera",
+                    "transform": {"position": [0, 0, -10]},
+                    "components": [{"type": "Camera", "orthographicSize": self.src.get("camera", 4.2),
+                                    "backgroundColor": [0.16, 0.13, 0.12, 1],
+                                    "cullingMask": ~HIDE_LAYER_BIT, "eventMask": ~EVENT_DEAF_LAYERS}]}]
+        if with_root:
+            objects.append({"name": "Root", "components": [{
+                "type": "GameManager", "stringSkins": "catalogs/string_skins.json",
+                "boardSkins": "catalogs/board_skins.json", "pinSkins": "catalogs/pin_skins.json"}]})
+        board = {"name": "Board", "children": [
+            {"name": "Background", "transform": {"position": [0, 0, 1]},
+             "components": [{"type": "MeshRenderer", "shape": "RoundedRect", "size": [5.2, 6.6], "cornerRadius": 0.35,
+                             "material": "materials/board_wood.json", "sortingOrder": -10}]}]}
+        backing = {"name": "Backing", "layer": "WinCheck", "children": []}
+        for i, (a, b) in enumerate(self.stretches()):
+            mid = mul(add(a, b), 0.5)
+            d = sub(b, a)
+            ang = math.degrees(math.atan2(d[1], d[0]))
+            lng = length(d) + BACKING_WIDTH
+            backing["children"].append({
+                "name": "Strip%d" % i, "layer": "WinCheck",
+                "transform": {"position": r4(mid) + [0], "rotation": [0, 0, round(ang, 3)]},
+                "components": [
+                    {"type": "BoxCollider", "center": [0, 0, BACKING_Z], "size": [round(lng, 4), BACKING_WIDTH, BACKING_DEPTH]},
+                    {"type": "MeshRenderer", "shape": "RoundedRect", "size": [round(lng, 4), BACKING_WIDTH * 0.8],
+                     "cornerRadius": BACKING_WIDTH * 0.4, "color": [0.3, 0.2, 0.14, 0.13], "sortingOrder": -5}]})
+        board["children"].append(backing)
+        zones = []
+        for (a, b) in self.stretches():
+            mid = mul(add(a, b), 0.5)
+            zones.append({"type": "BoxCollider", "center": r4(mid) + [0], "size": ZONE_SIZE})
+        pins = {"name": "Pins", "layer": "WinCheck", "components": zones, "children": []}
+        for name, pos in self.pins.items():
+            pins["children"].append(self.pin_node(name, pos, docks.get(name)))
+        board["children"].append(pins)
+        objects.append(board)
+
+        ropes = {"name": "Ropes", "components": [{"type": "CompletionVerifier", "checkBetweenPoints": 3},
+                                                 {"type": "SandboxWinLogger"}], "children": []}
+        for r in self.ropes:
+            at = self.all_pins[r["anchor"]]
+            required = ["Ropes/%s/Anchor/Pin" % r["name"]] + ["Board/Pins/%s" % p for p in r["run"]]
+            fields = {"m_ropeLength": r["length"], "m_ropeColor": color(r["color"]), "requiredPins": required}
+            if r.get("pair"):
+                fields["m_pullRope"] = "Ropes/" + r["pair"]
+            node = {"name": r["name"], "prefab": "prefabs/rope.json", "transform": {"position": r4(at) + [0]},
+                    "components": {"PullRope": fields}}
+            # The rope's anchor pin carries an inactive dock; a rope that ends here switches it on.
+            dock_here = docks.get(r["anchor"])
+            if dock_here is not None:
+                node["overrides"] = {"Anchor/Pin/Dock": {"active": True,
+                                                         "transform": {"position": r4(sub(dock_here, at)) + [0]}}}
+            ropes["children"].append(node)
+        objects.append(ropes)
+        return {"objects": objects}
+
+    # --- solution -----------------------------------------------------------------------------
+    def rope_waypoints(self, r):
+        c = self.chain(r)
+        pts = []
+        for i in range(1, len(c) - 1):
+            n = self.outward(c[i], c[i - 1], c[i + 1])
+            pts.append(add(c[i], mul(n, WAYPOINT_OUT)))
+        dock = self.dock_position(r)
+        prev = c[-2]
+        n = self.outward(dock, prev, c[-1])
+        pts.append(add(dock, mul(n, 0.3)))
+        pts.append(dock)
+        return pts
+
+    def solution(self):
+        lines = ["# Solution of level '%s', written by tools/rope_level.py: every rope is dragged" % self.name,
+                 "# around the outside of its run of pins and dropped into its dock."]
+        for r in self.ropes:
+            start = self.all_pins[r["anchor"]]
+            lines.append("# %s" % r["name"])
+            lines.append("press %.4f %.4f" % tuple(start))
+            pos = list(start)
+            for w in self.rope_waypoints(r):
+                target = w
+                seg = sub(target, pos)
+                n = max(1, int(math.ceil(length(seg) / STEP)))
+                for k in range(1, n + 1):
+                    p = add(pos, mul(seg, k / n))
+                    lines.append("move %.4f %.4f" % (p[0], p[1] - TARGET_ABOVE_FINGER))
+                pos = target
+            lines.append("frames 30")
+            lines.append("release")
+            lines.append("frames 20")
+        return "\n".join(lines) + "\n"
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("source")
+    ap.add_argument("--check", action="store_true", help="validate only")
+    ap.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."),
+                    help="repository root the outputs are relative to")
+    args = ap.parse_args()
+    with open(args.source) as f:
+        src = json.load(f)
+    level = Level(src)
+    if args.check:
+        return
+    out = src.get("outputs", {})
+
+    def write(rel, text):
+        path = os.path.join(args.root, rel)
+        with open(path, "w") as f:
+            f.write(text)
+        print("wrote", rel)
+
+    if "scene" in out:
+        write(out["scene"], json.dumps(level.build(True), indent=1) + "\n")
+    if "noroot" in out:
+        write(out["noroot"], json.dumps(level.build(False), indent=1) + "\n")
+    if "solution" in out:
+        write(out["solution"], level.solution())
+
+
+if __name__ == "__main__":
+    main()
