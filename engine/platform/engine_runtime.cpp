@@ -7,7 +7,9 @@
 #include "engine/core/frame_loop.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/input/pointer_router.h"
 #include "engine/net/web_request.h"
+#include "engine/physics/physics_system.h"
 #include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/render_system.h"
@@ -55,6 +57,8 @@ void EngineRuntime::Init() {
     loop.AddSystem(&g_input);
     loop.AddSystem(&g_network);
     loop.AddSystem(&g_preferences);
+    PhysicsSystem::Install();
+    PointerRouter::Install();
     RenderSystem::Install();
     Corvane::Plugins::Vela::VelaNativeSdk::Install();  // the native SDK stand-in
 }
