@@ -1,0 +1,30 @@
+// NoAdsButton: the button that buys the no-ads item ("noads"). Clickable exactly while billing
+// is ready and the item is not owned; follows billing-ready events while its object is active.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/object_ptr.h"
+
+namespace engine {
+class Button;
+}
+
+namespace Corvane {
+
+class NoAdsButton : public engine::Behaviour {
+    ENGINE_COMPONENT(NoAdsButton)
+public:
+    static constexpr const char* kItemId = "noads";
+
+    engine::ObjectPtr<engine::Button> button;  // the button of its own object
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void VelaWrapperOnOnBillingReady(bool result);
+    void RefreshButtonState();
+    void OnClick();
+};
+
+}  // namespace Corvane
