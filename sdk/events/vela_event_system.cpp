@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <functional>
 #include <limits>
 #include <map>
 #include <shared_mutex>
@@ -531,13 +532,21 @@ void VelaEventSystem::onPlaySound(const std::string& path) {
 
 engine::Coroutine VelaEventSystem::LoadAppShelfSound(std::string path) {
     std::shared_ptr<VelaAudioClipRequest> request = VelaAudioClipRequest::Load("file://" + path);
-    co_await engine::Until([request] { return request->isDone(); });
-    std::string error = request->error();
+    std::function<bool()> loaded = [request] { return request->isDone(); };
+    co_await engine::Until(loaded);
+    // Locals declared after a suspension point are fragile under GCC 12's coroutines; the rest
+    // is a plain function.
+    FinishAppShelfSound(path, *request);
+}
+
+void VelaEventSystem::FinishAppShelfSound(const std::string& path,
+                                          const VelaAudioClipRequest& request) {
+    std::string error = request.error();
     if (!error.empty()) {
         engine::Log::Warning("VelaEventSystem::onPlaySound: " + error);
-        co_return;
+        return;
     }
-    _ac = request->clip();
+    _ac = request.clip();
     if (_ac) {
         _appShelfAudioClipSourcePath = path;
         onPlaySoundEvent.Invoke(_ac);

@@ -246,6 +246,7 @@ class VelaEventSystem : public VelaSingleton<VelaEventSystem> {
     engine::Coroutine MissingCloseRecovery();
     engine::Coroutine RaiseResumeAtEndOfFrame(AppLifeCycleResumeState state);
     engine::Coroutine LoadAppShelfSound(std::string path);
+    void FinishAppShelfSound(const std::string& path, const VelaAudioClipRequest& request);
     static IVelaAppLifeCycleManager* AppLifeCycleManager();
 
     void BlockTouches();
