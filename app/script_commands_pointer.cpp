@@ -54,9 +54,15 @@ enum class Kind { Down, Move, Up };
 void Queue(Kind kind, engine::Vec2 pixel) {
     g_pointer = pixel;
     switch (kind) {
-        case Kind::Down: engine::Input::QueuePointerDown(pixel); break;
-        case Kind::Move: engine::Input::QueuePointerMove(pixel); break;
-        case Kind::Up: engine::Input::QueuePointerUp(pixel); break;
+        case Kind::Down:
+            engine::Input::QueuePointerDown(pixel);
+            break;
+        case Kind::Move:
+            engine::Input::QueuePointerMove(pixel);
+            break;
+        case Kind::Up:
+            engine::Input::QueuePointerUp(pixel);
+            break;
     }
 }
 
@@ -121,7 +127,8 @@ bool Drag(const Args& a, ScriptRunner& r, std::string& e) {
         if (p->arrived) return true;
         // The coming frame advances about as much game time as the last one did; a paused game
         // (time scale 0) still finishes the drag, at the rate of real frames.
-        float step = engine::Time::deltaTime > 0 ? engine::Time::deltaTime : engine::Time::unscaledDeltaTime;
+        float step =
+            engine::Time::deltaTime > 0 ? engine::Time::deltaTime : engine::Time::unscaledDeltaTime;
         p->elapsed += step > 0 ? step : 1.0f / 60.0f;
         float t = p->seconds > 0 ? std::min(1.0f, p->elapsed / p->seconds) : 1.0f;
         Queue(Kind::Move, engine::Vec2::LerpUnclamped(p->from, p->to, t));
@@ -136,9 +143,12 @@ struct PointerCommands {
         ScriptRunner::RegisterCommand("press", WorldCommand(Kind::Down, "usage: press X Y"));
         ScriptRunner::RegisterCommand("move", WorldCommand(Kind::Move, "usage: move X Y"));
         ScriptRunner::RegisterCommand("release", WorldCommand(Kind::Up, "usage: release [X Y]"));
-        ScriptRunner::RegisterCommand("press-screen", ScreenCommand(Kind::Down, "usage: press-screen PX PY"));
-        ScriptRunner::RegisterCommand("move-screen", ScreenCommand(Kind::Move, "usage: move-screen PX PY"));
-        ScriptRunner::RegisterCommand("release-screen", ScreenCommand(Kind::Up, "usage: release-screen [PX PY]"));
+        ScriptRunner::RegisterCommand("press-screen",
+                                      ScreenCommand(Kind::Down, "usage: press-screen PX PY"));
+        ScriptRunner::RegisterCommand("move-screen",
+                                      ScreenCommand(Kind::Move, "usage: move-screen PX PY"));
+        ScriptRunner::RegisterCommand("release-screen",
+                                      ScreenCommand(Kind::Up, "usage: release-screen [PX PY]"));
         ScriptRunner::RegisterCommand("drag", Drag);
     }
 };

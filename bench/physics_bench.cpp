@@ -137,7 +137,8 @@ void Compare(benchmark::State& state, const Board& board, Wrapped wrapped, Raw r
     int64_t hits = 0, mismatches = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        for (size_t i = 0; i < n; ++i) a[i] = wrapped(board.probes[i].first, board.probes[i].second);
+        for (size_t i = 0; i < n; ++i)
+            a[i] = wrapped(board.probes[i].first, board.probes[i].second);
         auto t1 = Clock::now();
         for (size_t i = 0; i < n; ++i) b[i] = raw(board.probes[i].first, board.probes[i].second);
         auto t2 = Clock::now();
@@ -168,7 +169,9 @@ void Run(benchmark::State& state, Query query, bool sync) {
     if (query == Query::Raycast) {
         Compare(
             state, board,
-            [&](Vec2 o, Vec2 d) { return static_cast<bool>(engine::Physics2D::Raycast(o, d, reach, mask)); },
+            [&](Vec2 o, Vec2 d) {
+                return static_cast<bool>(engine::Physics2D::Raycast(o, d, reach, mask));
+            },
             [&](Vec2 o, Vec2 d) {
                 ClosestRay cb;
                 b2Vec2 p1(o.x, o.y);
@@ -179,7 +182,9 @@ void Run(benchmark::State& state, Query query, bool sync) {
         const float radius = 0.02f;  // the unwrap cast's radius
         Compare(
             state, board,
-            [&](Vec2 o, Vec2 d) { return static_cast<bool>(engine::Physics2D::CircleCast(o, radius, d, reach, mask)); },
+            [&](Vec2 o, Vec2 d) {
+                return static_cast<bool>(engine::Physics2D::CircleCast(o, radius, d, reach, mask));
+            },
             [&](Vec2 o, Vec2 d) {
                 SweepQuery q;
                 b2Vec2 centre(0, 0);
@@ -199,10 +204,18 @@ void Run(benchmark::State& state, Query query, bool sync) {
     engine::Physics2D::autoSyncTransforms = true;
 }
 
-void BM_Raycast(benchmark::State& state) { Run(state, Query::Raycast, true); }
-void BM_Raycast_nosync(benchmark::State& state) { Run(state, Query::Raycast, false); }
-void BM_CircleCast(benchmark::State& state) { Run(state, Query::CircleCast, true); }
-void BM_CircleCast_nosync(benchmark::State& state) { Run(state, Query::CircleCast, false); }
+void BM_Raycast(benchmark::State& state) {
+    Run(state, Query::Raycast, true);
+}
+void BM_Raycast_nosync(benchmark::State& state) {
+    Run(state, Query::Raycast, false);
+}
+void BM_CircleCast(benchmark::State& state) {
+    Run(state, Query::CircleCast, true);
+}
+void BM_CircleCast_nosync(benchmark::State& state) {
+    Run(state, Query::CircleCast, false);
+}
 
 BENCHMARK(BM_Raycast)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(BM_Raycast_nosync)->Arg(10)->Arg(100)->Arg(1000);

@@ -38,15 +38,24 @@ void Send(GameObject* go, MouseEvent event) {
     for (auto& ptr : targets) {
         Behaviour* b = ptr.get();
         if (!b) continue;
-        const char* hook = event == MouseEvent::Down ? "OnMouseDown" : event == MouseEvent::Drag ? "OnMouseDrag" : "OnMouseUp";
+        const char* hook = event == MouseEvent::Down   ? "OnMouseDown"
+                           : event == MouseEvent::Drag ? "OnMouseDrag"
+                                                       : "OnMouseUp";
         try {
             switch (event) {
-                case MouseEvent::Down: b->OnMouseDown(); break;
-                case MouseEvent::Drag: b->OnMouseDrag(); break;
-                case MouseEvent::Up: b->OnMouseUp(); break;
+                case MouseEvent::Down:
+                    b->OnMouseDown();
+                    break;
+                case MouseEvent::Drag:
+                    b->OnMouseDrag();
+                    break;
+                case MouseEvent::Up:
+                    b->OnMouseUp();
+                    break;
             }
         } catch (const std::exception& e) {
-            Log::Error(std::string(hook) + " of " + b->TypeName() + " on '" + go->name + "' failed: " + e.what());
+            Log::Error(std::string(hook) + " of " + b->TypeName() + " on '" + go->name +
+                       "' failed: " + e.what());
         }
     }
 }
@@ -60,16 +69,20 @@ void Release() {
 }
 
 class PointerRoutingSystem : public FrameSystem {
-public:
+  public:
     int order() const override { return -40; }  // right after Input (-50)
     void BeginFrame() override { PointerRouter::Route(); }
 };
 PointerRoutingSystem g_system;
 }  // namespace
 
-void PointerRouter::SetUiClaimHook(std::function<bool(Vec2)> hook) { S().uiHook = std::move(hook); }
+void PointerRouter::SetUiClaimHook(std::function<bool(Vec2)> hook) {
+    S().uiHook = std::move(hook);
+}
 
-GameObject* PointerRouter::pressedObject() { return S().pressed.get(); }
+GameObject* PointerRouter::pressedObject() {
+    return S().pressed.get();
+}
 
 Collider2D* PointerRouter::ColliderAt(Vec2 pixel) {
     Camera* camera = Camera::main();
@@ -122,6 +135,8 @@ void PointerRouter::Reset() {
     S().uiOwnsPress = false;
 }
 
-void PointerRouter::Install() { FrameLoop::Get().AddSystem(&g_system); }
+void PointerRouter::Install() {
+    FrameLoop::Get().AddSystem(&g_system);
+}
 
 }  // namespace engine

@@ -18,7 +18,7 @@ class Collider2D;
 class GameObject;
 
 class PointerRouter {
-public:
+  public:
     // The UI asks first: when the hook returns true for a press (pixel position), the press
     // belongs to the UI and colliders get nothing until it is released.
     static void SetUiClaimHook(std::function<bool(Vec2 pixel)> hook);

@@ -9,11 +9,17 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(BoxCollider);
 
-BoxCollider::~BoxCollider() { PhysicsWorld3D::Remove(this); }
+BoxCollider::~BoxCollider() {
+    PhysicsWorld3D::Remove(this);
+}
 
-void BoxCollider::OnEnable() { PhysicsWorld3D::Add(this); }
+void BoxCollider::OnEnable() {
+    PhysicsWorld3D::Add(this);
+}
 
-void BoxCollider::OnDisable() { PhysicsWorld3D::Remove(this); }
+void BoxCollider::OnDisable() {
+    PhysicsWorld3D::Remove(this);
+}
 
 void BoxCollider::VisitFields(FieldVisitor& v) {
     Behaviour::VisitFields(v);

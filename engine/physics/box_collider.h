@@ -10,7 +10,7 @@ namespace engine {
 // A Behaviour so it follows activation: only enabled boxes on active objects are hit.
 class BoxCollider : public Behaviour {
     ENGINE_COMPONENT(BoxCollider)
-public:
+  public:
     ~BoxCollider() override;
 
     Vec3 center{0, 0, 0};

@@ -22,7 +22,8 @@ ColliderShape2D BoxCollider2D::LocalShape() const {
     s.kind = ColliderShape2D::Kind::Polygon;
     Vec2 c = offset();
     float hx = size_.x * 0.5f, hy = size_.y * 0.5f;
-    s.points = {{c.x - hx, c.y - hy}, {c.x + hx, c.y - hy}, {c.x + hx, c.y + hy}, {c.x - hx, c.y + hy}};
+    s.points = {
+        {c.x - hx, c.y - hy}, {c.x + hx, c.y - hy}, {c.x + hx, c.y + hy}, {c.x - hx, c.y + hy}};
     return s;
 }
 

@@ -8,7 +8,7 @@ namespace engine {
 
 class BoxCollider2D : public Collider2D {
     ENGINE_COMPONENT(BoxCollider2D)
-public:
+  public:
     Vec2 size() const { return size_; }
     // Negative components are taken by magnitude; a box without area has no shape.
     void SetSize(Vec2 size);
@@ -16,7 +16,7 @@ public:
     ColliderShape2D LocalShape() const override;
     void VisitFields(FieldVisitor& visitor) override;
 
-private:
+  private:
     Vec2 size_{1, 1};
 };
 

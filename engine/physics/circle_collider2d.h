@@ -8,7 +8,7 @@ namespace engine {
 
 class CircleCollider2D : public Collider2D {
     ENGINE_COMPONENT(CircleCollider2D)
-public:
+  public:
     float radius() const { return radius_; }
     // Negative radii are taken as 0; a zero circle has no shape and is never hit.
     void SetRadius(float radius);
@@ -16,7 +16,7 @@ public:
     ColliderShape2D LocalShape() const override;
     void VisitFields(FieldVisitor& visitor) override;
 
-private:
+  private:
     float radius_ = 0.5f;
 };
 

@@ -14,9 +14,13 @@ Collider2D::~Collider2D() {
     if (registered_) PhysicsWorld2D::Get().RemoveCollider(this, false);
 }
 
-void Collider2D::OnEnable() { PhysicsWorld2D::Get().AddCollider(this); }
+void Collider2D::OnEnable() {
+    PhysicsWorld2D::Get().AddCollider(this);
+}
 
-void Collider2D::OnDisable() { PhysicsWorld2D::Get().RemoveCollider(this, true); }
+void Collider2D::OnDisable() {
+    PhysicsWorld2D::Get().RemoveCollider(this, true);
+}
 
 void Collider2D::SetTrigger(bool trigger) {
     if (isTrigger_ == trigger) return;
@@ -30,9 +34,13 @@ void Collider2D::SetOffset(Vec2 offset) {
     ShapeChanged();
 }
 
-void Collider2D::ShapeChanged() { PhysicsWorld2D::Get().ColliderShapeChanged(this); }
+void Collider2D::ShapeChanged() {
+    PhysicsWorld2D::Get().ColliderShapeChanged(this);
+}
 
-Rigidbody2D* Collider2D::attachedRigidbody() const { return PhysicsWorld2D::AttachedRigidbody(this); }
+Rigidbody2D* Collider2D::attachedRigidbody() const {
+    return PhysicsWorld2D::AttachedRigidbody(this);
+}
 
 bool Collider2D::OverlapPoint(Vec2 point) const {
     if (!registered_) return false;

@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/physics/transform_chain.h"
 
 class b2Fixture;
 
@@ -16,18 +17,6 @@ namespace engine {
 class Rigidbody2D;
 class PhysicsWorld2D;
 struct BodyRecord2D;
-
-namespace detail {
-// One transform of a chain as the physics world last saw it; comparing the chain with the live
-// transforms tells whether anything along it moved, turned, scaled or was re-parented.
-struct TransformLink {
-    const Transform* transform;
-    const Transform* parent;
-    Vec3 position;
-    Quat rotation;
-    Vec3 scale;
-};
-}  // namespace detail
 
 // The collider's geometry in its own local space, before its transform (position, rotation,
 // lossyScale) is applied. Built by each collider type.
@@ -42,7 +31,7 @@ struct ColliderShape2D {
 // A Behaviour so that it follows its object's activation like every other part: an inactive
 // object's colliders leave the physics world and come back with it.
 class Collider2D : public Behaviour {
-public:
+  public:
     ~Collider2D() override;
 
     // Disabling ends the collider's trigger contacts at once (OnTriggerExit2D on both sides).
@@ -66,11 +55,11 @@ public:
 
     virtual ColliderShape2D LocalShape() const = 0;
 
-protected:
+  protected:
     // Subclasses call this when their geometry fields change.
     void ShapeChanged();
 
-private:
+  private:
     friend class PhysicsWorld2D;
     bool isTrigger_ = false;
     Vec2 offset_{};
@@ -83,7 +72,7 @@ private:
     std::vector<b2Fixture*> fixtures_;
     // The transforms between this collider and its body's owner, as last built; empty when the
     // collider sits on the owner itself.
-    std::vector<detail::TransformLink> relativeChain_;
+    TransformChain relativeChain_;
 };
 
 }  // namespace engine

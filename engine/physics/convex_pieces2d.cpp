@@ -7,7 +7,8 @@
 namespace engine {
 namespace {
 double Cross(Vec2 o, Vec2 a, Vec2 b) {
-    return static_cast<double>(a.x - o.x) * (b.y - o.y) - static_cast<double>(a.y - o.y) * (b.x - o.x);
+    return static_cast<double>(a.x - o.x) * (b.y - o.y) -
+           static_cast<double>(a.y - o.y) * (b.x - o.x);
 }
 
 double SignedArea(const std::vector<Vec2>& p) {
@@ -62,7 +63,8 @@ bool Usable(const std::vector<Vec2>& piece, float weld) {
 }
 }  // namespace
 
-std::vector<std::vector<Vec2>> ConvexPieces(const std::vector<Vec2>& outline, int maxVertices, float weld) {
+std::vector<std::vector<Vec2>> ConvexPieces(const std::vector<Vec2>& outline, int maxVertices,
+                                            float weld) {
     std::vector<std::vector<Vec2>> out;
     for (const Vec2& v : outline)
         if (!std::isfinite(v.x) || !std::isfinite(v.y)) return out;
@@ -78,9 +80,12 @@ std::vector<std::vector<Vec2>> ConvexPieces(const std::vector<Vec2>& outline, in
             return out;
         }
         // Fan from point 0 in pieces of maxVertices points sharing their first and last edge.
-        for (size_t start = 1; start + 1 < p.size(); start += static_cast<size_t>(maxVertices - 2)) {
+        for (size_t start = 1; start + 1 < p.size();
+             start += static_cast<size_t>(maxVertices - 2)) {
             std::vector<Vec2> piece{p[0]};
-            for (size_t k = start; k < p.size() && piece.size() < static_cast<size_t>(maxVertices); ++k) piece.push_back(p[k]);
+            for (size_t k = start; k < p.size() && piece.size() < static_cast<size_t>(maxVertices);
+                 ++k)
+                piece.push_back(p[k]);
             add(piece);
         }
         return out;
@@ -91,7 +96,8 @@ std::vector<std::vector<Vec2>> ConvexPieces(const std::vector<Vec2>& outline, in
     while (rest.size() > 3 && guard-- > 0) {
         bool cut = false;
         for (size_t i = 0; i < rest.size(); ++i) {
-            Vec2 a = rest[(i + rest.size() - 1) % rest.size()], b = rest[i], c = rest[(i + 1) % rest.size()];
+            Vec2 a = rest[(i + rest.size() - 1) % rest.size()], b = rest[i],
+                 c = rest[(i + 1) % rest.size()];
             if (Cross(a, b, c) <= 0) continue;
             bool empty = true;
             for (size_t k = 0; k < rest.size() && empty; ++k) {

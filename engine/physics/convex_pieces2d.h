@@ -10,6 +10,7 @@
 namespace engine {
 
 // Every piece is counter-clockwise, convex and has at least 3 points at least `weld` apart.
-std::vector<std::vector<Vec2>> ConvexPieces(const std::vector<Vec2>& outline, int maxVertices, float weld);
+std::vector<std::vector<Vec2>> ConvexPieces(const std::vector<Vec2>& outline, int maxVertices,
+                                            float weld);
 
 }  // namespace engine

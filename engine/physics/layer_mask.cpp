@@ -5,7 +5,9 @@
 
 namespace engine {
 
-int LayerMask::GetMask(std::initializer_list<std::string> names) { return GetMask(std::vector<std::string>(names)); }
+int LayerMask::GetMask(std::initializer_list<std::string> names) {
+    return GetMask(std::vector<std::string>(names));
+}
 
 int LayerMask::GetMask(const std::vector<std::string>& names) {
     uint32_t mask = 0;
@@ -16,8 +18,12 @@ int LayerMask::GetMask(const std::vector<std::string>& names) {
     return static_cast<int>(mask);
 }
 
-int LayerMask::NameToLayer(const std::string& name) { return ProjectSettings::NameToLayer(name); }
+int LayerMask::NameToLayer(const std::string& name) {
+    return ProjectSettings::NameToLayer(name);
+}
 
-std::string LayerMask::LayerToName(int layer) { return ProjectSettings::LayerToName(layer); }
+std::string LayerMask::LayerToName(int layer) {
+    return ProjectSettings::LayerToName(layer);
+}
 
 }  // namespace engine

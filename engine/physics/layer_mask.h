@@ -8,7 +8,7 @@
 namespace engine {
 
 class LayerMask {
-public:
+  public:
     // Unknown names add nothing.
     static int GetMask(std::initializer_list<std::string> names);
     static int GetMask(const std::vector<std::string>& names);

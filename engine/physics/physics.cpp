@@ -23,12 +23,14 @@ bool InMask(int mask, const GameObject* go) {
 }
 
 // The entry distance of the ray into the box, or false when it misses or starts inside.
-bool SlabTest(const BoxCollider& box, Vec3 origin, Vec3 dir, double maxDistance, double& tEnter, Vec3& normal) {
+bool SlabTest(const BoxCollider& box, Vec3 origin, Vec3 dir, double maxDistance, double& tEnter,
+              Vec3& normal) {
     const Transform* t = box.transform();
     Quat rotation = t->rotation();
     Vec3 scale = t->lossyScale();
     Vec3 centre = t->TransformPoint(box.center);
-    const Vec3 axes[3] = {rotation * Vec3::right(), rotation * Vec3::up(), rotation * Vec3::forward()};
+    const Vec3 axes[3] = {rotation * Vec3::right(), rotation * Vec3::up(),
+                          rotation * Vec3::forward()};
     const double half[3] = {0.5 * std::fabs(static_cast<double>(box.size.x) * scale.x),
                             0.5 * std::fabs(static_cast<double>(box.size.y) * scale.y),
                             0.5 * std::fabs(static_cast<double>(box.size.z) * scale.z)};
@@ -38,7 +40,8 @@ bool SlabTest(const BoxCollider& box, Vec3 origin, Vec3 dir, double maxDistance,
     double enterSign = 0;
     Vec3 toCentre = centre - origin;
     for (int i = 0; i < 3; ++i) {
-        double e = Vec3::Dot(axes[i], toCentre);  // centre's coordinate along the axis, from the origin
+        double e =
+            Vec3::Dot(axes[i], toCentre);  // centre's coordinate along the axis, from the origin
         double f = Vec3::Dot(axes[i], dir);
         if (std::fabs(f) < 1e-12) {
             if (std::fabs(e) > half[i]) return false;  // parallel and outside this slab
@@ -71,15 +74,21 @@ void PhysicsWorld3D::Remove(BoxCollider* box) {
     list.erase(std::remove(list.begin(), list.end(), box), list.end());
 }
 
-const std::vector<BoxCollider*>& PhysicsWorld3D::boxes() { return Boxes(); }
+const std::vector<BoxCollider*>& PhysicsWorld3D::boxes() {
+    return Boxes();
+}
 
-Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
+Transform* RaycastHit::transform() const {
+    return collider ? collider->transform() : nullptr;
+}
 
-std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, int layerMask) {
+std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
+                                            int layerMask) {
     std::vector<RaycastHit> hits;
     Vec3 dir = direction.normalized();
     if (dir == Vec3::zero() || !(maxDistance >= 0)) return hits;
-    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return hits;
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z))
+        return hits;
     for (BoxCollider* box : Boxes()) {
         if (!box->isActiveAndEnabled() || !InMask(layerMask, box->gameObject())) continue;
         double t;
@@ -93,7 +102,8 @@ std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float m
         hits.push_back(h);
     }
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
-        return a.distance != b.distance ? a.distance < b.distance : a.collider->GetInstanceID() < b.collider->GetInstanceID();
+        return a.distance != b.distance ? a.distance < b.distance
+                                        : a.collider->GetInstanceID() < b.collider->GetInstanceID();
     });
     return hits;
 }

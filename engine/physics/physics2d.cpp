@@ -9,7 +9,8 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, int
     return PhysicsWorld2D::Get().Raycast(origin, direction, distance, layerMask);
 }
 
-RaycastHit2D Physics2D::CircleCast(Vec2 origin, float radius, Vec2 direction, float distance, int layerMask) {
+RaycastHit2D Physics2D::CircleCast(Vec2 origin, float radius, Vec2 direction, float distance,
+                                   int layerMask) {
     return PhysicsWorld2D::Get().CircleCast(origin, radius, direction, distance, layerMask);
 }
 
@@ -31,6 +32,8 @@ std::vector<Collider2D*> Physics2D::OverlapPointAll(Vec2 point, int layerMask) {
     return PhysicsWorld2D::Get().OverlapCircleAll(point, 0.0f, layerMask, queriesHitTriggers);
 }
 
-void Physics2D::SyncTransforms() { PhysicsWorld2D::Get().Sync(); }
+void Physics2D::SyncTransforms() {
+    PhysicsWorld2D::Get().Sync();
+}
 
 }  // namespace engine

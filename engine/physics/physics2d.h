@@ -16,24 +16,26 @@ namespace engine {
 class Collider2D;
 
 class Physics2D {
-public:
+  public:
     static constexpr int kAllLayers = ~0;
     static constexpr int kIgnoreRaycastLayer = 2;
     // Every layer but "Ignore Raycast".
     static constexpr int kDefaultRaycastLayers = ~(1 << kIgnoreRaycastLayer);
 
     // The closest collider along the ray; ties go to the lower instance id.
-    static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = INFINITY, int layerMask = kAllLayers);
+    static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = INFINITY,
+                                int layerMask = kAllLayers);
     // Sweeps a circle; the first collider the circle touches. Colliders the circle overlaps at
     // the origin are not reported.
-    static RaycastHit2D CircleCast(Vec2 origin, float radius, Vec2 direction, float distance = INFINITY,
-                                   int layerMask = kAllLayers);
+    static RaycastHit2D CircleCast(Vec2 origin, float radius, Vec2 direction,
+                                   float distance = INFINITY, int layerMask = kAllLayers);
     // The first collider in OverlapCircleAll's order, or null.
     static Collider2D* OverlapCircle(Vec2 point, float radius, int layerMask = kAllLayers);
     // Every collider touching the circle, nearest first: by the distance from `point` to the
     // collider's surface (0 when inside), then by the distance to the shape's centre, then by
     // instance id (oldest first).
-    static std::vector<Collider2D*> OverlapCircleAll(Vec2 point, float radius, int layerMask = kAllLayers);
+    static std::vector<Collider2D*> OverlapCircleAll(Vec2 point, float radius,
+                                                     int layerMask = kAllLayers);
     // The first collider containing the point, in OverlapCircleAll's order, or null.
     static Collider2D* OverlapPoint(Vec2 point, int layerMask = kAllLayers);
     static std::vector<Collider2D*> OverlapPointAll(Vec2 point, int layerMask = kAllLayers);

@@ -8,13 +8,15 @@
 namespace engine {
 namespace {
 class PhysicsFrameSystem : public FrameSystem {
-public:
+  public:
     int order() const override { return 0; }
     void FixedStep(float dt) override { PhysicsWorld2D::Get().Step(dt); }
 };
 PhysicsFrameSystem g_physics;
 }  // namespace
 
-void PhysicsSystem::Install() { FrameLoop::Get().AddSystem(&g_physics); }
+void PhysicsSystem::Install() {
+    FrameLoop::Get().AddSystem(&g_physics);
+}
 
 }  // namespace engine

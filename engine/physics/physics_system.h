@@ -4,7 +4,7 @@
 namespace engine {
 
 class PhysicsSystem {
-public:
+  public:
     // Registers the fixed-step system with the frame loop (EngineRuntime::Init calls it).
     static void Install();
 };

@@ -21,7 +21,7 @@
 
 namespace engine {
 namespace {
-using detail::TransformLink;
+using ChainState = TransformChain::State;
 
 // Box2D merges polygon points closer than half a linear slop; ours stay a full slop apart so a
 // piece never collapses inside b2PolygonShape::Set (which asserts).
@@ -29,38 +29,24 @@ constexpr float kWeld = b2_linearSlop;
 constexpr float kMinRadius = 1e-5f;
 constexpr float kLongCast = 1e6f;
 
-enum class ChainState { Same, Moved, Restructured };
-
-// Walks from `start` up to (not including) `stop` and compares with the chain as captured.
-ChainState Compare(const std::vector<TransformLink>& chain, const Transform* start, const Transform* stop) {
-    size_t i = 0;
-    ChainState state = ChainState::Same;
-    const Transform* t = start;
-    for (; t && t != stop; t = t->parent(), ++i) {
-        if (i >= chain.size()) return ChainState::Restructured;
-        const TransformLink& l = chain[i];
-        if (l.transform != t || l.parent != t->parent()) return ChainState::Restructured;
-        if (state == ChainState::Same &&
-            (l.position != t->localPosition() || l.rotation != t->localRotation() || l.scale != t->localScale()))
-            state = ChainState::Moved;
-    }
-    if (t != stop || i != chain.size()) return ChainState::Restructured;
-    return state;
-}
-
-void Capture(std::vector<TransformLink>& chain, const Transform* start, const Transform* stop) {
-    chain.clear();
-    for (const Transform* t = start; t && t != stop; t = t->parent())
-        chain.push_back({t, t->parent(), t->localPosition(), t->localRotation(), t->localScale()});
-}
-
 float ZAngle(const Quat& q) {
     Vec3 r = q * Vec3::right();
     return std::atan2(r.y, r.x);
 }
 
-bool Finite(float v) { return std::isfinite(v); }
-bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(float v) {
+    return std::isfinite(v);
+}
+
+// Unit length as given (the usual case: callers pass normalised directions), else normalised.
+Vec2 UnitDirection(Vec2 d) {
+    float sq = d.sqrMagnitude();
+    if (sq > 0.99999f && sq < 1.00001f) return d;
+    return d.normalized();
+}
+bool Finite(Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 Collider2D* ColliderOf(const b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
@@ -73,9 +59,12 @@ bool InMask(int mask, const Collider2D* c) {
 
 b2BodyType ToBox2D(RigidbodyType2D t) {
     switch (t) {
-        case RigidbodyType2D::Dynamic: return b2_dynamicBody;
-        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-        case RigidbodyType2D::Static: return b2_staticBody;
+        case RigidbodyType2D::Dynamic:
+            return b2_dynamicBody;
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
     }
     return b2_staticBody;
 }
@@ -98,7 +87,8 @@ bool FixturesOverlap(const b2Fixture* a, const b2Fixture* b) {
 }
 
 std::string Describe(const Collider2D* c) {
-    return std::string(c->TypeName()) + " on '" + (c->gameObject() ? c->gameObject()->name : std::string("?")) + "'";
+    return std::string(c->TypeName()) + " on '" +
+           (c->gameObject() ? c->gameObject()->name : std::string("?")) + "'";
 }
 }  // namespace
 
@@ -163,6 +153,11 @@ Rigidbody2D* PhysicsWorld2D::AttachedRigidbody(const Collider2D* c) {
 
 void PhysicsWorld2D::AddRigidbody(Rigidbody2D* rb) {
     if (rb->registered_) return;
+    if (auto it = byOwner_.find(rb->transform()); it != byOwner_.end() && it->second->rigidbody) {
+        Log::Warning("'" + rb->gameObject()->name +
+                     "' already has a Rigidbody2D; another one is ignored");
+        return;
+    }
     rb->registered_ = true;
     BodyRecord2D* rec = RecordFor(rb->transform(), rb);
     rb->body_ = rec->body;
@@ -176,7 +171,8 @@ void PhysicsWorld2D::AddRigidbody(Rigidbody2D* rb) {
 void PhysicsWorld2D::RemoveRigidbody(Rigidbody2D* rb) {
     if (!rb->registered_) return;
     rb->registered_ = false;
-    BodyRecord2D* rec = rb->body_ ? reinterpret_cast<BodyRecord2D*>(rb->body_->GetUserData().pointer) : nullptr;
+    BodyRecord2D* rec =
+        rb->body_ ? reinterpret_cast<BodyRecord2D*>(rb->body_->GetUserData().pointer) : nullptr;
     if (rb->body_) {
         b2Vec2 v = rb->body_->GetLinearVelocity();
         rb->velocity_ = {v.x, v.y};
@@ -208,7 +204,8 @@ BodyRecord2D* PhysicsWorld2D::RecordFor(Transform* owner, Rigidbody2D* rb) {
     Vec3 p = owner->position();
     float a = ZAngle(owner->rotation());
     if (!Finite(Vec2(p.x, p.y)) || !Finite(a)) {
-        Log::Warning("Physics: '" + owner->gameObject()->name + "' has no finite position; its body starts at the origin");
+        Log::Warning("Physics: '" + owner->gameObject()->name +
+                     "' has no finite position; its body starts at the origin");
         p = {};
         a = 0;
     }
@@ -222,7 +219,7 @@ BodyRecord2D* PhysicsWorld2D::RecordFor(Transform* owner, Rigidbody2D* rb) {
     rec->angle = a;
     Vec3 s = owner->lossyScale();
     rec->scale = {s.x, s.y};
-    Capture(rec->chain, owner, nullptr);
+    rec->chain.Capture(owner, nullptr);
     rec->index = bodies_.size();
     BodyRecord2D* raw = rec.get();
     bodies_.push_back(std::move(rec));
@@ -262,7 +259,10 @@ void PhysicsWorld2D::DetachFixtures(Collider2D* c) {
     BodyRecord2D* rec = c->body_;
     if (!rec) return;
     ClearFixtures(c);
-    rec->colliders.erase(std::remove(rec->colliders.begin(), rec->colliders.end(), c), rec->colliders.end());
+    rec->colliders.erase(std::remove(rec->colliders.begin(), rec->colliders.end(), c),
+                         rec->colliders.end());
+    if (!c->relativeChain_.empty()) --rec->childColliders;
+    c->relativeChain_.clear();
     c->body_ = nullptr;
     if (rec->rigidbody) ApplyMass(rec);
     DestroyRecordIfUnused(rec);
@@ -368,7 +368,7 @@ void PhysicsWorld2D::Attach(Collider2D* c) {
     Rigidbody2D* rb = AttachedRigidbody(c);
     Transform* owner = rb ? rb->transform() : c->transform();
     BodyRecord2D* rec = RecordFor(owner, rb);
-    ChainState state = Compare(rec->chain, owner, nullptr);
+    ChainState state = rec->chain.Compare(owner, nullptr);
     if (state != ChainState::Same) UpdatePose(rec, state == ChainState::Restructured);
     if (c->body_ == rec) {
         if (!c->shapeDirty_) return;
@@ -380,7 +380,9 @@ void PhysicsWorld2D::Attach(Collider2D* c) {
     }
     BuildFixtures(c, rec);
     c->shapeDirty_ = false;
-    Capture(c->relativeChain_, c->transform(), owner);
+    if (!c->relativeChain_.empty()) --rec->childColliders;
+    c->relativeChain_.Capture(c->transform(), owner);
+    if (!c->relativeChain_.empty()) ++rec->childColliders;
     if (rec->rigidbody) ApplyMass(rec);
 }
 
@@ -395,7 +397,7 @@ void PhysicsWorld2D::ProcessPending() {
 
 void PhysicsWorld2D::UpdatePose(BodyRecord2D* rec, bool restructured) {
     Transform* owner = rec->owner;
-    Capture(rec->chain, owner, nullptr);
+    rec->chain.Capture(owner, nullptr);
     Vec3 p = owner->position();
     float a = ZAngle(owner->rotation());
     b2Vec2 pos(p.x, p.y);
@@ -422,11 +424,13 @@ void PhysicsWorld2D::Sync() {
     if (!pending_.empty()) ProcessPending();
     for (size_t i = 0; i < bodies_.size(); ++i) {
         BodyRecord2D* rec = bodies_[i].get();
-        ChainState state = Compare(rec->chain, rec->owner, nullptr);
+        ChainState state = rec->chain.Compare(rec->owner, nullptr);
         if (state != ChainState::Same) UpdatePose(rec, state == ChainState::Restructured);
-        for (Collider2D* c : rec->colliders) {
+        for (int left = rec->childColliders, k = 0; left > 0; ++k) {
+            Collider2D* c = rec->colliders[static_cast<size_t>(k)];
             if (c->relativeChain_.empty()) continue;  // sits on the owner itself
-            if (Compare(c->relativeChain_, c->transform(), rec->owner) != ChainState::Same) {
+            --left;
+            if (c->relativeChain_.Compare(c->transform(), rec->owner) != ChainState::Same) {
                 c->shapeDirty_ = true;
                 QueuePending(c);
             }
@@ -458,10 +462,12 @@ void PhysicsWorld2D::WriteBack() {
         Transform* t = rec->owner;
         Vec3 current = t->position();
         t->SetPosition(Vec3(p.x, p.y, current.z));
-        if (a != rec->angle) t->SetRotation(Quat::AngleAxis((a - rec->angle) * kRad2Deg, Vec3::forward()) * t->rotation());
+        if (a != rec->angle)
+            t->SetRotation(Quat::AngleAxis((a - rec->angle) * kRad2Deg, Vec3::forward()) *
+                           t->rotation());
         rec->position = p;
         rec->angle = a;
-        Capture(rec->chain, t, nullptr);
+        rec->chain.Capture(t, nullptr);
         boundsDirty_ = true;
     }
 }
@@ -550,8 +556,8 @@ void PhysicsWorld2D::DeliverExit(const Pair& pair, bool removal) {
     if (pair.enteredB) DeliverTo(false, pair.b, pair.a, removal);
 }
 
-void PhysicsWorld2D::DeliverTo(bool enter, const ObjectPtr<Collider2D>& self, const ObjectPtr<Collider2D>& other,
-                               bool removal) {
+void PhysicsWorld2D::DeliverTo(bool enter, const ObjectPtr<Collider2D>& self,
+                               const ObjectPtr<Collider2D>& other, bool removal) {
     Collider2D* s = self.get();
     if (!s || !other) return;
     GameObject* go = s->gameObject();
@@ -566,11 +572,13 @@ void PhysicsWorld2D::DeliverTo(bool enter, const ObjectPtr<Collider2D>& self, co
         Collider2D* o = other.get();
         if (!b || !o) continue;
         try {
-            if (enter) b->OnTriggerEnter2D(o);
-            else b->OnTriggerExit2D(o);
+            if (enter)
+                b->OnTriggerEnter2D(o);
+            else
+                b->OnTriggerExit2D(o);
         } catch (const std::exception& e) {
-            Log::Error(std::string(enter ? "OnTriggerEnter2D" : "OnTriggerExit2D") + " of " + b->TypeName() + " on '" + go->name +
-                       "' failed: " + e.what());
+            Log::Error(std::string(enter ? "OnTriggerEnter2D" : "OnTriggerExit2D") + " of " +
+                       b->TypeName() + " on '" + go->name + "' failed: " + e.what());
         }
     }
 }
@@ -586,8 +594,10 @@ float PhysicsWorld2D::ClampLength(b2Vec2 o, b2Vec2 d, float distance, float radi
             for (Collider2D* c : r->colliders)
                 for (b2Fixture* f : c->fixtures_) {
                     const b2AABB& box = f->GetAABB(0);
-                    if (boundsEmpty_) bounds_ = box;
-                    else bounds_.Combine(box);
+                    if (boundsEmpty_)
+                        bounds_ = box;
+                    else
+                        bounds_.Combine(box);
                     boundsEmpty_ = false;
                 }
     }
@@ -611,8 +621,8 @@ float PhysicsWorld2D::ClampLength(b2Vec2 o, b2Vec2 d, float distance, float radi
 
 RaycastHit2D PhysicsWorld2D::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask) {
     RaycastHit2D hit;
-    Vec2 dir = direction.normalized();
-    if (!Finite(origin) || !Finite(direction) || dir == Vec2::zero() || !(distance > 0)) return hit;
+    Vec2 dir = UnitDirection(direction);
+    if (!Finite(origin) || !Finite(dir) || dir == Vec2::zero() || !(distance > 0)) return hit;
     if (Physics2D::autoSyncTransforms) Sync();
     b2Vec2 o(origin.x, origin.y), d(dir.x, dir.y);
     float length = ClampLength(o, d, distance, 0);
@@ -626,12 +636,15 @@ RaycastHit2D PhysicsWorld2D::Raycast(Vec2 origin, Vec2 direction, float distance
         Collider2D* best = nullptr;
         float bestFraction = 2;
         b2Vec2 point, normal;
-        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fraction) override {
+        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n,
+                            float fraction) override {
             Collider2D* c = ColliderOf(f);
             if ((!hitTriggers && f->IsSensor()) || !InMask(mask, c)) return -1;
             // One fixture starts-inside itself; a collider cut into pieces is checked as a whole.
-            if (c->fixtures_.size() > 1 && physics->ColliderContains(c, Vec2(origin.x, origin.y))) return -1;
-            if (best && fraction == bestFraction && c->GetInstanceID() > best->GetInstanceID()) return fraction;
+            if (c->fixtures_.size() > 1 && physics->ColliderContains(c, Vec2(origin.x, origin.y)))
+                return -1;
+            if (best && fraction == bestFraction && c->GetInstanceID() > best->GetInstanceID())
+                return fraction;
             if (best && fraction > bestFraction) return bestFraction;
             best = c;
             bestFraction = fraction;
@@ -655,10 +668,13 @@ RaycastHit2D PhysicsWorld2D::Raycast(Vec2 origin, Vec2 direction, float distance
     return hit;
 }
 
-RaycastHit2D PhysicsWorld2D::CircleCast(Vec2 origin, float radius, Vec2 direction, float distance, int layerMask) {
+RaycastHit2D PhysicsWorld2D::CircleCast(Vec2 origin, float radius, Vec2 direction, float distance,
+                                        int layerMask) {
     RaycastHit2D hit;
-    Vec2 dir = direction.normalized();
-    if (!Finite(origin) || !Finite(direction) || !Finite(radius) || dir == Vec2::zero() || !(distance > 0)) return hit;
+    Vec2 dir = UnitDirection(direction);
+    if (!Finite(origin) || !Finite(dir) || !Finite(radius) || dir == Vec2::zero() ||
+        !(distance > 0))
+        return hit;
     radius = std::max(0.0f, radius);
     if (Physics2D::autoSyncTransforms) Sync();
     b2Vec2 o(origin.x, origin.y), d(dir.x, dir.y);
@@ -688,8 +704,12 @@ RaycastHit2D PhysicsWorld2D::CircleCast(Vec2 origin, float radius, Vec2 directio
             }
             const b2Transform& xf = f->GetBody()->GetTransform();
             shape2d::CastResult r;
-            if (!shape2d::CircleCast(*f->GetShape(), b2MulT(xf, origin), b2MulT(xf.q, direction), radius, bestT, r)) return true;
-            if (best && (r.t > bestT || (r.t == bestT && c->GetInstanceID() > best->GetInstanceID()))) return true;
+            if (!shape2d::CircleCast(*f->GetShape(), b2MulT(xf, origin), b2MulT(xf.q, direction),
+                                     radius, bestT, r))
+                return true;
+            if (best &&
+                (r.t > bestT || (r.t == bestT && c->GetInstanceID() > best->GetInstanceID())))
+                return true;
             best = c;
             bestT = r.t;
             point = b2Mul(xf, r.point);
@@ -718,7 +738,8 @@ RaycastHit2D PhysicsWorld2D::CircleCast(Vec2 origin, float radius, Vec2 directio
     return hit;
 }
 
-std::vector<Collider2D*> PhysicsWorld2D::OverlapCircleAll(Vec2 point, float radius, int layerMask, bool hitTriggers) {
+std::vector<Collider2D*> PhysicsWorld2D::OverlapCircleAll(Vec2 point, float radius, int layerMask,
+                                                          bool hitTriggers) {
     std::vector<Collider2D*> out;
     if (!Finite(point) || !Finite(radius)) return out;
     radius = std::max(0.0f, radius);
@@ -737,7 +758,8 @@ std::vector<Collider2D*> PhysicsWorld2D::OverlapCircleAll(Vec2 point, float radi
         bool ReportFixture(b2Fixture* f) override {
             Collider2D* c = ColliderOf(f);
             if ((!hitTriggers && f->IsSensor()) || !InMask(mask, c)) return true;
-            float d = shape2d::SurfaceDistance(*f->GetShape(), b2MulT(f->GetBody()->GetTransform(), point));
+            float d = shape2d::SurfaceDistance(*f->GetShape(),
+                                               b2MulT(f->GetBody()->GetTransform(), point));
             if (!(d <= radius)) return true;
             if (c->fixtures_.size() > 1) {
                 for (Entry& e : found)

@@ -32,11 +32,13 @@ struct BodyRecord2D {
     Rigidbody2D* rigidbody = nullptr;
     std::vector<Collider2D*> colliders;
     // The owner's transform and its ancestors as last synced: a cheap test for "has it moved".
-    std::vector<detail::TransformLink> chain;
-    Vec2 scale{1, 1};   // the owner's lossyScale when the shapes were built
+    TransformChain chain;
+    int childColliders =
+        0;             // colliders on descendants of the owner (they have chains of their own)
+    Vec2 scale{1, 1};  // the owner's lossyScale when the shapes were built
     b2Vec2 position{0, 0};
-    float angle = 0;    // the pose last given to or read from Box2D
-    size_t index = 0;   // in PhysicsWorld2D::bodies_
+    float angle = 0;   // the pose last given to or read from Box2D
+    size_t index = 0;  // in PhysicsWorld2D::bodies_
     // Rigid body settings last applied to Box2D.
     int appliedType = -1;
     float appliedGravityScale = 1, appliedMass = -1, appliedDrag = -1, appliedAngularDrag = -1;
@@ -44,7 +46,7 @@ struct BodyRecord2D {
 };
 
 class PhysicsWorld2D {
-public:
+  public:
     static PhysicsWorld2D& Get();
 
     b2World& world() { return world_; }
@@ -66,15 +68,17 @@ public:
     void Step(float dt);
 
     RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask);
-    RaycastHit2D CircleCast(Vec2 origin, float radius, Vec2 direction, float distance, int layerMask);
+    RaycastHit2D CircleCast(Vec2 origin, float radius, Vec2 direction, float distance,
+                            int layerMask);
     // Colliders within `radius` of `point`, in the documented order (see Physics2D).
-    std::vector<Collider2D*> OverlapCircleAll(Vec2 point, float radius, int layerMask, bool hitTriggers);
+    std::vector<Collider2D*> OverlapCircleAll(Vec2 point, float radius, int layerMask,
+                                              bool hitTriggers);
     bool ColliderContains(const Collider2D* collider, Vec2 point) const;
 
     size_t bodyCount() const { return bodies_.size(); }
     size_t touchingPairCount() const { return touching_.size(); }
 
-private:
+  private:
     PhysicsWorld2D();
     using PairKey = std::pair<uint64_t, uint64_t>;
     struct Pair {
@@ -98,7 +102,8 @@ private:
     void EndPairsOf(Collider2D* collider, bool callbacks);
     // `removal`: the exit comes from a collider leaving the world; objects being destroyed are
     // not called then (they are being torn down), while after a step they still are.
-    static void DeliverTo(bool enter, const ObjectPtr<Collider2D>& self, const ObjectPtr<Collider2D>& other, bool removal);
+    static void DeliverTo(bool enter, const ObjectPtr<Collider2D>& self,
+                          const ObjectPtr<Collider2D>& other, bool removal);
     static void DeliverExit(const Pair& pair, bool removal);
     // Unlimited casts stop where every fixture lies behind them.
     float ClampLength(b2Vec2 origin, b2Vec2 direction, float distance, float radius);

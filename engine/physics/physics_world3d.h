@@ -8,7 +8,7 @@ namespace engine {
 class BoxCollider;
 
 class PhysicsWorld3D {
-public:
+  public:
     static void Add(BoxCollider* box);
     static void Remove(BoxCollider* box);
     static const std::vector<BoxCollider*>& boxes();

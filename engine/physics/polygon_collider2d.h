@@ -10,7 +10,7 @@ namespace engine {
 
 class PolygonCollider2D : public Collider2D {
     ENGINE_COMPONENT(PolygonCollider2D)
-public:
+  public:
     const std::vector<Vec2>& points() const { return points_; }
     // Fewer than 3 usable points leave the collider without a shape (a warning says so).
     void SetPoints(std::vector<Vec2> points);
@@ -18,7 +18,7 @@ public:
     ColliderShape2D LocalShape() const override;
     void VisitFields(FieldVisitor& visitor) override;
 
-private:
+  private:
     std::vector<Vec2> points_{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
 };
 

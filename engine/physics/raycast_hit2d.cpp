@@ -5,6 +5,8 @@
 
 namespace engine {
 
-Transform* RaycastHit2D::transform() const { return collider ? collider->transform() : nullptr; }
+Transform* RaycastHit2D::transform() const {
+    return collider ? collider->transform() : nullptr;
+}
 
 }  // namespace engine

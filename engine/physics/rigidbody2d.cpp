@@ -20,11 +20,17 @@ Rigidbody2D::~Rigidbody2D() {
     if (registered_) PhysicsWorld2D::Get().RemoveRigidbody(this);
 }
 
-void Rigidbody2D::OnEnable() { PhysicsWorld2D::Get().AddRigidbody(this); }
+void Rigidbody2D::OnEnable() {
+    PhysicsWorld2D::Get().AddRigidbody(this);
+}
 
-void Rigidbody2D::OnDisable() { PhysicsWorld2D::Get().RemoveRigidbody(this); }
+void Rigidbody2D::OnDisable() {
+    PhysicsWorld2D::Get().RemoveRigidbody(this);
+}
 
-void Rigidbody2D::SetKinematic(bool kinematic) { bodyType = kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic; }
+void Rigidbody2D::SetKinematic(bool kinematic) {
+    bodyType = kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic;
+}
 
 Vec2 Rigidbody2D::velocity() const {
     if (!body_) return velocity_;
@@ -37,7 +43,9 @@ void Rigidbody2D::SetVelocity(Vec2 v) {
     if (body_) body_->SetLinearVelocity(b2Vec2(v.x, v.y));
 }
 
-float Rigidbody2D::angularVelocity() const { return body_ ? body_->GetAngularVelocity() * kRad2Deg : angularVelocity_; }
+float Rigidbody2D::angularVelocity() const {
+    return body_ ? body_->GetAngularVelocity() * kRad2Deg : angularVelocity_;
+}
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
     angularVelocity_ = degreesPerSecond;
@@ -78,10 +86,12 @@ void Rigidbody2D::VisitFields(FieldVisitor& v) {
                     ok = true;
                 }
             }
-            if (!ok) v.AddError("field 'bodyType': expected \"Dynamic\", \"Kinematic\" or \"Static\"");
+            if (!ok)
+                v.AddError("field 'bodyType': expected \"Dynamic\", \"Kinematic\" or \"Static\"");
         }
         auto kinematic = j.is_object() ? j.find("isKinematic") : j.end();
-        if (j.is_object() && kinematic != j.end() && kinematic->is_boolean()) SetKinematic(kinematic->get<bool>());
+        if (j.is_object() && kinematic != j.end() && kinematic->is_boolean())
+            SetKinematic(kinematic->get<bool>());
     } else {
         v.json()["bodyType"] = kTypeNames[static_cast<int>(bodyType)];
     }

@@ -17,14 +17,14 @@ enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 // Destroy takes effect at the end of the frame like any destroy.
 class Rigidbody2D : public Behaviour {
     ENGINE_COMPONENT(Rigidbody2D)
-public:
+  public:
     ~Rigidbody2D() override;
 
     // Plain settings, read at every physics sync.
     RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
     float gravityScale = 1;
-    float mass = 1;            // dynamic bodies; spread over the colliders' shapes
-    float drag = 0;            // linear damping
+    float mass = 1;  // dynamic bodies; spread over the colliders' shapes
+    float drag = 0;  // linear damping
     float angularDrag = 0.05f;
     bool freezeRotation = false;
 
@@ -46,7 +46,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class PhysicsWorld2D;
     b2Body* body_ = nullptr;
     bool registered_ = false;

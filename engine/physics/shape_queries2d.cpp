@@ -13,9 +13,15 @@ namespace {
 struct D2 {
     double x, y;
 };
-D2 Of(b2Vec2 v) { return {v.x, v.y}; }
-D2 Sub(D2 a, D2 b) { return {a.x - b.x, a.y - b.y}; }
-double Dot(D2 a, D2 b) { return a.x * b.x + a.y * b.y; }
+D2 Of(b2Vec2 v) {
+    return {v.x, v.y};
+}
+D2 Sub(D2 a, D2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+double Dot(D2 a, D2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 
 double SegmentDistance(D2 p, D2 a, D2 b) {
     D2 e = Sub(b, a);
@@ -59,11 +65,13 @@ float SurfaceDistance(const b2Shape& shape, b2Vec2 point) {
     if (inside) return 0.0f;
     double best = std::numeric_limits<double>::infinity();
     for (int i = 0; i < n; ++i)
-        best = std::min(best, SegmentDistance(p, Of(poly.m_vertices[i]), Of(poly.m_vertices[(i + 1) % n])));
+        best = std::min(
+            best, SegmentDistance(p, Of(poly.m_vertices[i]), Of(poly.m_vertices[(i + 1) % n])));
     return static_cast<float>(best);
 }
 
-bool CircleCast(const b2Shape& shape, b2Vec2 origin, b2Vec2 direction, float radius, float maxT, CastResult& out) {
+bool CircleCast(const b2Shape& shape, b2Vec2 origin, b2Vec2 direction, float radius, float maxT,
+                CastResult& out) {
     const double r = radius;
     if (SurfaceDistance(shape, origin) < r) return false;  // overlapping at the start
     D2 o = Of(origin), d = Of(direction);
@@ -78,7 +86,8 @@ bool CircleCast(const b2Shape& shape, b2Vec2 origin, b2Vec2 direction, float rad
         if (len > 0) n = {n.x / len, n.y / len};
         out.t = static_cast<float>(t);
         out.normal = b2Vec2(static_cast<float>(n.x), static_cast<float>(n.y));
-        out.point = b2Vec2(static_cast<float>(centre.x + n.x * c.m_radius), static_cast<float>(centre.y + n.y * c.m_radius));
+        out.point = b2Vec2(static_cast<float>(centre.x + n.x * c.m_radius),
+                           static_cast<float>(centre.y + n.y * c.m_radius));
         return true;
     }
     // The swept circle first touches a convex polygon either on an edge pushed out by the radius
@@ -89,7 +98,8 @@ bool CircleCast(const b2Shape& shape, b2Vec2 origin, b2Vec2 direction, float rad
     bool hit = false;
     D2 bestPoint{}, bestNormal{};
     for (int i = 0; i < n; ++i) {
-        D2 a = Of(poly.m_vertices[i]), b = Of(poly.m_vertices[(i + 1) % n]), nn = Of(poly.m_normals[i]);
+        D2 a = Of(poly.m_vertices[i]), b = Of(poly.m_vertices[(i + 1) % n]),
+           nn = Of(poly.m_normals[i]);
         double denom = Dot(nn, d);
         if (denom >= 0) continue;
         double dist0 = Dot(nn, Sub(o, a));

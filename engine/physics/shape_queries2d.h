@@ -13,13 +13,14 @@ namespace engine::shape2d {
 float SurfaceDistance(const b2Shape& shape, b2Vec2 point);
 
 struct CastResult {
-    float t = 0;     // distance travelled by the circle's centre
-    b2Vec2 point;    // contact point on the shape
-    b2Vec2 normal;   // surface normal at the contact
+    float t = 0;    // distance travelled by the circle's centre
+    b2Vec2 point;   // contact point on the shape
+    b2Vec2 normal;  // surface normal at the contact
 };
 
 // Sweeps a circle of `radius` from `origin` along the unit `direction` for at most `maxT`.
 // False when it touches nothing, or when it overlaps the shape at the start.
-bool CircleCast(const b2Shape& shape, b2Vec2 origin, b2Vec2 direction, float radius, float maxT, CastResult& out);
+bool CircleCast(const b2Shape& shape, b2Vec2 origin, b2Vec2 direction, float radius, float maxT,
+                CastResult& out);
 
 }  // namespace engine::shape2d

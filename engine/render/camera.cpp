@@ -22,45 +22,68 @@ void Forget(Camera* camera) {
     auto& list = Enabled();
     list.erase(std::remove(list.begin(), list.end(), camera), list.end());
 }
-float ScreenW() { return static_cast<float>(std::max(Screen::width, 1)); }
-float ScreenH() { return static_cast<float>(std::max(Screen::height, 1)); }
+float ScreenW() {
+    return static_cast<float>(std::max(Screen::width, 1));
+}
+float ScreenH() {
+    return static_cast<float>(std::max(Screen::height, 1));
+}
 }  // namespace
 
-Camera::~Camera() { Forget(this); }
+Camera::~Camera() {
+    Forget(this);
+}
 
 void Camera::OnEnable() {
-    if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) Enabled().push_back(this);
+    if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end())
+        Enabled().push_back(this);
 }
 
-void Camera::OnDisable() { Forget(this); }
+void Camera::OnDisable() {
+    Forget(this);
+}
 
 float Camera::aspect() const {
-    return Screen::height > 0 ? static_cast<float>(Screen::width) / static_cast<float>(Screen::height) : 1.0f;
+    return Screen::height > 0
+               ? static_cast<float>(Screen::width) / static_cast<float>(Screen::height)
+               : 1.0f;
 }
 
-float Camera::pixelsPerUnit() const { return orthographicSize > 0 ? ScreenH() / (2.0f * orthographicSize) : 0.0f; }
+float Camera::pixelsPerUnit() const {
+    return orthographicSize > 0 ? ScreenH() / (2.0f * orthographicSize) : 0.0f;
+}
 
 Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
     const Transform* t = transform();
     Vec3 local = t->rotation().Inverse() * (world - t->position());
     float halfH = orthographicSize;
     float halfW = orthographicSize * aspect();
-    return {halfW != 0 ? local.x / halfW * 0.5f + 0.5f : 0.5f, halfH != 0 ? local.y / halfH * 0.5f + 0.5f : 0.5f, local.z};
+    return {halfW != 0 ? local.x / halfW * 0.5f + 0.5f : 0.5f,
+            halfH != 0 ? local.y / halfH * 0.5f + 0.5f : 0.5f, local.z};
 }
 
 Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
     const Transform* t = transform();
-    Vec3 local{(viewport.x * 2 - 1) * orthographicSize * aspect(), (viewport.y * 2 - 1) * orthographicSize, viewport.z};
+    Vec3 local{(viewport.x * 2 - 1) * orthographicSize * aspect(),
+               (viewport.y * 2 - 1) * orthographicSize, viewport.z};
     return t->position() + t->rotation() * local;
 }
 
-Vec3 Camera::ScreenToViewportPoint(Vec3 pixel) const { return {pixel.x / ScreenW(), pixel.y / ScreenH(), pixel.z}; }
+Vec3 Camera::ScreenToViewportPoint(Vec3 pixel) const {
+    return {pixel.x / ScreenW(), pixel.y / ScreenH(), pixel.z};
+}
 
-Vec3 Camera::ViewportToScreenPoint(Vec3 viewport) const { return {viewport.x * ScreenW(), viewport.y * ScreenH(), viewport.z}; }
+Vec3 Camera::ViewportToScreenPoint(Vec3 viewport) const {
+    return {viewport.x * ScreenW(), viewport.y * ScreenH(), viewport.z};
+}
 
-Vec3 Camera::ScreenToWorldPoint(Vec3 pixel) const { return ViewportToWorldPoint(ScreenToViewportPoint(pixel)); }
+Vec3 Camera::ScreenToWorldPoint(Vec3 pixel) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(pixel));
+}
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
 Camera* Camera::main() {
     Camera* tagged = nullptr;
@@ -68,7 +91,9 @@ Camera* Camera::main() {
     for (Camera* c : Enabled()) {
         if (!c->isActiveAndEnabled()) continue;
         if (!any || c->GetInstanceID() < any->GetInstanceID()) any = c;
-        if (c->CompareTag("MainCamera") && (!tagged || c->GetInstanceID() < tagged->GetInstanceID())) tagged = c;
+        if (c->CompareTag("MainCamera") &&
+            (!tagged || c->GetInstanceID() < tagged->GetInstanceID()))
+            tagged = c;
     }
     return tagged ? tagged : any;
 }

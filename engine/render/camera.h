@@ -11,7 +11,7 @@ namespace engine {
 
 class Camera : public Behaviour {
     ENGINE_COMPONENT(Camera)
-public:
+  public:
     ~Camera() override;
 
     // Half the view's height in world units.

@@ -17,17 +17,17 @@ std::vector<std::string> g_mouse;
 
 class MouseRecorder : public engine::Behaviour {
     ENGINE_COMPONENT(MouseRecorder)
-public:
+  public:
     void OnMouseDown() override { Log("down"); }
     void OnMouseDrag() override { Log("drag"); }
     void OnMouseUp() override { Log("up"); }
 
-private:
+  private:
     void Log(const char* what) { g_mouse.push_back(gameObject()->name + " " + what); }
 };
 
 class Pointer : public PhysicsTest {
-protected:
+  protected:
     void SetUp() override {
         PhysicsTest::SetUp();
         g_mouse.clear();
@@ -72,7 +72,8 @@ TEST_F(Pointer, PressDragAndReleaseGoToThePressedColliderWhereverThePointerGoes)
     Frames(2);
     Move({3, 0});  // over another collider: the press stays with the rope
     Move({9, 9});  // off every collider
-    EXPECT_EQ(Take(), (std::vector<std::string>{"Rope drag", "Rope drag", "Rope drag", "Rope drag"}));
+    EXPECT_EQ(Take(),
+              (std::vector<std::string>{"Rope drag", "Rope drag", "Rope drag", "Rope drag"}));
     Release();
     EXPECT_EQ(Take(), (std::vector<std::string>{"Rope up"}));
     EXPECT_EQ(PointerRouter::pressedObject(), nullptr);
@@ -105,7 +106,8 @@ TEST_F(Pointer, ThePressGoesToTheTopmostCollider) {
         auto* second = Target("Second", {0.3f, 0}, c.zSecond);
         Press({0.15f, 0});
         Release();
-        EXPECT_EQ(Take(), (std::vector<std::string>{std::string(c.expect) + " down", std::string(c.expect) + " up"}));
+        EXPECT_EQ(Take(), (std::vector<std::string>{std::string(c.expect) + " down",
+                                                    std::string(c.expect) + " up"}));
         engine::Object::Destroy(first->gameObject());
         engine::Object::Destroy(second->gameObject());
         Frames(1);

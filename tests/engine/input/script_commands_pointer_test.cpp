@@ -14,7 +14,7 @@ using physicstest::PhysicsTest;
 // Records what the pointer does to its object, in world units of the main camera.
 class DragProbe : public engine::Behaviour {
     ENGINE_COMPONENT(DragProbe)
-public:
+  public:
     int downs = 0, drags = 0, ups = 0;
     Vec2 last;
     void OnMouseDown() override {
@@ -30,7 +30,7 @@ public:
         last = World();
     }
 
-private:
+  private:
     static Vec2 World() {
         Vec3 w = engine::Camera::main()->ScreenToWorldPoint(engine::Input::mousePosition());
         return {w.x, w.y};
@@ -38,7 +38,7 @@ private:
 };
 
 class PointerScript : public PhysicsTest {
-protected:
+  protected:
     void SetUp() override {
         PhysicsTest::SetUp();
         auto* cam = engine::GameObject::Create("Main Camera");
@@ -82,7 +82,8 @@ TEST_F(PointerScript, DragMovesInAStraightLineOverGameTimeAndStaysHeld) {
     EXPECT_TRUE(engine::Input::GetMouseButton(0));
     EXPECT_NEAR(probe->last.x, 3, 1e-3f);
     EXPECT_NEAR(probe->last.y, 1, 1e-3f);
-    EXPECT_NEAR(engine::Time::time - start, 0.5f + 1 / 60.0f, 1 / 60.0f + 1e-4f);  // the press frame, then 0.5 s
+    EXPECT_NEAR(engine::Time::time - start, 0.5f + 1 / 60.0f,
+                1 / 60.0f + 1e-4f);  // the press frame, then 0.5 s
     EXPECT_GE(probe->drags, 29);
     EXPECT_EQ(Run("release\n"), "");
     EXPECT_EQ(probe->ups, 1);

@@ -17,7 +17,7 @@ constexpr int kPins = 8;
 //   B  box 2x2 at (0, 5)                        C  box 4x1 turned 90 degrees at (-5, 0)
 //   S  circle r 0.5 at (0, -5), scale (2, 3): radius 1.5
 class Board : public PhysicsTest {
-protected:
+  protected:
     void SetUp() override {
         PhysicsTest::SetUp();
         Circle("A", {5, 0}, 1, kPins);
@@ -83,15 +83,38 @@ TEST_F(Board, CircleCastStopsWhereTheCircleFirstTouches) {
     };
     const Case cases[] = {
         {{"circle", {0, 0}, {1, 0}, 10, ~0, "A", {4, 0}, {-1, 0}, 3.5f, 0.35f}, 0.5f, {3.5f, 0}},
-        {{"box face off centre", {0.9f, 0}, {0, 1}, 10, ~0, "B", {0.9f, 4}, {0, -1}, 3.5f, 0.35f}, 0.5f, {0.9f, 3.5f}},
+        {{"box face off centre", {0.9f, 0}, {0, 1}, 10, ~0, "B", {0.9f, 4}, {0, -1}, 3.5f, 0.35f},
+         0.5f,
+         {0.9f, 3.5f}},
         // Past the box's edge the circle meets its corner (1, 4): 0.3 across, so 0.4 below.
-        {{"box corner", {1.3f, 0}, {0, 1}, 10, ~0, "B", {1, 4}, {0.6f, -0.8f}, 3.6f, 0.36f}, 0.5f, {1.3f, 3.6f}},
+        {{"box corner", {1.3f, 0}, {0, 1}, 10, ~0, "B", {1, 4}, {0.6f, -0.8f}, 3.6f, 0.36f},
+         0.5f,
+         {1.3f, 3.6f}},
         {{"passes the corner", {1.6f, 0}, {0, 1}, 10, ~0, "none", {}, {}, 0, 0}, 0.5f, {}},
-        {{"overlapping A at the start", {4.6f, 0}, {1, 0}, 10, ~0, "D", {7, 0}, {-1, 0}, 1.9f, 0.19f}, 0.5f, {6.5f, 0}},
-        {{"layer mask", {0, 0}, {1, 0}, 10, 1 << 0, "D", {7, 0}, {-1, 0}, 6.5f, 0.65f}, 0.5f, {6.5f, 0}},
-        {{"zero radius is a ray", {0, 0}, {1, 0}, 10, ~0, "A", {4, 0}, {-1, 0}, 4, 0.4f}, 0, {4, 0}},
-        {{"unlimited", {0, 0}, {0, 1}, INFINITY, ~0, "B", {0, 4}, {0, -1}, 3.8f, 0}, 0.2f, {0, 3.8f}},
-        {{"turned box", {0, 0.3f}, {-1, 0}, 10, ~0, "C", {-4.5f, 0.3f}, {1, 0}, 4.3f, 0.43f}, 0.2f, {-4.3f, 0.3f}},
+        {{"overlapping A at the start",
+          {4.6f, 0},
+          {1, 0},
+          10,
+          ~0,
+          "D",
+          {7, 0},
+          {-1, 0},
+          1.9f,
+          0.19f},
+         0.5f,
+         {6.5f, 0}},
+        {{"layer mask", {0, 0}, {1, 0}, 10, 1 << 0, "D", {7, 0}, {-1, 0}, 6.5f, 0.65f},
+         0.5f,
+         {6.5f, 0}},
+        {{"zero radius is a ray", {0, 0}, {1, 0}, 10, ~0, "A", {4, 0}, {-1, 0}, 4, 0.4f},
+         0,
+         {4, 0}},
+        {{"unlimited", {0, 0}, {0, 1}, INFINITY, ~0, "B", {0, 4}, {0, -1}, 3.8f, 0},
+         0.2f,
+         {0, 3.8f}},
+        {{"turned box", {0, 0.3f}, {-1, 0}, 10, ~0, "C", {-4.5f, 0.3f}, {1, 0}, 4.3f, 0.43f},
+         0.2f,
+         {-4.3f, 0.3f}},
     };
     for (const auto& k : cases) {
         const CastCase& c = k.cast;
@@ -130,11 +153,11 @@ TEST_F(PhysicsTest, EqualHitsGoToTheOlderCollider) {
 }
 
 TEST_F(PhysicsTest, OverlapCircleAllIsOrderedBySurfaceDistanceThenCentreThenAge) {
-    Circle("Near", {1, 0}, 0.5f);        // surface 0.5 away
-    Circle("Far", {0, 2}, 0.5f);         // surface 1.5 away
-    Circle("Around", {0.5f, 0}, 3);      // contains the point, centre 0.5 away
-    Circle("AroundOld", {0, 1}, 3);      // contains the point, centre 1 away
-    Circle("Twin", {0, -1}, 3);          // as AroundOld, created later
+    Circle("Near", {1, 0}, 0.5f);    // surface 0.5 away
+    Circle("Far", {0, 2}, 0.5f);     // surface 1.5 away
+    Circle("Around", {0.5f, 0}, 3);  // contains the point, centre 0.5 away
+    Circle("AroundOld", {0, 1}, 3);  // contains the point, centre 1 away
+    Circle("Twin", {0, -1}, 3);      // as AroundOld, created later
     Circle("Outside", {0, 5}, 0.5f);
     std::vector<std::string> names;
     for (auto* c : Physics2D::OverlapCircleAll({0, 0}, 2)) names.push_back(NameOf(c));
@@ -155,12 +178,10 @@ TEST_F(PhysicsTest, OverlapQueriesTestTheExactShapes) {
     } cases[] = {
         {{1.3f, 0}, 0, "Diamond"},      // inside the turned box, outside its unturned square
         {{0.9f, 0.9f}, 0, "none"},      // inside the unturned square only
-        {{0.9f, 0.9f}, 0.25f, "none"},   // 0.27 from the edge x + y = sqrt 2
-        {{0.9f, 0.9f}, 0.3f, "Diamond"},
-        {{10.5f, 1.5f}, 0, "L"},
-        {{11.5f, 1.5f}, 0, "none"},    // in the notch of the L
-        {{11.5f, 1.5f}, 0.45f, "none"},
-        {{11.5f, 1.5f}, 0.55f, "L"},
+        {{0.9f, 0.9f}, 0.25f, "none"},  // 0.27 from the edge x + y = sqrt 2
+        {{0.9f, 0.9f}, 0.3f, "Diamond"}, {{10.5f, 1.5f}, 0, "L"},
+        {{11.5f, 1.5f}, 0, "none"},  // in the notch of the L
+        {{11.5f, 1.5f}, 0.45f, "none"},  {{11.5f, 1.5f}, 0.55f, "L"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y << " r " << c.radius);
@@ -241,7 +262,8 @@ TEST_F(PhysicsTest, LayerMaskNamesTheProjectLayers) {
     EXPECT_TRUE(Physics2D::Raycast({0, 0}, {1, 0}, 10, engine::LayerMask::GetMask({"Pins"})));
     EXPECT_FALSE(Physics2D::Raycast({0, 0}, {1, 0}, 10, engine::LayerMask::GetMask({"Docks"})));
     // The object's layer is read at query time.
-    Physics2D::OverlapPoint({5, 0})->gameObject()->SetLayer(engine::LayerMask::NameToLayer("Docks"));
+    Physics2D::OverlapPoint({5, 0})->gameObject()->SetLayer(
+        engine::LayerMask::NameToLayer("Docks"));
     EXPECT_TRUE(Physics2D::Raycast({0, 0}, {1, 0}, 10, engine::LayerMask::GetMask({"Docks"})));
 }
 

@@ -14,8 +14,8 @@ using physicstest::PhysicsTest;
 
 constexpr int kWinCheck = 9;
 
-BoxCollider* Box3(const std::string& name, Vec3 position, Vec3 size, Vec3 euler = {}, int layer = kWinCheck,
-                  engine::Transform* parent = nullptr) {
+BoxCollider* Box3(const std::string& name, Vec3 position, Vec3 size, Vec3 euler = {},
+                  int layer = kWinCheck, engine::Transform* parent = nullptr) {
     auto* go = engine::GameObject::Create(name, parent);
     go->transform()->SetPosition(position);
     go->transform()->SetEulerAngles(euler);
@@ -96,11 +96,16 @@ TEST_F(PhysicsTest, RaycastAllFiltersByLayerStateDistanceAndStart) {
     auto* other = Box3("OtherLayer", {0, 0, 3}, {1, 1, 1}, {}, 0);
     Box3("Far", {0, 0, 8}, {1, 1, 1});
     Vec3 o{0, 0, -1}, fwd{0, 0, 1};
-    EXPECT_EQ(Names(Physics::RaycastAll(o, fwd)), (std::vector<std::string>{"Near", "OtherLayer", "Far"}));
-    EXPECT_EQ(Names(Physics::RaycastAll(o, fwd, INFINITY, 1 << kWinCheck)), (std::vector<std::string>{"Near", "Far"}));
-    EXPECT_EQ(Names(Physics::RaycastAll(o, fwd, 5)), (std::vector<std::string>{"Near", "OtherLayer"}));
-    EXPECT_EQ(Names(Physics::RaycastAll(o, {0, 0, 2}, 5)), (std::vector<std::string>{"Near", "OtherLayer"}));
-    EXPECT_EQ(Names(Physics::RaycastAll({0, 0, 1}, fwd)), (std::vector<std::string>{"OtherLayer", "Far"}));  // starts inside Near
+    EXPECT_EQ(Names(Physics::RaycastAll(o, fwd)),
+              (std::vector<std::string>{"Near", "OtherLayer", "Far"}));
+    EXPECT_EQ(Names(Physics::RaycastAll(o, fwd, INFINITY, 1 << kWinCheck)),
+              (std::vector<std::string>{"Near", "Far"}));
+    EXPECT_EQ(Names(Physics::RaycastAll(o, fwd, 5)),
+              (std::vector<std::string>{"Near", "OtherLayer"}));
+    EXPECT_EQ(Names(Physics::RaycastAll(o, {0, 0, 2}, 5)),
+              (std::vector<std::string>{"Near", "OtherLayer"}));
+    EXPECT_EQ(Names(Physics::RaycastAll({0, 0, 1}, fwd)),
+              (std::vector<std::string>{"OtherLayer", "Far"}));  // starts inside Near
     EXPECT_TRUE(Physics::RaycastAll(o, {0, 0, 0}).empty());
     near->SetEnabled(false);
     other->gameObject()->SetActive(false);

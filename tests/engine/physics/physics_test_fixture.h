@@ -23,7 +23,7 @@
 namespace physicstest {
 
 class PhysicsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine::EngineRuntime::Init();
         Reset();
@@ -54,20 +54,23 @@ protected:
         go->SetLayer(layer);
         return go;
     }
-    static engine::CircleCollider2D* Circle(const std::string& name, engine::Vec2 position, float radius, int layer = 0) {
+    static engine::CircleCollider2D* Circle(const std::string& name, engine::Vec2 position,
+                                            float radius, int layer = 0) {
         auto* c = Object(name, position, layer)->AddComponent<engine::CircleCollider2D>();
         c->SetRadius(radius);
         return c;
     }
-    static engine::BoxCollider2D* Box(const std::string& name, engine::Vec2 position, engine::Vec2 size, float degrees = 0,
-                                      int layer = 0) {
+    static engine::BoxCollider2D* Box(const std::string& name, engine::Vec2 position,
+                                      engine::Vec2 size, float degrees = 0, int layer = 0) {
         engine::GameObject* go = Object(name, position, layer);
         go->transform()->SetEulerAngles(engine::Vec3(0, 0, degrees));
         auto* b = go->AddComponent<engine::BoxCollider2D>();
         b->SetSize(size);
         return b;
     }
-    static std::string NameOf(const engine::Collider2D* c) { return c ? c->gameObject()->name : std::string("none"); }
+    static std::string NameOf(const engine::Collider2D* c) {
+        return c ? c->gameObject()->name : std::string("none");
+    }
 
     engine::CaptureSink log;
 };

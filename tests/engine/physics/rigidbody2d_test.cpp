@@ -11,7 +11,7 @@ using engine::Vec3;
 using physicstest::PhysicsTest;
 
 TEST_F(PhysicsTest, ADynamicBodyFallsAndLandsOnAStaticBox) {
-    Box("Ground", {0, -2}, {10, 1});                 // top face at y = -1.5
+    Box("Ground", {0, -2}, {10, 1});  // top face at y = -1.5
     auto* ball = Circle("Ball", {0, 2}, 0.5f);
     auto* rb = ball->gameObject()->AddComponent<Rigidbody2D>();
     Frames(10);

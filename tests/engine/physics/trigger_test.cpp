@@ -14,18 +14,20 @@ std::vector<std::string> g_events;
 // Writes "<label> enter|exit <other object>" for every trigger callback it gets.
 class TriggerRecorder : public engine::Behaviour {
     ENGINE_COMPONENT(TriggerRecorder)
-public:
+  public:
     std::string label;
     std::function<void(Collider2D*)> onEnter;
     void OnTriggerEnter2D(Collider2D* other) override {
         g_events.push_back(label + " enter " + other->gameObject()->name);
         if (onEnter) onEnter(other);
     }
-    void OnTriggerExit2D(Collider2D* other) override { g_events.push_back(label + " exit " + other->gameObject()->name); }
+    void OnTriggerExit2D(Collider2D* other) override {
+        g_events.push_back(label + " exit " + other->gameObject()->name);
+    }
 };
 
 class Triggers : public PhysicsTest {
-protected:
+  protected:
     void SetUp() override {
         PhysicsTest::SetUp();
         g_events.clear();
@@ -119,12 +121,16 @@ TEST_F(Triggers, WhichPairsTouch) {
         bool touches;
     };
     const Case cases[] = {
-        {"dynamic against a static trigger", engine::RigidbodyType2D::Dynamic, true, false, true, true},
-        {"kinematic against a static trigger", engine::RigidbodyType2D::Kinematic, true, false, true, true},
-        {"dynamic trigger against a static solid", engine::RigidbodyType2D::Dynamic, true, true, false, true},
+        {"dynamic against a static trigger", engine::RigidbodyType2D::Dynamic, true, false, true,
+         true},
+        {"kinematic against a static trigger", engine::RigidbodyType2D::Kinematic, true, false,
+         true, true},
+        {"dynamic trigger against a static solid", engine::RigidbodyType2D::Dynamic, true, true,
+         false, true},
         {"static-typed body", engine::RigidbodyType2D::Static, true, false, true, false},
         {"no rigid body at all", engine::RigidbodyType2D::Dynamic, false, false, true, false},
-        {"no trigger on either side", engine::RigidbodyType2D::Kinematic, true, false, false, false},
+        {"no trigger on either side", engine::RigidbodyType2D::Kinematic, true, false, false,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,7 +180,8 @@ TEST_F(Triggers, AHandlerMayChangeTheWorld) {
     handle->SetEnabled(true);
     Step();
     Frames(1);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"pin enter Handle", "handle enter Pin", "pin exit Handle"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"pin enter Handle", "handle enter Pin",
+                                                "pin exit Handle"}));
 }
 
 TEST_F(Triggers, AThrowingHandlerIsLoggedAndOthersStillHear) {
@@ -182,7 +189,8 @@ TEST_F(Triggers, AThrowingHandlerIsLoggedAndOthersStillHear) {
     MoveHandle(0.5f);
     Step();
     EXPECT_EQ(Take(), kEnter);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "OnTriggerEnter2D of TriggerRecorder on 'Pin' failed: boom"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "OnTriggerEnter2D of TriggerRecorder on 'Pin' failed: boom"));
 }
 
 }  // namespace
