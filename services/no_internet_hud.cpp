@@ -6,8 +6,10 @@
 #include "engine/core/log.h"
 #include "engine/core/message_table.h"
 #include "engine/scene/component_registry.h"
+#include "engine/scene/field_visitor.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/resources.h"
+#include "engine/ui/button.h"
 
 namespace Corvane {
 
@@ -22,12 +24,21 @@ void NoInternetHUD::Show() {
 
 void NoInternetHUD::Hide() { engine::Object::Destroy(gameObject()); }
 
+void NoInternetHUD::Awake() {
+    if (engine::Button* b = closeButton.get()) b->onClick.AddListener(this, &NoInternetHUD::Hide);
+}
+
 void NoInternetHUD::OnEnable() { BackButtonService::Register(this); }
 void NoInternetHUD::OnDisable() { BackButtonService::Unregister(this); }
 
 bool NoInternetHUD::HandleBackButton() {
     Hide();
     return true;
+}
+
+void NoInternetHUD::VisitFields(engine::FieldVisitor& v) {
+    Behaviour::VisitFields(v);
+    v.Field("closeButton", closeButton);
 }
 
 void NoInternetHUD::RegisterMessages(engine::MessageTable& table) {

@@ -6,10 +6,13 @@
 
 #include "cosmetics/i_back_button_handler.h"
 #include "engine/core/component.h"
+#include "engine/core/object_ptr.h"
 
 namespace engine {
+class Button;
+class FieldVisitor;
 class MessageTable;
-}
+}  // namespace engine
 
 namespace Corvane {
 
@@ -17,6 +20,9 @@ class NoInternetHUD : public engine::Behaviour, public IBackButtonHandler {
     ENGINE_COMPONENT(NoInternetHUD)
 public:
     static inline const std::string path = "NoInternetPrefab";
+
+    // The template's close button (optional); a click hides the overlay.
+    engine::ObjectPtr<engine::Button> closeButton;
 
     // Makes another overlay from the template (one per call). A missing template is logged
     // ("can't find no internet prefab at: NoInternetPrefab") and nothing is shown.
@@ -26,10 +32,12 @@ public:
 
     // The back key reaches the overlay through the back-button service, so one press closes
     // the newest overlay and goes no further (it does not also open the quit prompt).
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     bool HandleBackButton() override;
 
+    void VisitFields(engine::FieldVisitor& v) override;
     static void RegisterMessages(engine::MessageTable& table);
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/json.h"
 #include "sdk/contracts/i_vela_analytics.h"
 #include "sdk/contracts/i_vela_banners.h"
 #include "sdk/contracts/i_vela_billing.h"

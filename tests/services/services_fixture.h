@@ -19,6 +19,7 @@
 #include "engine/platform/java_bridge.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/promise.h"
+#include "sdk/events/vela_event_system.h"
 #include "sdk/native/vela_native_sdk.h"
 #include "services/network_check.h"
 #include "services/no_internet_hud.h"

@@ -1,0 +1,142 @@
+// The rate-us decision on Android, iOS and the macOS editor, the popup's three answers and the
+// back key, with a recording rate-us service and with the SDK's own rules service.
+#include "services/rate_us_service.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/input/input.h"
+#include "services/rate_us_data.h"
+#include "services/rate_us_popup.h"
+#include "tests/services/services_fixture.h"
+
+namespace servicestest {
+namespace {
+
+using Corvane::RateUsPopup;
+using Corvane::RateUsService;
+
+struct RecordingRateUs : Corvane::Plugins::Vela::IVelaRateUs {
+    CallLog log;
+    bool large = true;
+    void velaStartedEvent() override {}
+    bool SmallSatisfactionPointReached() override { return false; }
+    bool LargeSatisfactionPointReached() override {
+        log.Add("Large");
+        return large;
+    }
+    bool ShouldShowRateUs() override { return large; }
+    void Show(bool userAction) override { log.Add(userAction ? "Show:true" : "Show:false"); }
+    void NeverShow() override { log.Add("NeverShow"); }
+};
+
+// A screen registered before the popup opened.
+struct OtherScreen : engine::Behaviour, IBackButtonHandler {
+    ENGINE_COMPONENT(OtherScreen)
+    int presses = 0;
+    bool HandleBackButton() override {
+        ++presses;
+        return true;
+    }
+};
+
+class RateUsTest : public ServicesTest {
+protected:
+    void SetUp() override {
+        ServicesTest::SetUp();
+        RateUsService::DidSeePopup = false;
+        popup_ = engine::GameObject::Create("RateUsPopup")->AddComponent<RateUsPopup>();
+        popup_->gameObject()->SetActive(false);
+    }
+    void TearDown() override {
+        RateUsService::DidSeePopup = false;
+        ServicesTest::TearDown();
+    }
+    bool PopupOpen() const { return popup_->gameObject()->activeSelf(); }
+    RateUsPopup* popup_ = nullptr;
+    RecordingRateUs rateUs_;
+};
+
+TEST_F(RateUsTest, PerPlatform) {
+    struct Case {
+        engine::RuntimePlatform platform;
+        bool service;
+        bool popupOpens;
+        std::vector<std::string> calls;  // after two qualifying completions
+    };
+    using P = engine::RuntimePlatform;
+    const Case cases[] = {
+        // Android: the game's own popup, at most once a run; the SDK is asked about the large point.
+        {P::Android, true, true, {"Large"}},
+        {P::Android, false, false, {}},  // no service: false on a device, nothing opens
+        // iOS and the macOS editor: always the SDK's prompt, never the popup.
+        {P::IPhonePlayer, true, false, {"Show:false", "Show:false"}},
+        {P::OSXEditor, true, false, {"Show:false", "Show:false"}},
+        {P::WindowsEditor, true, false, {"Large", "Show:false", "Large", "Show:false"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(engine::RuntimePlatformName(c.platform));
+        TearDown();
+        SetUp();
+        rateUs_ = RecordingRateUs{};
+        source().rateUs = c.service ? &rateUs_ : nullptr;
+        UseFakes();
+        engine::Application::platform = c.platform;
+        RateUsService::RequestRateUs();
+        EXPECT_EQ(PopupOpen(), c.popupOpens);
+        popup_->Later();
+        RateUsService::RequestRateUs();
+        EXPECT_FALSE(PopupOpen());  // at most once per run
+        EXPECT_EQ(rateUs_.log.calls, c.calls);
+    }
+}
+
+TEST_F(RateUsTest, ThePopupsAnswers) {
+    source().rateUs = &rateUs_;
+    UseFakes();
+    struct Case {
+        void (RateUsPopup::*answer)();
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {{&RateUsPopup::Rate, {"Show:true"}}, {&RateUsPopup::Later, {}}, {&RateUsPopup::Never, {"NeverShow"}}};
+    for (const Case& c : cases) {
+        rateUs_.log.calls.clear();
+        RateUsPopup::ShowPopup();
+        ASSERT_TRUE(PopupOpen());
+        (popup_->*c.answer)();
+        EXPECT_FALSE(PopupOpen());
+        EXPECT_EQ(rateUs_.log.calls, c.calls);
+    }
+}
+
+TEST_F(RateUsTest, WithoutTheServiceRateAndNeverOnlyClose) {
+    RateUsPopup::ShowPopup();
+    popup_->Rate();
+    EXPECT_FALSE(PopupOpen());
+    RateUsPopup::ShowPopup();
+    popup_->Never();
+    EXPECT_FALSE(PopupOpen());
+}
+
+TEST_F(RateUsTest, TheBackKeyClosesThePopupAndGoesNoFurther) {
+    auto* other = engine::GameObject::Create("Other")->AddComponent<OtherScreen>();
+    BackButtonService::Register(other);
+    RateUsPopup::ShowPopup();
+    engine::Input::QueueKeyTap(engine::KeyCode::Escape);
+    Frames(1);
+    EXPECT_FALSE(PopupOpen());
+    EXPECT_EQ(other->presses, 0);
+    EXPECT_EQ(BackButtonService::Instance()->handlers().size(), 1u);  // the popup unregistered
+}
+
+TEST(RateUsData, SatisfactionLevels) {
+    Corvane::RateUsData data;
+    EXPECT_TRUE(data.IsSatisfactionPoint(25));
+    EXPECT_FALSE(data.IsSatisfactionPoint(26));
+    EXPECT_TRUE(data.IsFirstStasifactionPoint(5));
+    EXPECT_FALSE(data.IsFirstStasifactionPoint(25));
+    data.satisfactionLevels.clear();
+    EXPECT_FALSE(data.IsFirstStasifactionPoint(5));
+}
+
+}  // namespace
+}  // namespace servicestest
