@@ -94,14 +94,16 @@ public:
     void Runs(std::string_view text, int size, std::vector<Run>& out) {
         out.clear();
         TTF_Font* mine = At(size);
-        TTF_Font* theirs = fallback ? fallback->At(size) : nullptr;
+        TTF_Font* theirs = nullptr;  // opened only when a character needs it (CJK faces are large)
         size_t i = 0;
         while (i < text.size()) {
             size_t start = i;
             uint32_t cp = NextCodePoint(text, i);
             FontData* face = this;
-            if (mine && theirs && cp > 0x20 && !TTF_GlyphIsProvided32(mine, cp) && TTF_GlyphIsProvided32(theirs, cp))
-                face = fallback.get();
+            if (mine && fallback && cp > 0x20 && !TTF_GlyphIsProvided32(mine, cp)) {
+                if (!theirs) theirs = fallback->At(size);
+                if (theirs && TTF_GlyphIsProvided32(theirs, cp)) face = fallback.get();
+            }
             if (!out.empty() && out.back().face == face &&
                 out.back().text.data() + out.back().text.size() == text.data() + start) {
                 out.back().text = std::string_view(out.back().text.data(), out.back().text.size() + (i - start));
