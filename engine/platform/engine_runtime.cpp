@@ -15,6 +15,7 @@
 #include "engine/render/render_system.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/ui_system.h"
 #include "sdk/native/vela_native_sdk.h"
 
 namespace engine {
@@ -60,6 +61,7 @@ void EngineRuntime::Init() {
     PhysicsSystem::Install();
     PointerRouter::Install();
     RenderSystem::Install();
+    UiSystem::Install();
     Corvane::Plugins::Vela::VelaNativeSdk::Install();  // the native SDK stand-in
 }
 

@@ -1,0 +1,140 @@
+// UI commands of the scenario scripts:
+//
+//   tap PATH     press and release at the centre of the UI object or 2D collider named by its
+//                object name or path ("Canvas/Menu/Play"). Fails, saying why, unless a player
+//                could tap it now: active, inside the screen, not masked away, not under a canvas
+//                group that disables it or lets the pointer through, its control interactable,
+//                nothing drawn over it; a collider must be the one the pointer would reach.
+//   type TEXT    types TEXT into the input field that has the focus (tap it first).
+//
+// tap takes two frames (press, then release); type takes one.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/script_runner.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/pointer_router.h"
+#include "engine/physics/collider2d.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_raycaster.h"
+#include "engine/ui/ui_system.h"
+
+namespace app {
+namespace {
+using Args = std::vector<std::string>;
+
+// An object by path or name, inactive ones included (so the error can say it is inactive).
+engine::GameObject* FindAny(const std::string& nameOrPath) {
+    if (engine::GameObject* go = engine::GameObject::Find(nameOrPath)) return go;
+    for (engine::GameObject* go : engine::World::Get().AllGameObjects())
+        if (go && !go->destroyRequested() && (go->path() == nameOrPath || go->name == nameOrPath)) return go;
+    return nullptr;
+}
+
+bool ColliderTapPoint(engine::GameObject* go, engine::Vec2& point, std::string& why) {
+    engine::Collider2D* collider = nullptr;
+    for (engine::Collider2D* c : go->GetComponents<engine::Collider2D>())
+        if (c->isActiveAndEnabled()) {
+            collider = c;
+            break;
+        }
+    if (!collider) {
+        why = "is neither a UI object nor an object with an enabled 2D collider";
+        return false;
+    }
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) {
+        why = "has a collider but there is no main camera";
+        return false;
+    }
+    engine::Vec2 centre = collider->worldCenter();
+    engine::Vec3 p = camera->WorldToScreenPoint(engine::Vec3(centre.x, centre.y, go->transform()->position().z));
+    point = {p.x, p.y};
+    if (point.x < 0 || point.y < 0 || point.x >= static_cast<float>(engine::Screen::width) ||
+        point.y >= static_cast<float>(engine::Screen::height)) {
+        why = "is outside the screen";
+        return false;
+    }
+    if (engine::UiSystem::ClaimsPointer(point)) {
+        engine::UiRaycastResult hit = engine::UiRaycaster::Raycast(point);
+        why = hit ? "is covered by the UI object '" + hit.gameObject->path() + "'" : "is covered by an immediate-mode GUI control";
+        return false;
+    }
+    engine::Collider2D* reached = engine::PointerRouter::ColliderAt(point);
+    if (!reached) {
+        why = "does not take the pointer (the camera's event mask or the collider's layer)";
+        return false;
+    }
+    if (reached->gameObject() != go) {
+        why = "is covered by the collider of '" + reached->gameObject()->path() + "'";
+        return false;
+    }
+    return true;
+}
+
+struct UiCommands {
+    UiCommands() {
+        ScriptRunner::RegisterCommand("tap", [](const Args& a, ScriptRunner& r, std::string& e) {
+            if (a.size() != 1) {
+                e = "usage: tap PATH";
+                return false;
+            }
+            engine::GameObject* go = FindAny(a[0]);
+            if (!go) {
+                e = "no object named '" + a[0] + "'";
+                return false;
+            }
+            engine::Vec2 point;
+            std::string why;
+            bool ok = go->GetComponent<engine::RectTransform>() || !go->activeInHierarchy()
+                          ? engine::UiSystem::CanTap(go, point, why)
+                          : ColliderTapPoint(go, point, why);
+            if (!ok) {
+                e = "'" + a[0] + "' " + why;
+                return false;
+            }
+            engine::Input::QueuePointerMove(point);
+            engine::Input::QueuePointerDown(point);
+            // Released on the next frame, then the script goes on.
+            // The runner asks once right away (before the press frame), then before each frame.
+            auto step = std::make_shared<int>(0);
+            r.SetActivity([step, point] {
+                switch ((*step)++) {
+                    case 0: return false;  // the press frame runs
+                    case 1: engine::Input::QueuePointerUp(point); return false;  // the release frame runs
+                    default: return true;
+                }
+            });
+            return true;
+        });
+        ScriptRunner::RegisterCommand("type", [](const Args& a, ScriptRunner& r, std::string& e) {
+            if (a.empty()) {
+                e = "usage: type TEXT";
+                return false;
+            }
+            engine::InputField* field = engine::InputField::focused();
+            if (!field) {
+                e = "no input field has the focus (tap one first)";
+                return false;
+            }
+            std::string text;
+            for (size_t i = 0; i < a.size(); ++i) text += (i ? " " : "") + a[i];
+            engine::Input::QueueText(text);
+            auto once = std::make_shared<bool>(true);
+            r.SetActivity([once] { return !std::exchange(*once, false); });
+            return true;
+        });
+    }
+};
+UiCommands g_uiCommands;
+
+}  // namespace
+}  // namespace app

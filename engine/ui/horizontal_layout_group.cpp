@@ -1,0 +1,10 @@
+// HorizontalLayoutGroup: registration (the rules are in HorizontalOrVerticalLayoutGroup).
+#include "engine/ui/horizontal_layout_group.h"
+
+#include "engine/scene/component_registry.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(HorizontalLayoutGroup);
+
+}  // namespace engine

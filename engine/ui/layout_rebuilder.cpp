@@ -1,0 +1,42 @@
+// LayoutRebuilder: the two passes.
+#include "engine/ui/layout_rebuilder.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/ui/content_size_fitter.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+namespace {
+
+void LayoutAxis(Transform* t, int axis) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return;
+    if (go->GetComponent<RectTransform>()) {
+        for (auto& c : go->components())
+            if (auto* f = dynamic_cast<ContentSizeFitter*>(c.get()); f && f->enabled()) f->SetLayout(axis);
+        for (auto& c : go->components())
+            if (auto* g = dynamic_cast<LayoutGroup*>(c.get()); g && g->enabled()) g->SetLayout(axis);
+    }
+    for (Transform* child : t->children()) LayoutAxis(child, axis);
+}
+
+}  // namespace
+
+void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
+    if (!root) return;
+    RectTransform::BeginLayoutBatch();
+    try {
+        LayoutAxis(root->transform(), 0);
+        LayoutAxis(root->transform(), 1);
+    } catch (const std::exception& e) {
+        Log::Error("UI layout of '" + root->gameObject()->path() + "' failed: " + e.what());
+    }
+    RectTransform::EndLayoutBatch();
+    root->SyncTransform();
+    root->SyncSubtree();
+}
+
+}  // namespace engine

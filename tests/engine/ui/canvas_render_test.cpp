@@ -1,0 +1,162 @@
+// Canvases drawn into an off-screen target, read back by pixel: canvas-group alpha, fills,
+// mask clipping, sorting order, text and the look of a button.
+#include <gtest/gtest.h>
+
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_renderer.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/rect_mask_2d.h"
+#include "engine/ui/text.h"
+#include "tests/engine/ui/ui_test_fixture.h"
+
+namespace {
+using engine::Color;
+using engine::Color32;
+using engine::Vec2;
+
+// A small screen keeps read-backs cheap: 270 × 480, canvas units = pixels.
+class CanvasRenderTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        engine::Screen::SetSize(270, 480);
+        Device(270, 480);
+        canvas = MakeCanvas("Canvas");
+    }
+    Color32 At(int x, int y) { return device->ReadPixel(x, y); }
+    engine::Canvas* canvas = nullptr;
+};
+
+::testing::AssertionResult Gray(Color32 c, int level, int tolerance = 3) {
+    if (std::abs(c.r - level) <= tolerance && std::abs(c.g - level) <= tolerance && std::abs(c.b - level) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ") want gray "
+                                         << level;
+}
+
+TEST_F(CanvasRenderTest, CanvasGroupsMultiplyAlphaDownTheTree) {
+    engine::RectTransform* outer = MakeRect("Outer", canvas, {}, {200, 400});
+    auto* outerGroup = outer->gameObject()->AddComponent<engine::CanvasGroup>();
+    outerGroup->alpha = 0.5f;
+    engine::Image* plain = ImageAt("Plain", outer, {0, 100}, {100, 100});
+    engine::RectTransform* inner = MakeRect("Inner", outer, {0, -100}, {100, 100});
+    inner->gameObject()->AddComponent<engine::CanvasGroup>()->alpha = 0.5f;
+    ImageAt("Faded", inner, {}, {100, 100});
+    (void)plain;
+    Frames(1);
+    EXPECT_TRUE(Gray(At(135, 340), 128));  // white at 0.5 over black
+    EXPECT_TRUE(Gray(At(135, 140), 64));   // 0.5 × 0.5
+    EXPECT_TRUE(Gray(At(10, 10), 0));
+
+    inner->GetComponent<engine::CanvasGroup>()->ignoreParentGroups = true;
+    Frames(1);
+    EXPECT_TRUE(Gray(At(135, 140), 128));
+    // Alpha 0 hides the subtree; the state the controls see follows the same rules.
+    outerGroup->alpha = 0;
+    Frames(1);
+    EXPECT_TRUE(Gray(At(135, 340), 0));
+    EXPECT_FLOAT_EQ(engine::CanvasGroup::Combined(plain->gameObject()).alpha, 0);
+    EXPECT_FLOAT_EQ(engine::CanvasGroup::Combined(inner->transform()->GetChild(0)->gameObject()).alpha, 0.5f);
+}
+
+TEST_F(CanvasRenderTest, AFilledImageShowsOnlyItsFill) {
+    engine::Image* bar = ImageAt("Bar", canvas, {}, {200, 40});
+    bar->type = engine::ImageType::Filled;
+    bar->fillMethod = engine::FillMethod::Horizontal;
+    bar->fillAmount = 0.3f;
+    Frames(1);
+    // The bar spans x 35..235; 30 % reaches x = 95.
+    EXPECT_TRUE(Gray(At(40, 240), 255));
+    EXPECT_TRUE(Gray(At(90, 240), 255));
+    EXPECT_TRUE(Gray(At(100, 240), 0));
+    bar->fillAmount = 1;
+    bar->fillMethod = engine::FillMethod::Radial360;
+    bar->fillOrigin = engine::FillOrigin::Top360;
+    bar->fillAmount = 0.25f;  // the top-right quadrant
+    Frames(1);
+    EXPECT_TRUE(Gray(At(200, 255), 255));
+    EXPECT_TRUE(Gray(At(70, 255), 0));
+    EXPECT_TRUE(Gray(At(200, 225), 0));
+}
+
+TEST_F(CanvasRenderTest, MasksClipTheirChildren) {
+    engine::RectTransform* view = MakeRect("View", canvas, {}, {100, 100});
+    view->gameObject()->AddComponent<engine::RectMask2D>();
+    ImageAt("Big", view, {}, {250, 250});
+    Frames(1);
+    EXPECT_TRUE(Gray(At(135, 240), 255));
+    EXPECT_TRUE(Gray(At(80, 240), 0));  // inside the image, outside the mask
+
+    // A graphic mask can hide its own graphic and still clip.
+    view->gameObject()->AddComponent<engine::Image>()->color = Color::red();
+    view->gameObject()->AddComponent<engine::Mask>()->showMaskGraphic = false;
+    view->GetComponent<engine::RectMask2D>()->SetEnabled(false);
+    Frames(1);
+    EXPECT_TRUE(Gray(At(135, 240), 255));
+    EXPECT_TRUE(Gray(At(80, 240), 0));
+}
+
+TEST_F(CanvasRenderTest, HigherSortingOrderDrawsOnTop) {
+    ImageAt("Red", canvas, {}, {270, 480}, Color::red());
+    engine::Canvas* top = MakeCanvas("Top", 5);
+    ImageAt("Green", top, {}, {270, 480}, Color::green());
+    Frames(1);
+    EXPECT_EQ(At(135, 240).g, 255);
+    EXPECT_EQ(At(135, 240).r, 0);
+    top->sortingOrder = -1;
+    Frames(1);
+    EXPECT_EQ(At(135, 240).r, 255);
+    EXPECT_GT(engine::CanvasRenderer::lastGraphicCount(), 1);
+}
+
+TEST_F(CanvasRenderTest, TextDrawsInsideItsRectangleAndAlignsByItsAnchor) {
+    engine::RectTransform* box = MakeRect("Label", canvas, {}, {250, 60});
+    auto* text = box->gameObject()->AddComponent<engine::Text>();
+    text->text = "WWW";
+    text->fontSize = 40;
+    text->alignment = engine::TextAnchor::MiddleLeft;
+    Frames(1);
+    auto lit = [&](int x0, int x1) {
+        int n = 0;
+        for (int x = x0; x < x1; x += 2)
+            for (int y = 215; y < 265; y += 2) n += At(x, y).r > 128;
+        return n;
+    };
+    EXPECT_GT(lit(10, 135), 20);
+    EXPECT_EQ(lit(200, 260), 0);
+    text->alignment = engine::TextAnchor::MiddleRight;
+    Frames(1);
+    EXPECT_EQ(lit(10, 100), 0);
+    EXPECT_GT(lit(135, 260), 20);
+    EXPECT_GT(text->preferredWidth(), 60);
+    EXPECT_LT(text->preferredWidth(), 250);
+}
+
+TEST_F(CanvasRenderTest, BestFitShrinksTextUntilItFits) {
+    engine::RectTransform* box = MakeRect("Label", canvas, {}, {120, 40});
+    auto* text = box->gameObject()->AddComponent<engine::Text>();
+    text->text = "A rather long sentence";
+    text->resizeTextForBestFit = true;
+    text->resizeTextMinSize = 4;
+    text->resizeTextMaxSize = 60;
+    int fitted = text->resolvedFontSize();
+    EXPECT_GE(fitted, 4);
+    EXPECT_LT(fitted, 40);
+    EXPECT_TRUE(text->Layout().fits);
+    box->SetSizeDelta({240, 80});
+    EXPECT_GT(text->resolvedFontSize(), fitted);
+}
+
+TEST_F(CanvasRenderTest, PressedButtonDrawsWithItsPressedTint) {
+    int clicks = 0;
+    engine::Button* b = ButtonAt("B", canvas, {}, {100, 100}, &clicks);
+    b->colors.pressedColor = {0.5f, 0.5f, 0.5f, 1};
+    Frames(1);
+    EXPECT_TRUE(Gray(At(135, 240), 255));
+    Press({135, 240});
+    EXPECT_TRUE(Gray(At(135, 240), 128));
+    Release({135, 240});
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
