@@ -1,5 +1,6 @@
-// IVelaServiceManager: the platform seam of the SDK layer (native start-up, store, app id, level and
-// scene reports, the ad-removal purchase, back key, readiness) and the root of the service getters.
+// IVelaServiceManager: the platform seam of the SDK layer (native start-up, store, app id, level
+// and scene reports, the ad-removal purchase, back key, readiness) and the root of the service
+// getters.
 #pragma once
 
 #include "engine/core/event.h"
