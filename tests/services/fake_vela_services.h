@@ -12,6 +12,7 @@
 #include "sdk/contracts/i_vela_analytics.h"
 #include "sdk/contracts/i_vela_banners.h"
 #include "sdk/contracts/i_vela_billing.h"
+#include "sdk/contracts/i_vela_consent.h"
 #include "sdk/contracts/i_vela_crash_tool.h"
 #include "sdk/contracts/i_vela_location_manager_service.h"
 #include "sdk/contracts/i_vela_rate_us.h"
@@ -158,6 +159,19 @@ struct FakeAnalytics : Corvane::Plugins::Vela::IVelaAnalytics {
     void MissionComplete(const VelaMap&) override {}
 };
 
+struct FakeConsent : Corvane::Plugins::Vela::IVelaConsent {
+    int privacyQuestions = 0;
+    void velaStartedEvent() override {}
+    Corvane::Plugins::Vela::ConsentType GetConsent() override { return {}; }
+    void SetConsent(Corvane::Plugins::Vela::ConsentType) override {}
+    void ForgetUser() override {}
+    bool ShouldShowPrivacyPolicyOption() override {
+        ++privacyQuestions;
+        return true;
+    }
+    void ShowPrivacySettings() override {}
+};
+
 // Hands out whichever services a test set; the others stay absent.
 struct FakeSource : Corvane::VelaServiceSource {
     Corvane::Plugins::Vela::IVelaBilling* billing = nullptr;
@@ -167,6 +181,7 @@ struct FakeSource : Corvane::VelaServiceSource {
     Corvane::Plugins::Vela::IVelaRateUs* rateUs = nullptr;
     Corvane::Plugins::Vela::IVelaCrashTool* crashTool = nullptr;
     Corvane::Plugins::Vela::IVelaAnalytics* analytics = nullptr;
+    Corvane::Plugins::Vela::IVelaConsent* consent = nullptr;
     int appIsReady = 0;
     int backPressed = 0;
     int setups = 0;
@@ -187,7 +202,7 @@ struct FakeSource : Corvane::VelaServiceSource {
     Corvane::Plugins::Vela::IVelaRateUs* GetRateUs() override { return rateUs; }
     Corvane::Plugins::Vela::IVelaCrashTool* GetCrashMonitoringToolService() override { return crashTool; }
     Corvane::Plugins::Vela::IVelaAnalytics* GetAnalyticsService() override { return analytics; }
-    Corvane::Plugins::Vela::IVelaConsent* GetConsentService() override { return nullptr; }
+    Corvane::Plugins::Vela::IVelaConsent* GetConsentService() override { return consent; }
 };
 
 }  // namespace servicestest
