@@ -1,0 +1,186 @@
+// Docking: which objects are docks, settling into a dock, the short-pull refusal, the docked
+// re-scan, the trimmed tail and re-entry point, and undocking with its collider pause.
+#include "engine/physics/circle_collider2d.h"
+#include "tests/rope/rope_fixture.h"
+
+namespace ropetest {
+namespace {
+
+class RopeDockTest : public RopeTest {
+protected:
+    static void PullTo(PullRope* r, Vec2 to, int settleFrames = 40) {
+        Vec3 h = Handle(r)->position();
+        Press(h.x, h.y);
+        AimAlong(Vec2(h), to);
+        Frames(settleFrames);
+    }
+    static void SettleFrames(int n = 30) { Frames(n); }
+};
+
+struct DockCase {
+    const char* name;
+    const char* tag;
+    bool docks;
+};
+
+class DockRecognitionTest : public RopeDockTest, public ::testing::WithParamInterface<DockCase> {};
+
+TEST_P(DockRecognitionTest, ReleaseOverADock) {
+    const DockCase& c = GetParam();
+    Load({PinWithDock("Host", 2, 0, 0, 0.5f, c.name, c.tag), RopeNode("Rope", 0, 0)});
+    PullRope* rope = Rope("Rope");
+    int released = 0;
+    rope->OnMouseRelease.AddListener([&] { ++released; });
+    PullTo(rope, {2, 0.5f});
+    size_t heavy = HapticCount(engine::HapticTypes::HeavyImpact);
+    Release();
+    SettleFrames();
+    EXPECT_EQ(rope->IsDocked(), c.docks);
+    EXPECT_EQ(released, 1);
+    EXPECT_FALSE(rope->m_pulling);
+    EXPECT_FALSE(rope->m_checking);
+    if (c.docks) {
+        EXPECT_EQ(rope->m_lastPin.get(), Find("Host")->transform());
+        EXPECT_NEAR(Vec3::Distance(Handle(rope)->position(), {2, 0.5f, 0}), 0, 1e-4f);
+        EXPECT_EQ(HapticCount(engine::HapticTypes::HeavyImpact), heavy + 1);
+        EXPECT_FALSE(rope->m_return.running());
+    } else {
+        EXPECT_TRUE(rope->m_returning);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DockRecognitionTest,
+                         ::testing::Values(DockCase{"Dock_B", "Dock", true}, DockCase{"Handle", "Dock", true},
+                                           DockCase{"Handle2", "Dock", false}, DockCase{"dockTarget", "Untagged", false}));
+
+TEST_F(RopeDockTest, OnlyTheFirstDockOfTheOverlapIsConsidered) {
+    // The nearer dock is the first the overlap returns; the farther one is ignored.
+    Json host = PinWithDock("Host", 2, 0, 0, 0.5f, "DockNear");
+    host["children"].push_back(Json{{"name", "DockFar"}, {"prefab", "prefabs/dock.json"}, {"transform", At(0.25f, 0.75f)}});
+    Load({host, RopeNode("Rope", 0, 0)});
+    PullRope* rope = Rope("Rope");
+    PullTo(rope, {2.05f, 0.55f});
+    Release();
+    SettleFrames();
+    ASSERT_TRUE(rope->IsDocked());
+    EXPECT_NEAR(Vec3::Distance(Handle(rope)->position(), {2, 0.5f, 0}), 0, 1e-4f);
+}
+
+TEST_F(RopeDockTest, ShortPullOntoTheOwnAnchorDockIsRefused) {
+    Json rope = RopeNode("Rope", 0, 0);
+    rope["overrides"] = Json{{"Anchor/Pin/Dock", Json{{"active", true}}}};
+    Load({rope, PinWithDock("Host", 2, 0, 0, 0.5f)});
+    PullRope* r = Rope("Rope");
+    engine::Transform* ownDock = Find("Rope/Anchor/Pin/Dock")->transform();
+    engine::Transform* otherDock = Find("Host/Dock")->transform();
+    struct Case {
+        engine::Transform* dock;
+        float length;
+        bool docks;
+    } cases[] = {{ownDock, 0.4f, false}, {ownDock, 0.6f, true}, {otherDock, 0.4f, true}};
+    for (auto& c : cases) {
+        r->SetIsDocked(false);
+        r->m_wasDocked = false;
+        PullRopeTestAccess::Points(*r) = {{0, 0, 0.1f}, {c.length, 0, -0.1f}};
+        r->Dock(c.dock);
+        EXPECT_EQ(r->IsDocked(), c.docks) << c.length;
+        EXPECT_EQ(r->m_wasDocked, c.docks);
+    }
+}
+
+TEST_F(RopeDockTest, DockingHidesTheDockPinsRangeMarker) {
+    Load({PinWithDock("Host", 2, 0, 0, 0.5f), RopeNode("Rope", 0, 0)});
+    PullRope* rope = Rope("Rope");
+    Pin* host = PinAt("Host");
+    std::vector<bool> ranges;
+    host->OnRange.AddListener([&](bool in) { ranges.push_back(in); });
+    PullTo(rope, {2, 0.5f});
+    EXPECT_TRUE(host->m_range->activeSelf());  // the handle's range trigger is in the pin's range
+    Release();
+    EXPECT_FALSE(host->m_range->activeSelf());
+    ASSERT_FALSE(ranges.empty());
+    EXPECT_TRUE(ranges.front());
+    EXPECT_FALSE(ranges.back());
+}
+
+TEST_F(RopeDockTest, DockedRopeIsRescannedTrimmedAndGetsAReentryPoint) {
+    // The rope wraps P and docks on Host's dock; bends hugging Host are dropped from the tail.
+    Load({PinNode("P", 1, 0.3f), PinWithDock("Host", 2, 1.2f, 0, 0.45f), RopeNode("Rope", 0, 0)});
+    PullRope* rope = Rope("Rope");
+    Vec3 h = Handle(rope)->position();
+    Press(h.x, h.y);
+    AimAlong({0, 0}, {2, 0});
+    AimAlong({2, 0}, {2.6f, 1.0f});
+    AimAlong({2.6f, 1.0f}, {2, 1.65f});
+    Frames(40);
+    ASSERT_EQ(rope->PinList().front(), PinAt("P"));
+    std::vector<std::vector<engine::Transform*>> seenAtRelease;
+    rope->OnMouseRelease.AddListener([&] {
+        std::vector<engine::Transform*> list;
+        for (auto& t : rope->FullPinList()) list.push_back(t.get());
+        seenAtRelease.push_back(list);
+    });
+    Release();
+    Frames(30);
+    ASSERT_TRUE(rope->IsDocked());
+    ASSERT_EQ(seenAtRelease.size(), 1u);
+    // The re-scan (before the release event): the anchor pin, P's bend, and the dock's pin last.
+    auto& list = seenAtRelease[0];
+    ASSERT_GE(list.size(), 3u);
+    EXPECT_EQ(list.front(), Find("Rope/Anchor/Pin")->transform());
+    EXPECT_EQ(list.back(), Find("Host")->transform());
+    EXPECT_NE(std::find(list.begin(), list.end(), Find("P")->transform()), list.end());
+    EXPECT_TRUE(PinAt("P")->IsOn());
+    // After the release event the tail ends exactly at the dock.
+    const auto& p = rope->ConnectedPoints();
+    EXPECT_NEAR(Vec3::Distance(p.back(), {2, 1.65f, 0}), 0, 1e-4f);
+    for (size_t i = 1; i + 1 < p.size(); ++i) EXPECT_GT(Vec2::Distance(Vec2(p[i]), {2, 1.2f}), 0.16f) << i;
+    // Re-entry: a fifth of the way from the dock's pin toward the last vertex before the dock.
+    Vec3 last = p[p.size() - 2];
+    Vec3 expected = Vec3{2, 1.2f, 0} + (last - Vec3{2, 1.2f, 0}) * 0.2f;
+    EXPECT_NEAR(Vec3::Distance(rope->enterPoint, expected), 0, 1e-4f);
+}
+
+TEST_F(RopeDockTest, PressingADockedRopeTakesItOutAndPausesTheDockPinsColliders) {
+    Load({PinWithDock("Host", 2, 0, 0, 0.5f), RopeNode("Rope", 0, 0)});
+    PullRope* rope = Rope("Rope");
+    Pin* host = PinAt("Host");
+    PullTo(rope, {2, 0.5f});
+    Release();
+    Frames(30);
+    ASSERT_TRUE(rope->IsDocked());
+    Vec3 entry = rope->enterPoint;
+    Press(2, 0.5f);
+    ASSERT_TRUE(rope->m_clicked);
+    EXPECT_FALSE(rope->IsDocked());
+    EXPECT_FALSE(rope->m_wasDocked);
+    EXPECT_TRUE(rope->m_pulling);
+    EXPECT_NEAR(Vec3::Distance(Handle(rope)->position(), entry), 0, 0.2f);  // put there, then it follows
+    EXPECT_TRUE(rope->FullPinList().empty() || rope->FullPinList().back().get() != Find("Host")->transform());
+    EXPECT_FALSE(host->IsOn());
+    ASSERT_FALSE(host->_colliders.empty());
+    EXPECT_FALSE(host->_colliders[0]->enabled());
+    Frames(3);  // 0.05 s
+    EXPECT_FALSE(host->_colliders[0]->enabled());
+    Frames(5);  // past 0.1 s
+    EXPECT_TRUE(host->_colliders[0]->enabled());
+}
+
+TEST_F(RopeDockTest, DockPinStaysLitWhenTheRopeStillWrapsIt) {
+    Load({PinWithDock("Host", 2, 0, 0.45f, 0), RopeNode("Rope", 0, 0)});
+    PullRope* rope = Rope("Rope");
+    Pin* host = PinAt("Host");
+    engine::Transform* ht = Find("Host")->transform();
+    // Docked with Host both wrapped earlier on the rope and the dock's pin.
+    PullRopeTestAccess::FullPinList(*rope) = {ht, Find("Rope/Anchor/Pin")->transform(), ht};
+    host->ActivatePin(rope);
+    rope->m_lastPin = ht;
+    rope->SetIsDocked(true);
+    rope->m_wasDocked = true;
+    rope->UnDock();
+    ASSERT_EQ(rope->FullPinList().size(), 2u);  // only the trailing entry of the dock's pin went
+    EXPECT_TRUE(host->IsOn());
+}
+
+}  // namespace
+}  // namespace ropetest

@@ -1,0 +1,189 @@
+// Wrapping and unwrapping: the per-step wrap cast with its margin and push, one bend per step,
+// unwrapping when the line of sight clears, pins wrapped twice, and pins shared by two ropes.
+#include <cmath>
+
+#include "tests/rope/rope_fixture.h"
+
+namespace ropetest {
+namespace {
+
+class RopeWrapTest : public RopeTest {
+protected:
+    // Grabs the rope by its handle; the sweeps below then run the rope's per-step update by hand,
+    // the handle following the target exactly.
+    void Grab(PullRope* r) {
+        Vec3 h = Handle(r)->position();
+        Press(h.x, h.y);
+        ASSERT_TRUE(r->m_clicked);
+        r->m_movementSpeed = 10000;
+    }
+    static void Step(PullRope* r, Vec2 target, int steps = 1) {
+        r->m_cursorPosition = Vec3(target.x, target.y, 0);
+        for (int i = 0; i < steps; ++i) r->FixedUpdate();
+    }
+    // Moves the handle toward `to` in steps of `step` units, one per-step update each (the pace
+    // of a finger), and checks that no step adds or removes more than one bend.
+    static void Sweep(PullRope* r, Vec2 to, float step = 0.01f) {
+        Vec2 from(Handle(r)->position());
+        int n = std::max(1, static_cast<int>(std::ceil(Vec2::Distance(from, to) / step)));
+        for (int i = 1; i <= n; ++i) {
+            size_t before = r->FullPinList().size();
+            Step(r, Vec2::LerpUnclamped(from, to, static_cast<float>(i) / static_cast<float>(n)));
+            size_t after = r->FullPinList().size();
+            EXPECT_LE(after > before ? after - before : before - after, 1u) << "step " << i;
+            ASSERT_EQ(r->ConnectedPoints().size(), after + 2);
+        }
+    }
+    static engine::Transform* T(const std::string& path) { return Find(path)->transform(); }
+    static std::vector<engine::Transform*> Wrapped(PullRope* r) {
+        std::vector<engine::Transform*> out;
+        for (auto& t : r->FullPinList()) out.push_back(t.get());
+        return out;
+    }
+    // The wrapped pins with adjacent repeats merged (a rope may bend twice on one pin's rim).
+    static std::vector<Pin*> Pins(PullRope* r) { return r->PinList(); }
+};
+
+TEST_F(RopeWrapTest, StraightPullPastAPinAddsNoBend) {
+    Load({PinNode("P", 1, 0.3f), RopeNode("Rope", 0, 0)});
+    PullRope* rope = Rope("Rope");
+    Grab(rope);
+    Sweep(rope, {2, 0});
+    EXPECT_TRUE(rope->FullPinList().empty());
+    EXPECT_EQ(rope->ConnectedPoints().size(), 2u);
+    EXPECT_FALSE(PinAt("P")->IsOn());
+}
+
+TEST_F(RopeWrapTest, SweptPinGetsABendJustOutsideItsSurfaceAndLights) {
+    Load({PinNode("P", 1, 0.3f), RopeNode("Rope", 0, 0)});
+    PullRope* rope = Rope("Rope");
+    Grab(rope);
+    Sweep(rope, {2, 0});
+    size_t ticks = HapticCount(engine::HapticTypes::LightImpact);
+    Sweep(rope, {2, 0.8f});  // the line from the anchor sweeps across the pin
+    ASSERT_EQ(Wrapped(rope), std::vector<engine::Transform*>{T("P")});
+    Vec3 bend = rope->ConnectedPoints()[1];
+    EXPECT_FLOAT_EQ(bend.z, 0);
+    // 0.02 outside the pin's 0.12 surface, along the line from the centre through the hit point,
+    // on the side the line came from.
+    EXPECT_NEAR(Vec2::Distance(Vec2(bend), Vec2(1, 0.3f)), 0.14f, 2e-3f);
+    EXPECT_LT(bend.y, 0.3f);
+    EXPECT_TRUE(PinAt("P")->IsOn());
+    EXPECT_EQ(HapticCount(engine::HapticTypes::LightImpact), ticks + 1);
+    // Holding still keeps the bend and plays nothing more.
+    Step(rope, {2, 0.8f}, 10);
+    EXPECT_EQ(rope->FullPinList().size(), 1u);
+    EXPECT_EQ(HapticCount(engine::HapticTypes::LightImpact), ticks + 1);
+}
+
+TEST_F(RopeWrapTest, PinNextToTheHandleIsNotWrappedUntilTheHandleMovesPast) {
+    Load({PinNode("P", 2, 0), RopeNode("Rope", 0, 0)});
+    PullRope* rope = Rope("Rope");
+    Grab(rope);
+    Step(rope, {2, 0});  // the pin's surface starts 0.12 before the handle: inside the 0.17 margin
+    EXPECT_TRUE(rope->FullPinList().empty());
+    Step(rope, {2.3f, 0});
+    ASSERT_FALSE(rope->FullPinList().empty());
+    EXPECT_NEAR(rope->ConnectedPoints()[1].x, 1.86f, 1e-3f);  // hit at 1.88, pushed back 0.02
+    EXPECT_NEAR(rope->ConnectedPoints()[1].y, 0, 1e-3f);
+}
+
+TEST_F(RopeWrapTest, OneBendPerStepEvenWhenTheCastCrossesTwoPins) {
+    Load({PinNode("P1", 1, 0.5f), PinNode("P2", 1.6f, 0.8f), RopeNode("Rope", 0, 0)});
+    PullRope* rope = Rope("Rope");
+    Grab(rope);
+    Step(rope, {2.4f, 0.2f});
+    ASSERT_TRUE(rope->FullPinList().empty());
+    Step(rope, {2.4f, 1.2f});  // one jump: the cast now runs through both pins
+    EXPECT_EQ(Wrapped(rope), std::vector<engine::Transform*>{T("P1")});  // the first along the cast
+    EXPECT_EQ(rope->ConnectedPoints().size(), 3u);
+}
+
+TEST_F(RopeWrapTest, BendsGoOneAStepWhenTheLineOfSightClears) {
+    Load({PinNode("P1", 1, 0.3f), PinNode("P2", 1.8f, 1.3f), RopeNode("Rope", 0, 0)});
+    PullRope* rope = Rope("Rope");
+    Grab(rope);
+    Sweep(rope, {2, 0});
+    Sweep(rope, {2.4f, 1.0f});   // around P1
+    Sweep(rope, {1.4f, 2.4f});   // and around P2
+    ASSERT_EQ(Pins(rope), (std::vector<Pin*>{PinAt("P1"), PinAt("P2")}));
+    ASSERT_TRUE(PinAt("P1")->IsOn() && PinAt("P2")->IsOn());
+    // Straight back out below both: every bend goes, never more than one a step.
+    Sweep(rope, {2.4f, 1.0f});
+    Sweep(rope, {2, 0});
+    Sweep(rope, {2, -0.6f});
+    EXPECT_TRUE(rope->FullPinList().empty());
+    EXPECT_EQ(rope->ConnectedPoints().size(), 2u);
+    EXPECT_FALSE(PinAt("P1")->IsOn());
+    EXPECT_FALSE(PinAt("P2")->IsOn());
+}
+
+TEST_F(RopeWrapTest, UnwrapLeavesABendThatAPinStillHolds) {
+    Load({PinNode("P", 1, 0.3f), RopeNode("Rope", 0, 0)});
+    PullRope* rope = Rope("Rope");
+    Grab(rope);
+    Sweep(rope, {2, 0});
+    Sweep(rope, {2, 0.8f});
+    Sweep(rope, {1.6f, 1.8f});  // wrapping further around the pin
+    ASSERT_EQ(Pins(rope), std::vector<Pin*>{PinAt("P")});
+    Step(rope, {1.6f, 1.8f}, 20);
+    EXPECT_EQ(Pins(rope), std::vector<Pin*>{PinAt("P")});
+    EXPECT_TRUE(PinAt("P")->IsOn());
+}
+
+TEST_F(RopeWrapTest, PinWrappedTwiceStaysLitUntilBothEntriesGo) {
+    // Around A, around B, and back around A: A is wrapped twice with B in between.
+    Load({PinNode("A", 1, 0), PinNode("B", 1, 1.4f), RopeNode("Rope", 0, -0.6f)});
+    PullRope* rope = Rope("Rope");
+    Pin* a = PinAt("A");
+    Pin* b = PinAt("B");
+    Grab(rope);
+    std::vector<Vec2> path{{1.6f, -0.8f}, {1.7f, 0.6f}, {1.6f, 2.2f}, {0.4f, 2.0f},
+                           {0.3f, 0.7f}, {0.3f, -0.5f}, {1.3f, -0.5f}, {1.6f, -0.2f}};
+    size_t ticks = HapticCount(engine::HapticTypes::LightImpact);
+    for (Vec2 p : path) Sweep(rope, p);
+    ASSERT_EQ(Pins(rope), (std::vector<Pin*>{a, b, a}));
+    EXPECT_EQ(HapticCount(engine::HapticTypes::LightImpact), ticks + 2);  // A once, B once
+    // Retracing the path takes the second wrap of A first; A stays lit on its first entry.
+    bool sawABLit = false;
+    for (size_t i = path.size() - 1; i-- > 0;) {
+        Sweep(rope, path[i]);
+        if (Pins(rope) == std::vector<Pin*>{a, b}) sawABLit = a->IsOn();
+    }
+    EXPECT_TRUE(sawABLit);
+    Sweep(rope, {1.6f, -0.8f});
+    Sweep(rope, {0.6f, -1.4f});
+    EXPECT_TRUE(rope->FullPinList().empty());
+    EXPECT_FALSE(a->IsOn());
+    EXPECT_FALSE(b->IsOn());
+}
+
+TEST_F(RopeWrapTest, PinSharedByTwoRopesStaysLitWhileEitherHoldsIt) {
+    Load({PinNode("P", 1, 0.3f), RopeNode("RopeA", 0, 0), RopeNode("RopeB", 0, 1.4f)});
+    PullRope* a = Rope("RopeA");
+    PullRope* b = Rope("RopeB");
+    Pin* pin = PinAt("P");
+    Grab(a);
+    Sweep(a, {2, 0});
+    Sweep(a, {2, 0.8f});
+    ASSERT_TRUE(pin->IsOn());
+    Release();  // A starts its return; B now wraps the same, already lit pin from above
+    ASSERT_TRUE(a->m_returning);
+    Grab(b);
+    Sweep(b, {2, 1.4f});
+    size_t ticks = HapticCount(engine::HapticTypes::LightImpact);
+    Sweep(b, {2, -1.0f});
+    ASSERT_EQ(Pins(b), std::vector<Pin*>{pin});
+    EXPECT_EQ(HapticCount(engine::HapticTypes::LightImpact), ticks);  // already lit: no tick
+    EXPECT_TRUE(pin->IsSnappedBy(b));
+    // Keep the finger where B's handle is, so B holds still while A comes home.
+    AimAt(2, -1.0f);
+    Frames(200);
+    EXPECT_FALSE(a->m_returning);
+    EXPECT_FALSE(pin->IsSnappedBy(a));
+    EXPECT_TRUE(pin->IsOn());
+    EXPECT_EQ(Pins(b), std::vector<Pin*>{pin});
+}
+
+}  // namespace
+}  // namespace ropetest
