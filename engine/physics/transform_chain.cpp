@@ -1,7 +1,8 @@
 // TransformChain comparison and capture.
 #include "engine/physics/transform_chain.h"
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 
 #include "engine/core/transform.h"
 
@@ -10,12 +11,21 @@ namespace {
 TransformChain::Pose Read(const Transform* t) {
     return {t->localPosition(), t->localRotation(), t->localScale()};
 }
-// Bitwise, so that a NaN that stays NaN counts as unchanged.
-bool Same(const TransformChain::Pose& a, const TransformChain::Pose& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+
+// Bitwise, so that a NaN that stays NaN counts as unchanged. Compared straight from the live
+// transform (no copy through the stack, which stalls on store forwarding).
+bool Bits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
-static_assert(sizeof(TransformChain::Pose) == 10 * sizeof(float),
-              "Pose must have no padding for memcmp");
+bool Same(const TransformChain::Pose& a, const Transform* t) {
+    Vec3 p = t->localPosition();
+    Quat r = t->localRotation();
+    Vec3 s = t->localScale();
+    return Bits(a.position.x, p.x) & Bits(a.position.y, p.y) & Bits(a.position.z, p.z) &
+           Bits(a.rotation.x, r.x) & Bits(a.rotation.y, r.y) & Bits(a.rotation.z, r.z) &
+           Bits(a.rotation.w, r.w) & Bits(a.scale.x, s.x) & Bits(a.scale.y, s.y) &
+           Bits(a.scale.z, s.z);
+}
 }  // namespace
 
 TransformChain::State TransformChain::Compare(const Transform* start, const Transform* stop) const {
@@ -26,7 +36,7 @@ TransformChain::State TransformChain::Compare(const Transform* start, const Tran
         if (i >= size_) return State::Restructured;
         const Link& l = at(i);
         if (l.transform != t || l.parent != t->parent()) return State::Restructured;
-        if (state == State::Same && !Same(l.local, Read(t))) state = State::Moved;
+        if (state == State::Same && !Same(l.local, t)) state = State::Moved;
     }
     if (t != stop || i != size_) return State::Restructured;
     return state;
