@@ -81,12 +81,16 @@ struct Sampler {
         Index<A>(s >> 16, w, maskW, x0, x1);
         Index<A>(t >> 16, h, maskH, y0, y1);
         uint32_t fx = (s >> 8) & 0xff, fy = (t >> 8) & 0xff;
+        const uint32_t* r0 = px + y0 * w;
+        const uint32_t* r1 = px + y1 * w;
+        return Blend4(r0[x0], r0[x1], r1[x0], r1[x1], fx, fy);
+    }
+
+    // The bilinear mix of a 2×2 block (a b / c d) at fractions fx, fy of 256.
+    static inline uint32_t Blend4(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t fx, uint32_t fy) {
         // Four weights summing to exactly 256.
         uint32_t w00 = ((256 - fx) * (256 - fy)) >> 8, w10 = (fx * (256 - fy)) >> 8, w01 = ((256 - fx) * fy) >> 8;
         uint32_t w11 = 256 - w00 - w10 - w01;
-        const uint32_t* r0 = px + y0 * w;
-        const uint32_t* r1 = px + y1 * w;
-        uint32_t a = r0[x0], b = r0[x1], c = r1[x0], d = r1[x1];
 #if defined(__SSE2__)
         // Each channel × weight fits 16 bits (255 × 256), and so does the sum of four.
         const __m128i zero = _mm_setzero_si128();
@@ -225,13 +229,53 @@ void Span(uint32_t* d, int n, int s, int t, int ds, int dt, const Sampler& sampl
     }
 }
 
+// Wrapping without a division per pixel: coordinates are brought into the texture once, then
+// stepped and folded back by one period (steps are shorter than the texture).
+template <bool Linear>
+void SpanWrap(uint32_t* d, int n, int s, int t, int ds, int dt, const Sampler& sampler, const Shade& shading) {
+    const Sampler smp = sampler;
+    const Shade shade = shading;
+    const int W = smp.w << 16, H = smp.h << 16;
+    if (std::abs(ds) >= W || std::abs(dt) >= H) {
+        Span<true, Linear, Address::Wrap>(d, n, s, t, ds, dt, sampler, shading);
+        return;
+    }
+    if constexpr (Linear) {
+        s -= 32768;
+        t -= 32768;
+    }
+    s %= W;
+    if (s < 0) s += W;
+    t %= H;
+    if (t < 0) t += H;
+    for (int i = 0; i < n; ++i) {
+        int x0 = s >> 16, y0 = t >> 16;
+        uint32_t p;
+        if constexpr (Linear) {
+            int x1 = x0 + 1 == smp.w ? 0 : x0 + 1, y1 = y0 + 1 == smp.h ? 0 : y0 + 1;
+            const uint32_t* r0 = smp.px + y0 * smp.w;
+            const uint32_t* r1 = smp.px + y1 * smp.w;
+            p = Sampler::Blend4(r0[x0], r0[x1], r1[x0], r1[x1], (s >> 8) & 0xff, (t >> 8) & 0xff);
+        } else {
+            p = smp.px[y0 * smp.w + x0];
+        }
+        shade.Put(d + i, p);
+        s += ds;
+        if (s >= W) s -= W;
+        else if (s < 0) s += W;
+        t += dt;
+        if (t >= H) t -= H;
+        else if (t < 0) t += H;
+    }
+}
+
 SpanFn PickSpan(bool textured, bool linear, Address a) {
     if (!textured) return &Span<false, false, Address::Clamp>;
     switch (a) {
         case Address::Clamp: return linear ? &Span<true, true, Address::Clamp> : &Span<true, false, Address::Clamp>;
         case Address::WrapPow2:
             return linear ? &Span<true, true, Address::WrapPow2> : &Span<true, false, Address::WrapPow2>;
-        case Address::Wrap: return linear ? &Span<true, true, Address::Wrap> : &Span<true, false, Address::Wrap>;
+        case Address::Wrap: return linear ? &SpanWrap<true> : &SpanWrap<false>;
     }
     return &Span<false, false, Address::Clamp>;
 }

@@ -141,6 +141,24 @@ TEST_F(RenderDeviceTest, WrappedUvsRepeatTheTexture) {
     EXPECT_TRUE(Near(dev->ReadPixel(5, 35), {255, 0, 0, 255}));
     EXPECT_TRUE(Near(dev->ReadPixel(45, 35), {255, 0, 0, 255}));  // second repeat
     EXPECT_TRUE(Near(dev->ReadPixel(75, 35), {0, 255, 0, 255}));
+
+    // A width that is not a power of two, and u running negative: still whole repeats.
+    Color32 rgb[3] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    Texture three = Texture::FromPixels(3, 1, rgb, "rgb");
+    three.SetFilterMode(FilterMode::Point);
+    dev->Clear(Color::black());
+    Vertex w3[4] = {{{0, 0}, w, {-2, 0}}, {{90, 0}, w, {1, 0}}, {{90, 10}, w, {1, 1}}, {{0, 10}, w, {-2, 1}}};
+    dev->DrawTriangles(three, w3, 4, idx, 6, true);
+    const Color32 want[3] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
+    for (int k = 0; k < 9; ++k) EXPECT_TRUE(Near(dev->ReadPixel(5 + 10 * k, 5), want[k % 3])) << k;
+
+    // Filtered and magnified, across the seam where the repeat starts again: a uniform texture
+    // stays uniform (a wrong neighbour at the seam would show).
+    Color32 grey[3] = {{90, 90, 90, 255}, {90, 90, 90, 255}, {90, 90, 90, 255}};
+    Texture smooth = Texture::FromPixels(3, 1, grey, "grey");
+    dev->Clear(Color::black());
+    dev->DrawTriangles(smooth, w3, 4, idx, 6, true);
+    for (int x = 0; x < 90; ++x) ASSERT_TRUE(Near(dev->ReadPixel(x, 5), grey[0])) << x;
 }
 
 TEST_F(RenderDeviceTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
