@@ -66,8 +66,9 @@ class Collider2D : public Behaviour {
 
     // Owned by PhysicsWorld2D.
     bool registered_ = false;
-    bool pending_ = false;     // queued for (re)attachment at the next sync
-    bool shapeDirty_ = false;  // fixtures must be rebuilt
+    bool pending_ = false;       // queued for (re)attachment at the next sync
+    bool shapeDirty_ = false;    // fixtures must be rebuilt
+    bool warnedNoArea_ = false;  // said once that the shape has no area (not again while so)
     BodyRecord2D* body_ = nullptr;
     std::vector<b2Fixture*> fixtures_;
     // The transforms between this collider and its body's owner, as last built; empty when the

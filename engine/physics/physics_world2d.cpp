@@ -308,7 +308,12 @@ void PhysicsWorld2D::BuildFixtures(Collider2D* c, BodyRecord2D* rec) {
             c->fixtures_.push_back(rec->body->CreateFixture(&def));
         }
     }
-    if (c->fixtures_.empty()) Log::Warning(Describe(c) + " has no area and is ignored by physics");
+    if (!c->fixtures_.empty()) {
+        c->warnedNoArea_ = false;
+    } else if (!c->warnedNoArea_) {
+        c->warnedNoArea_ = true;  // a scale animated through 0 would repeat it every frame
+        Log::Warning(Describe(c) + " has no area and is ignored by physics");
+    }
     boundsDirty_ = true;
 }
 

@@ -251,6 +251,15 @@ TEST_F(PhysicsTest, ShapesWithoutAreaAreIgnoredWithAWarning) {
     auto* poly = Object("Line", {0, 3})->AddComponent<engine::PolygonCollider2D>();
     poly->SetPoints({{0, 0}, {1, 0}, {2, 0}});
     EXPECT_FALSE(Physics2D::OverlapPoint({1, 3}));
+    // A scale passing through 0 is said once, not at every rebuild.
+    auto* dot = Circle("Dot", {0, -3}, 0.5f);
+    dot->transform()->SetLocalScale({0, 0, 1});
+    EXPECT_FALSE(Physics2D::OverlapPoint({0, -3}));
+    dot->SetOffset({0.1f, 0});
+    EXPECT_FALSE(Physics2D::OverlapPoint({0, -3}));
+    EXPECT_EQ(log.Count("CircleCollider2D on 'Dot' has no area"), 1u);
+    dot->transform()->SetLocalScale({1, 1, 1});
+    EXPECT_TRUE(Physics2D::OverlapPoint({0, -3}));
 }
 
 TEST_F(PhysicsTest, LayerMaskNamesTheProjectLayers) {
