@@ -7,13 +7,15 @@
 //                nothing drawn over it; a collider must be the one the pointer would reach.
 //   type TEXT    types TEXT into the input field that has the focus (tap it first).
 //
-// tap takes two frames (press, then release); type takes one.
+// tap takes two frames (press, then release); type takes one. State dumps get a "ui" section:
+// the canvases in draw order, the selected object, the focused field and its text.
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/script_runner.h"
+#include "app/state_dump.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
@@ -22,6 +24,8 @@
 #include "engine/physics/collider2d.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_raycaster.h"
@@ -135,6 +139,24 @@ struct UiCommands {
     }
 };
 UiCommands g_uiCommands;
+
+engine::Json UiState() {
+    engine::Json out = engine::Json::object();
+    engine::Json canvases = engine::Json::array();
+    for (engine::Canvas* c : engine::Canvas::DrawOrder())
+        canvases.push_back({{"path", c->gameObject()->path()}, {"sortingOrder", c->sortingOrder}});
+    out["canvases"] = canvases;
+    engine::GameObject* selected = engine::EventSystem::currentSelectedGameObject();
+    out["selected"] = selected ? engine::Json(selected->path()) : engine::Json(nullptr);
+    engine::InputField* field = engine::InputField::focused();
+    out["focusedField"] = field ? engine::Json({{"path", field->gameObject()->path()}, {"text", field->text()}}) : engine::Json(nullptr);
+    return out;
+}
+
+struct UiDumpSection {
+    UiDumpSection() { StateDump::AddSection("ui", UiState); }
+};
+UiDumpSection g_uiDumpSection;
 
 }  // namespace
 }  // namespace app

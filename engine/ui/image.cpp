@@ -153,7 +153,8 @@ void Image::RegisterMessages(MessageTable& t) { t.Add("SetFillAmount", &Image::S
 void Image::VisitFields(FieldVisitor& v) {
     Graphic::VisitFields(v);
     v.Field("sprite", sprite);
-    v.Field("type", type);
+    // "type" names the component in content, so the image type is written "imageType".
+    v.Field("imageType", type);
     v.Field("preserveAspect", preserveAspect);
     v.Field("fillCenter", fillCenter);
     v.Field("fillMethod", fillMethod);

@@ -19,7 +19,7 @@ class Image : public Graphic, public ILayoutElement {
 public:
     // No sprite: the rectangle is filled with `color`.
     Sprite sprite;
-    ImageType type = ImageType::Simple;
+    ImageType type = ImageType::Simple;  // "imageType" in content ("type" names the component)
     bool preserveAspect = false;
     // Sliced: whether the middle of the nine-slice is drawn.
     bool fillCenter = true;
