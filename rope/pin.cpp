@@ -26,6 +26,15 @@ constexpr engine::Vec3 kSkinRotation{0, -90, 90};
 const engine::Color32 kLitEmission{145, 145, 145, 255};
 }  // namespace
 
+void PinEvent::Invoke(Pin* pin) const {
+    if (!persistentCalls.empty()) {
+        std::string path = pin ? pin->gameObject()->path() : std::string();
+        auto calls = persistentCalls;  // a call may change the list
+        for (auto& c : calls) c.Invoke(path);
+    }
+    engine::Event<Pin*>::Invoke(pin);
+}
+
 void Pin::Awake() {
     // Content cannot name a prefab's own root in a reference, so an empty list means the pin's
     // own colliders.
@@ -147,6 +156,8 @@ void Pin::OnTriggerExit2D(engine::Collider2D* /*other*/) {
 void Pin::VisitFields(engine::FieldVisitor& v) {
     Behaviour::VisitFields(v);
     v.Field("IsOn", m_isOn);
+    v.Field("OnActivatePin", OnActivatePin);
+    v.Field("OnRange", OnRange);
     v.Field("_colliders", _colliders);
     v.Field("ropesSnapped", ropesSnapped);
     v.Field("m_range", m_range);

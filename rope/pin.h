@@ -10,6 +10,7 @@
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object_ptr.h"
+#include "engine/ui/persistent_event.h"
 
 namespace engine {
 class Collider2D;
@@ -22,8 +23,14 @@ class SpriteRenderer;
 class PullRope;
 class Pin;
 
-using PinEvent = engine::Event<Pin*>;
-using BoolEvent = engine::Event<bool>;
+// Raised with a pin. Listeners come from code, or from content as calls to named handlers, which
+// receive the pin's object path as their argument.
+class PinEvent : public engine::Event<Pin*> {
+public:
+    std::vector<engine::PersistentCall> persistentCalls;
+    void Invoke(Pin* pin) const;
+};
+using BoolEvent = engine::PersistentEvent<bool>;
 
 class Pin : public engine::Behaviour {
     ENGINE_COMPONENT(Pin)
@@ -73,4 +80,14 @@ private:
     void SetHintLayer(const char* layerName);
 
     bool m_isOn = false;
+};
+
+template <>
+struct engine::FieldCodec<PinEvent, void> {
+    static void Load(const FieldJson& j, PinEvent& v, FieldVisitor& visitor) {
+        FieldCodec<std::vector<PersistentCall>>::Load(j, v.persistentCalls, visitor);
+    }
+    static FieldJson Dump(PinEvent& v, FieldVisitor& visitor) {
+        return FieldCodec<std::vector<PersistentCall>>::Dump(v.persistentCalls, visitor);
+    }
 };

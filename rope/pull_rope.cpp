@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cmath>
 #include <string>
 
@@ -29,6 +30,8 @@
 #include "rope/length_indicator.h"
 #include "rope/pin.h"
 #include "rope/rope_level_controller.h"
+#include "services/send_delta_event.h"
+#include "engine/ui/input_field.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -358,8 +361,52 @@ void PullRope::Awake() {
         shadow->material()->SetColor(kShadowColor);
     }
 
+    HookSpeedModifier();
+    Corvane::SendDeltaEvent::AnnounceRope();
+
     SetLimitReached(false);
     if (PullRope* pair = m_pullRope.get()) pair->SetLimitReached(false);
+}
+
+void PullRope::HookSpeedModifier() {
+    engine::GameObject* go = engine::GameObject::Find("SpeedModifier");
+    engine::InputField* field = go ? go->GetComponent<engine::InputField>() : nullptr;
+    if (!field) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(m_movementSpeed));
+    field->SetText(text);
+    m_speedModifier = field;
+    engine::ObjectPtr<PullRope> self(this);
+    m_speedModifierListener = field->onValueChanged.AddListener([self](std::string value) {
+        PullRope* rope = self.get();
+        int speed = 0;
+        if (rope && ParseDecimalInteger(value, speed)) rope->m_movementSpeed = static_cast<float>(speed);
+    });
+}
+
+bool PullRope::ParseDecimalInteger(const std::string& text, int& out) {
+    // Decimal digits with an optional sign, blanks around allowed; nothing else.
+    size_t i = 0, n = text.size();
+    while (i < n && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (n > i && std::isspace(static_cast<unsigned char>(text[n - 1]))) --n;
+    if (i >= n) return false;
+    bool negative = false;
+    if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+    if (i >= n) return false;
+    long long value = 0;
+    for (; i < n; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+        if (value > 2147483648LL) return false;
+    }
+    value = negative ? -value : value;
+    if (value > 2147483647LL) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+void PullRope::OnDestroy() {
+    if (engine::InputField* field = m_speedModifier.get()) field->onValueChanged.RemoveListener(m_speedModifierListener);
 }
 
 void PullRope::EnsureRigidbody() {

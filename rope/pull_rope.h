@@ -4,6 +4,7 @@
 // travels back along itself to its anchor.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/anim/animation_curve.h"
@@ -15,6 +16,7 @@
 
 namespace engine {
 class CircleCollider2D;
+class InputField;
 class GameObject;
 class LineRenderer;
 class Rigidbody2D;
@@ -97,6 +99,7 @@ public:
 
     // --- behaviour over time ---
     void Awake() override;
+    void OnDestroy() override;
     void FixedUpdate() override;
     void OnMouseDown() override;
     void OnMouseDrag() override;
@@ -115,6 +118,9 @@ public:
     static bool IsDock(const engine::GameObject* go);
 
     void VisitFields(engine::FieldVisitor& v) override;
+
+    // The "SpeedModifier" tuning field accepts whole decimal numbers only.
+    static bool ParseDecimalInteger(const std::string& text, int& out);
 
     // Steps of the per-step update, public for tests and tools.
     void LengthUpdate(float used);
@@ -135,9 +141,12 @@ private:
     engine::Transform* TailEnd() const;
     void SetLimitReached(bool shown);
     void FinishReturn();
+    void HookSpeedModifier();
 
     std::vector<engine::Vec3> m_connectedPoints{engine::Vec3{}, engine::Vec3{}};
     engine::ObjectPtr<engine::LineRenderer> m_ropeLine;
     std::vector<engine::ObjectPtr<engine::Transform>> m_fullPinList;
     bool m_isDocked = false;
+    engine::ObjectPtr<engine::InputField> m_speedModifier;
+    engine::ListenerToken m_speedModifierListener = 0;
 };

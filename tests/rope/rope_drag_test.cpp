@@ -8,7 +8,9 @@
 #include "engine/render/line_renderer.h"
 #include "engine/scene/component_registry.h"
 #include "rope/length_indicator.h"
+#include "engine/ui/input_field.h"
 #include "rope/rope_level_controller.h"
+#include "services/send_delta_event.h"
 #include "tests/rope/rope_fixture.h"
 
 // A level controller for the tests: a pull counter and a tutorial object.
@@ -304,6 +306,28 @@ TEST_F(RopeDragTest, PairedRopeNeverGrabbedMeasuresNothing) {
     EXPECT_NEAR(PullRope::CalculateRopeLength(b->ConnectedPoints()), 0, 1e-4f);
     EXPECT_NEAR(a->CalculateDistToCursor(), 0.75f, 0.05f);  // 1 unit pulled, 0.25 short of the handle
     EXPECT_FALSE(a->m_limitReached->activeSelf());
+}
+
+TEST_F(RopeDragTest, SpeedModifierFieldTunesTheHandleSpeed) {
+    Json field = Json::parse(R"({"name": "SpeedModifier", "components": [{"type": "InputField"}]})");
+    Load({field, RopeNode("Rope", 0, 0, Json{{"m_movementSpeed", 8}})});
+    PullRope* rope = Rope("Rope");
+    auto* input = Find("SpeedModifier")->GetComponent<engine::InputField>();
+    EXPECT_EQ(input->text(), "8");
+    struct Case {
+        const char* typed;
+        float speed;
+    } cases[] = {{"12", 12}, {"1.5", 12}, {"fast", 12}, {" 20 ", 20}, {"", 20}, {"-3", -3}};
+    for (auto& c : cases) {
+        input->SetText(c.typed);
+        EXPECT_FLOAT_EQ(rope->m_movementSpeed, c.speed) << c.typed;
+    }
+}
+
+TEST_F(RopeDragTest, EveryRopeIsCountedForAnalyticsWhenCreated) {
+    Corvane::SendDeltaEvent::ResetRopes();
+    Load({RopeNode("RopeA", 0, 0), RopeNode("RopeB", 1, 0), RopeNode("RopeC", 2, 0)});
+    EXPECT_EQ(Corvane::SendDeltaEvent::numberOfStrings, 3);
 }
 
 }  // namespace
