@@ -6,8 +6,10 @@
 //                group that disables it or lets the pointer through, its control interactable,
 //                nothing drawn over it; a collider must be the one the pointer would reach.
 //   type TEXT    types TEXT into the input field that has the focus (tap it first).
+//   tap-gui TEXT press and release at the centre of the immediate-mode button, toggle or box
+//                labelled TEXT in the last frame (the SDK's simulators draw those).
 //
-// tap takes two frames (press, then release); type takes one. State dumps get a "ui" section:
+// tap and tap-gui take two frames (press, then release); type takes one. State dumps get a "ui" section:
 // the canvases in draw order, the selected object, the focused field and its text.
 #include <memory>
 #include <string>
@@ -26,6 +28,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/gui.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_raycaster.h"
@@ -84,6 +87,21 @@ bool ColliderTapPoint(engine::GameObject* go, engine::Vec2& point, std::string& 
     return true;
 }
 
+// Presses now and releases a frame later; the script goes on after the release frame.
+void PressAndRelease(engine::Vec2 point, ScriptRunner& r) {
+    engine::Input::QueuePointerMove(point);
+    engine::Input::QueuePointerDown(point);
+    // The runner asks once right away (before the press frame), then before each frame.
+    auto step = std::make_shared<int>(0);
+    r.SetActivity([step, point] {
+        switch ((*step)++) {
+            case 0: return false;  // the press frame runs
+            case 1: engine::Input::QueuePointerUp(point); return false;  // the release frame runs
+            default: return true;
+        }
+    });
+}
+
 struct UiCommands {
     UiCommands() {
         ScriptRunner::RegisterCommand("tap", [](const Args& a, ScriptRunner& r, std::string& e) {
@@ -105,18 +123,22 @@ struct UiCommands {
                 e = "'" + a[0] + "' " + why;
                 return false;
             }
-            engine::Input::QueuePointerMove(point);
-            engine::Input::QueuePointerDown(point);
-            // Released on the next frame, then the script goes on.
-            // The runner asks once right away (before the press frame), then before each frame.
-            auto step = std::make_shared<int>(0);
-            r.SetActivity([step, point] {
-                switch ((*step)++) {
-                    case 0: return false;  // the press frame runs
-                    case 1: engine::Input::QueuePointerUp(point); return false;  // the release frame runs
-                    default: return true;
-                }
-            });
+            PressAndRelease(point, r);
+            return true;
+        });
+        ScriptRunner::RegisterCommand("tap-gui", [](const Args& a, ScriptRunner& r, std::string& e) {
+            if (a.empty()) {
+                e = "usage: tap-gui TEXT";
+                return false;
+            }
+            std::string label;
+            for (size_t i = 0; i < a.size(); ++i) label += (i ? " " : "") + a[i];
+            engine::Vec2 point;
+            if (!engine::GUI::FindControl(label, point)) {
+                e = "no immediate-mode control labelled '" + label + "' was drawn in the last frame";
+                return false;
+            }
+            PressAndRelease(point, r);
             return true;
         });
         ScriptRunner::RegisterCommand("type", [](const Args& a, ScriptRunner& r, std::string& e) {

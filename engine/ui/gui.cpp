@@ -21,8 +21,12 @@ struct State {
     bool hasHot = false;
     size_t hotKey = 0;
     bool pressTaken = false;
-    std::vector<Rect> claims;      // this frame's interactive rectangles (screen pixels)
-    std::vector<Rect> lastClaims;  // the last finished frame's
+    struct Claim {
+        Rect rect;  // screen pixels
+        std::string text;
+    };
+    std::vector<Claim> claims;      // this frame's interactive controls
+    std::vector<Claim> lastClaims;  // the last finished frame's
     int controls = 0;
     int lastControls = 0;
 };
@@ -92,7 +96,7 @@ bool Interact(char kind, const Rect& r, std::string_view text, bool claims, Look
     BeginIfNewFrame();
     State& s = S();
     ++s.controls;
-    if (claims) s.claims.push_back(GUI::ToScreenRect(r));
+    if (claims) s.claims.push_back({GUI::ToScreenRect(r), std::string(text)});
     size_t key = ControlKey(kind, r, text);
     Vec2 mouse = MouseInGui();
     bool inside = InsideGui(r, mouse);
@@ -236,10 +240,21 @@ void GUI::DrawTexture(Rect position, const Texture& texture) {
 
 bool GUI::ClaimsPoint(Vec2 p) {
     const State& s = S();
-    for (const Rect& r : s.lastClaims)
-        if (r.Contains(p.x, p.y)) return true;
-    for (const Rect& r : s.claims)
-        if (r.Contains(p.x, p.y)) return true;
+    for (const auto& c : s.lastClaims)
+        if (c.rect.Contains(p.x, p.y)) return true;
+    for (const auto& c : s.claims)
+        if (c.rect.Contains(p.x, p.y)) return true;
+    return false;
+}
+
+bool GUI::FindControl(std::string_view text, Vec2& centre) {
+    // The last one drawn is on top.
+    const auto& list = S().lastClaims;
+    for (size_t i = list.size(); i-- > 0;)
+        if (list[i].text == text) {
+            centre = RectCenter(list[i].rect);
+            return true;
+        }
     return false;
 }
 

@@ -73,6 +73,9 @@ public:
     static Rect ToScreenRect(Rect guiRect);
     // Whether a press at this screen pixel (bottom-left origin) belongs to a GUI control.
     static bool ClaimsPoint(Vec2 screenPixel);
+    // The centre (screen pixels, bottom-left origin) of the last frame's button, toggle or box
+    // labelled `text` (the topmost when several are); false when there is none.
+    static bool FindControl(std::string_view text, Vec2& centre);
     // Controls called in the last finished frame (tests).
     static int lastFrameControlCount();
 

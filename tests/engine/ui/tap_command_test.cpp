@@ -7,6 +7,7 @@
 #include "engine/physics/box_collider2d.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/gui.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_mask_2d.h"
 #include "tests/engine/ui/ui_test_fixture.h"
@@ -20,6 +21,15 @@ class BoardDown : public engine::Behaviour {
     ENGINE_COMPONENT(BoardDown)
 public:
     void OnMouseDown() override { ++g_boardDowns; }
+};
+
+class GuiClose : public engine::Behaviour {
+    ENGINE_COMPONENT(GuiClose)
+public:
+    int clicks = 0;
+    void OnGUI() override {
+        if (engine::GUI::Button({440, 10, 120, 60}, "Close")) ++clicks;
+    }
 };
 
 class TapCommandTest : public uitest::UiTest {
@@ -134,6 +144,15 @@ TEST_F(TapCommandTest, TypeWritesIntoTheFocusedField) {
     EXPECT_NE(error.find("no input field has the focus"), std::string::npos) << error;
     EXPECT_EQ(Run("tap Name\ntype \"Bob Smith\""), "");
     EXPECT_EQ(field->text(), "Bob Smith");
+}
+
+TEST_F(TapCommandTest, TapGuiPressesAnImmediateModeControlByItsLabel) {
+    auto* panel = engine::GameObject::Create("Simulator")->AddComponent<GuiClose>();
+    std::string error = Run("tap-gui Close");
+    EXPECT_NE(error.find("no immediate-mode control labelled 'Close'"), std::string::npos) << error;
+    Frames(1);
+    EXPECT_EQ(Run("tap-gui Close"), "");
+    EXPECT_EQ(panel->clicks, 1);
 }
 
 }  // namespace
