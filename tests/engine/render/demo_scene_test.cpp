@@ -48,6 +48,14 @@ void CheckProbes(int width, int height, const std::function<Color32(int, int)>& 
         EXPECT_TRUE(p.check(c)) << p.what << " at pixel (" << px << ", " << py << "): got (" << int(c.r) << ","
                                 << int(c.g) << "," << int(c.b) << ")";
     }
+    // The title at the top of the canvas: white ink in a band across the middle of the top.
+    int ink = 0;
+    for (int y = static_cast<int>(height * (1 - 110.0f / 1920)); y < static_cast<int>(height * (1 - 30.0f / 1920)); ++y)
+        for (int x = width / 5; x < width * 4 / 5; ++x) {
+            Color32 c = at(x, y);
+            ink += c.r > 200 && c.g > 200 && c.b > 200;
+        }
+    EXPECT_GT(ink, width * height / 4000) << "no title text";
 }
 
 class DemoSceneTest : public enginetest::EngineTest {};
