@@ -133,6 +133,9 @@ public:
             vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
             engine::Log::Info(std::string("Window renderer: ") + info.name + (vsync_ ? " (vsync)" : ""));
         }
+        SDL_DisplayMode mode;
+        if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 && mode.refresh_rate > 0)
+            refreshRate_ = mode.refresh_rate;
         float ddpi = 0;
         if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
             engine::Screen::dpi = ddpi;
@@ -230,14 +233,15 @@ private:
         }
     }
 
-    // Holds frames to Application::targetFrameRate; with vsync and no target the display paces.
+    // Holds frames to Application::targetFrameRate (the display's rate by default). With vsync
+    // the display paces and this only caps the rate a little above it, so a driver that claims
+    // vsync without waiting cannot spin the CPU, and the two clocks never fight.
     void Pace() {
-        int fps = engine::Application::targetFrameRate;
-        if (fps <= 0) {
-            if (vsync_) return;
-            fps = 60;
-        }
-        auto step = std::chrono::microseconds(1000000 / fps);
+        int target = engine::Application::targetFrameRate;
+        double fps;
+        if (target > 0) fps = vsync_ && target >= refreshRate_ * 0.95 ? refreshRate_ * 1.05 : target;
+        else fps = vsync_ ? refreshRate_ * 1.05 : refreshRate_;
+        auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / fps));
         next_ += step;
         auto now = std::chrono::steady_clock::now();
         if (next_ > now) std::this_thread::sleep_until(next_);
@@ -250,6 +254,7 @@ private:
     bool videoInit_ = false;
     bool vsync_ = false;
     bool paused_ = false;
+    double refreshRate_ = 60;
     std::chrono::steady_clock::time_point next_;
 };
 
