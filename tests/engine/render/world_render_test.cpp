@@ -157,6 +157,27 @@ TEST_F(WorldRenderTest, TransformScaleRotationAndFlips) {
     EXPECT_TRUE(Near(At(20, 200), kBackground));
 }
 
+TEST_F(WorldRenderTest, SlicedSpritesKeepTheirBordersWhenResized) {
+    // 8×8 texture at 8 pixels per unit (1×1 world unit): a 2-pixel red frame = 0.25 units = 25
+    // screen pixels, whatever size the sprite is stretched to.
+    std::vector<Color32> px(64, Color32(255, 0, 0, 255));
+    for (int y = 2; y < 6; ++y)
+        for (int x = 2; x < 6; ++x) px[y * 8 + x] = Color32(0, 0, 255, 255);
+    Texture t = Texture::FromPixels(8, 8, px.data(), "frame8");
+    t.SetFilterMode(FilterMode::Point);
+    SpriteRenderer* s = Square("Panel", {0, 0, 0}, Color::white());
+    s->sprite = Sprite::Create(t, Rect{0, 0, 8, 8}, {0.5f, 0.5f}, 8, SpriteBorder{2, 2, 2, 2});
+    s->drawMode = SpriteDrawMode::Sliced;
+    s->size = {1.8f, 1.0f};  // pixels 10..190 × 150..250
+    Frames(1);
+    EXPECT_TRUE(Near(At(20, 200), kRed));    // inside the 25-pixel left border
+    EXPECT_TRUE(Near(At(40, 200), kBlue));   // past it
+    EXPECT_TRUE(Near(At(160, 200), kBlue));
+    EXPECT_TRUE(Near(At(180, 200), kRed));
+    EXPECT_TRUE(Near(At(100, 240), kRed));   // top border
+    EXPECT_TRUE(Near(At(100, 220), kBlue));
+}
+
 TEST_F(WorldRenderTest, MissingSpriteArtShowsThePlaceholder) {
     Assets::ClearCache();
     GameObject* go = GameObject::Create("Broken");
