@@ -106,12 +106,14 @@ public:
 
     // --- text ---
     // One line of UTF-8 text; `position` is the bottom-left corner of the line box
-    // (height = LineMetrics(size).height). Rasterised runs are cached (see textCacheStats).
+    // (height = LineMetrics(size).height), rounded to whole pixels. Runs are rasterised in the
+    // opaque colour and cached by (font, size, text, colour); the colour's alpha is applied when
+    // drawing, so fading text reuses one run (see textCacheStats).
     void DrawText(const Font& font, int pixelSize, std::string_view text, Vec2 position, Color color);
     TextMetrics MeasureText(const Font& font, int pixelSize, std::string_view text) const {
         return font.Measure(text, pixelSize);
     }
-    // The rasterised run (white on transparent when no colour is given), from the cache.
+    // The rasterised run in `color` on transparent, from the cache (invalid for empty text).
     Texture TextTexture(const Font& font, int pixelSize, std::string_view text, Color color);
     TextCacheStats textCacheStats() const;
     void ClearTextCache();
