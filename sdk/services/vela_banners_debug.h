@@ -8,7 +8,7 @@
 #include "sdk/core/vela_singleton.h"
 
 namespace engine {
-class GUIStyle;
+struct GUIStyle;
 }
 
 namespace Corvane::Plugins::Vela {

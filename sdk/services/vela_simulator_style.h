@@ -5,7 +5,7 @@
 #include <memory>
 
 namespace engine {
-class GUIStyle;
+struct GUIStyle;
 }
 
 namespace Corvane::Plugins::Vela {

@@ -83,7 +83,9 @@ TEST_F(AnalyticsTest, TransactionCarriesTheScoreWhenTheHandlerAnswersZeroOrMore)
         events->OnGetPlayerScore.RemoveListener(token);
         const VelaMap& params = OnlyEvent().params;
         EXPECT_EQ(params.contains("userScore"), c.hasScore);
-        if (c.hasScore) EXPECT_EQ(params["userScore"], c.score);
+        if (c.hasScore) {
+            EXPECT_EQ(params["userScore"], c.score);
+        }
     }
 }
 
