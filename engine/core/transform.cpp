@@ -18,6 +18,7 @@ Vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vec3 p) {
+    Touch();
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
 }
 
@@ -26,6 +27,7 @@ Quat Transform::rotation() const {
 }
 
 void Transform::SetRotation(Quat q) {
+    Touch();
     localRotation_ = parent_ ? parent_->rotation().Inverse() * q : q;
 }
 
@@ -140,7 +142,10 @@ void Transform::VisitFields(FieldVisitor& v) {
     v.Field("position", localPosition_);
     v.Field("rotation", euler);
     v.Field("scale", localScale_);
-    if (v.loading()) localRotation_ = Quat::Euler(euler);
+    if (v.loading()) {
+        localRotation_ = Quat::Euler(euler);
+        Touch();
+    }
 }
 
 }  // namespace engine

@@ -13,13 +13,13 @@ class Transform : public Component {
     ENGINE_COMPONENT(Transform)
 public:
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; Touch(); }
     Quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = q; }
+    void SetLocalRotation(Quat q) { localRotation_ = q; Touch(); }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::Euler(deg); }
+    void SetLocalEulerAngles(Vec3 deg) { localRotation_ = Quat::Euler(deg); Touch(); }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; Touch(); }
 
     // World space.
     Vec3 position() const;
@@ -39,7 +39,7 @@ public:
     Vec3 up() const { return rotation() * Vec3::up(); }
     Vec3 forward() const { return rotation() * Vec3::forward(); }
     void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
-    void Rotate(Vec3 eulerDeg) { localRotation_ = localRotation_ * Quat::Euler(eulerDeg); }
+    void Rotate(Vec3 eulerDeg) { localRotation_ = localRotation_ * Quat::Euler(eulerDeg); Touch(); }
 
     Transform* parent() const { return parent_; }
     Transform* root() const;
@@ -60,7 +60,13 @@ public:
 
     void VisitFields(FieldVisitor& visitor) override;
 
+    // Counts every change of any transform's pose or parent in the process, so a system that
+    // mirrors poses (physics) can skip its comparison walk when nothing has moved since it looked.
+    static uint64_t changeCount() { return changeCount_; }
+    static void Touch() { ++changeCount_; }
+
 private:
+    static inline uint64_t changeCount_ = 0;
     friend class GameObject;
     friend class World;
     Vec3 localPosition_{};

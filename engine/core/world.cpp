@@ -126,6 +126,7 @@ GameObject* World::NewGameObject(const std::string& name, Transform* parent) {
 }
 
 void World::SetParent(Transform* child, Transform* parent) {
+    Transform::Touch();
     GameObject* go = child->gameObject();
     Scene* scene = go->scene();
     if (child->parent_) {

@@ -425,8 +425,11 @@ void PhysicsWorld2D::UpdatePose(BodyRecord2D* rec, bool restructured) {
         for (Collider2D* c : rec->colliders) QueuePending(c);
 }
 
-void PhysicsWorld2D::Sync() {
+void PhysicsWorld2D::Sync(bool forStep) {
     if (!pending_.empty()) ProcessPending();
+    const uint64_t changes = Transform::changeCount();
+    if (!forStep && changes == syncedChange_) return;
+    syncedChange_ = changes;
     for (size_t i = 0; i < bodies_.size(); ++i) {
         BodyRecord2D* rec = bodies_[i].get();
         ChainState state = rec->chain.Compare(rec->owner, nullptr);
@@ -440,7 +443,7 @@ void PhysicsWorld2D::Sync() {
                 QueuePending(c);
             }
         }
-        if (rec->rigidbody) SyncRigidbodySettings(rec);
+        if (forStep && rec->rigidbody) SyncRigidbodySettings(rec);
     }
     if (!pending_.empty()) ProcessPending();
 }
@@ -628,7 +631,7 @@ RaycastHit2D PhysicsWorld2D::Raycast(Vec2 origin, Vec2 direction, float distance
     RaycastHit2D hit;
     Vec2 dir = UnitDirection(direction);
     if (!Finite(origin) || !Finite(dir) || dir == Vec2::zero() || !(distance > 0)) return hit;
-    if (Physics2D::autoSyncTransforms) Sync();
+    if (Physics2D::autoSyncTransforms) Sync(false);
     b2Vec2 o(origin.x, origin.y), d(dir.x, dir.y);
     float length = ClampLength(o, d, distance, 0);
     if (!(length > 0)) return hit;
@@ -681,7 +684,7 @@ RaycastHit2D PhysicsWorld2D::CircleCast(Vec2 origin, float radius, Vec2 directio
         !(distance > 0))
         return hit;
     radius = std::max(0.0f, radius);
-    if (Physics2D::autoSyncTransforms) Sync();
+    if (Physics2D::autoSyncTransforms) Sync(false);
     b2Vec2 o(origin.x, origin.y), d(dir.x, dir.y);
     float length = ClampLength(o, d, distance, radius);
     if (!(length > 0)) return hit;
@@ -748,7 +751,7 @@ std::vector<Collider2D*> PhysicsWorld2D::OverlapCircleAll(Vec2 point, float radi
     std::vector<Collider2D*> out;
     if (!Finite(point) || !Finite(radius)) return out;
     radius = std::max(0.0f, radius);
-    if (Physics2D::autoSyncTransforms) Sync();
+    if (Physics2D::autoSyncTransforms) Sync(false);
     struct Entry {
         Collider2D* collider;
         float distance;

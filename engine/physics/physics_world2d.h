@@ -63,7 +63,10 @@ class PhysicsWorld2D {
     static Rigidbody2D* AttachedRigidbody(const Collider2D* collider);
 
     // Brings Box2D up to date with the components and transforms.
-    void Sync();
+    // Mirrors transform poses into the bodies. A query's sync (forStep false) skips the walk when no
+    // transform changed since the last one, and leaves rigid-body settings (which queries do not
+    // read) to the next step.
+    void Sync(bool forStep = true);
     // Sync, b2World::Step, write dynamic bodies back, deliver trigger enter/exit.
     void Step(float dt);
 
@@ -110,6 +113,7 @@ class PhysicsWorld2D {
 
     b2World world_;
     std::vector<std::unique_ptr<BodyRecord2D>> bodies_;
+    uint64_t syncedChange_ = ~uint64_t{0};  // Transform::changeCount() at the last full walk
     std::unordered_map<const Transform*, BodyRecord2D*> byOwner_;
     std::vector<Collider2D*> pending_;
     std::map<PairKey, Pair> touching_;
