@@ -9,6 +9,7 @@
 #include "app/player_backend.h"
 #include "app/player_options.h"
 #include "app/script_runner.h"
+#include "app/services_setup.h"
 #include "app/state_dump.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
@@ -151,6 +152,7 @@ int Player::Main(int argc, char** argv) {
     }
     engine::FrameLoop::Get().SetClock(options.headless ? static_cast<engine::Clock*>(&virtualClock) : &realClock);
     engine::EngineRuntime::Init();
+    SetUpServices(options);
     engine::ProjectSettings::Load();
     engine::SceneManager::LoadBuildList();
 

@@ -18,6 +18,8 @@ public:
 
     // The service in use; made on a persistent object named "BackButtonService" when none exists.
     static BackButtonService* Instance();
+    // The service if one exists; never makes one.
+    static BackButtonService* InstanceIfAny() { return _instance.get(); }
     // Both go through Instance. Registering a handler already in the list warns and adds it
     // again; Unregister removes its first entry.
     static void Register(IBackButtonHandler* handler);

@@ -62,6 +62,8 @@ public:
     // The facade, made on first use on a persistent object "Vela_Wrapper" that also carries the
     // NetworkCheck.
     static VelaWrapper* Instance();
+    // The facade if one was made; never makes one (state dumps).
+    static VelaWrapper* InstanceIfAny() { return _instance.get(); }
 
     // Subscribes to the SDK's events and starts the SDK; resolves when the SDK reports ready.
     // Every call subscribes again, so after two calls each event reaches its handler twice.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
+#include "sdk/services/vela_rate_us_service.h"
 #include "services/rate_us_data.h"
 #include "services/rate_us_popup.h"
 #include "tests/services/services_fixture.h"
@@ -126,6 +127,21 @@ TEST_F(RateUsTest, TheBackKeyClosesThePopupAndGoesNoFurther) {
     EXPECT_FALSE(PopupOpen());
     EXPECT_EQ(other->presses, 0);
     EXPECT_EQ(BackButtonService::Instance()->handlers().size(), 1u);  // the popup unregistered
+}
+
+// With the SDK's own rules service: never-show is kept across runs.
+TEST_F(RateUsTest, NeverShowIsKeptForTheNextRun) {
+    engine::Application::platform = engine::RuntimePlatform::WindowsEditor;
+    Corvane::Plugins::Vela::VelaRateUsService firstRun(nullptr);
+    source().rateUs = &firstRun;
+    UseFakes();
+    EXPECT_TRUE(RateUsService::ShouldShowRateUs());
+    RateUsPopup::ShowPopup();
+    popup_->Never();
+    Corvane::Plugins::Vela::VelaRateUsService nextRun(nullptr);
+    source().rateUs = &nextRun;
+    EXPECT_FALSE(RateUsService::ShouldShowRateUs());
+    EXPECT_TRUE(log.Contains("ShouldShow return false since _neverShow = true"));
 }
 
 TEST(RateUsData, SatisfactionLevels) {

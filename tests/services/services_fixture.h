@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "cosmetics/back_button_service.h"
+#include "cosmetics/quit_pop_up.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/platform/application.h"

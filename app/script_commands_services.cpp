@@ -1,0 +1,114 @@
+// Script commands and the state-dump section of the game services: the placeholder advert
+// ("ad-request", "ad-wait", "ad-close") and "services" (facade flags, channel switches, the advert on screen,
+// the back-key handlers).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/script_runner.h"
+#include "app/state_dump.h"
+#include "cosmetics/back_button_service.h"
+#include "engine/platform/json.h"
+#include "engine/platform/simulated_ads_plugin.h"
+#include "services/ads_manager_info.h"
+#include "services/const.h"
+#include "services/network_check.h"
+#include "services/simulated_ad_overlay.h"
+#include "services/vela_wrapper.h"
+
+namespace app {
+namespace {
+
+using Args = std::vector<std::string>;
+
+engine::Json ServicesSection() {
+    engine::Json j = engine::Json::object();
+    if (Corvane::VelaWrapper* w = Corvane::VelaWrapper::InstanceIfAny()) {
+        j["velaReady"] = w->IsVelaReady();
+        j["billingReady"] = w->IsBillingReady();
+        j["connected"] = w->networkCheck() && w->networkCheck()->HasInternetConnection();
+    }
+    j["debugDisableAd"] = Corvane::VelaWrapper::DebugDisableAd;
+    j["switches"] = {{"adShow", Corvane::Const::adShow},
+                     {"permanent_banner", Corvane::Const::permanent_banner},
+                     {"forceToExit", Corvane::Const::forceToExit},
+                     {"autoVedio", Corvane::Const::autoVedio}};
+    auto plugin = engine::SimulatedAdsPlugin::Installed();
+    engine::Json ads = engine::Json::object();
+    ads["installed"] = plugin != nullptr;
+    if (plugin) {
+        auto ad = plugin->currentAd();
+        ads["current"] = ad ? engine::Json{{"cmd", ad->cmd}, {"kind", ad->kind}} : engine::Json(nullptr);
+        ads["banner"] = plugin->bannerVisible();
+        ads["commands"] = plugin->receivedMessages();
+        ads["replies"] = plugin->sentReplies();
+    }
+    j["ads"] = ads;
+    engine::Json handlers = engine::Json::array();
+    if (BackButtonService* service = BackButtonService::InstanceIfAny())
+        for (IBackButtonHandler* h : service->handlers()) handlers.push_back(BackButtonService::HandlerText(h));
+    j["backHandlers"] = handlers;
+    return j;
+}
+
+struct ServicesCommands {
+    ServicesCommands() {
+        StateDump::AddSection("services", [] { return ServicesSection(); });
+
+        // ad-wait [FRAMES]: waits until a placeholder advert is up (default at most 600 frames).
+        ScriptRunner::RegisterCommand("ad-wait", [](const Args& a, ScriptRunner& r, std::string& e) {
+            int frames = 600;
+            if (a.size() > 1 || (a.size() == 1 && !ScriptRunner::ParseInt(a[0], frames, e))) {
+                if (e.empty()) e = "usage: ad-wait [FRAMES]";
+                return false;
+            }
+            if (!engine::SimulatedAdsPlugin::Installed()) {
+                e = "no channel ads plugin (run with --ads simulate or always)";
+                return false;
+            }
+            auto left = std::make_shared<int>(frames);
+            r.SetActivity([left] {
+                auto plugin = engine::SimulatedAdsPlugin::Installed();
+                if (plugin && plugin->currentAd()) return false;
+                return (*left)-- > 0;
+            });
+            return true;
+        });
+
+        // ad-request interstitial|video|banner|nobanner: sends the channel command the game would.
+        ScriptRunner::RegisterCommand("ad-request", [](const Args& a, ScriptRunner&, std::string& e) {
+            Corvane::AdsManagerInfo* bridge = Corvane::AdsManagerInfo::Instance();
+            const std::string what = a.size() == 1 ? a[0] : "";
+            if (what == "interstitial")
+                bridge->AddInsertScreenAds([] {});
+            else if (what == "video")
+                bridge->PlayAdsVideo([] {});
+            else if (what == "banner")
+                bridge->ShowBanner([] {});
+            else if (what == "nobanner")
+                bridge->HideBanner([] {});
+            else {
+                e = "usage: ad-request interstitial|video|banner|nobanner";
+                return false;
+            }
+            return true;
+        });
+
+        // ad-close: closes the advert on screen, as a tap on it does.
+        ScriptRunner::RegisterCommand("ad-close", [](const Args& a, ScriptRunner&, std::string& e) {
+            if (!a.empty()) {
+                e = "usage: ad-close";
+                return false;
+            }
+            if (!Corvane::SimulatedAdOverlay::CloseAd()) {
+                e = "no advert is up";
+                return false;
+            }
+            return true;
+        });
+    }
+};
+ServicesCommands g_servicesCommands;
+
+}  // namespace
+}  // namespace app
