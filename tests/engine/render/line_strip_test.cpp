@@ -77,7 +77,9 @@ TEST(LineStripTest, RoundCapsStayWithinTheHalfWidthAndContinueTheTexture) {
     float minX = 0, maxX = 0;
     for (auto& v : b.v) {
         float r = std::min(Vec2::Distance(v.position, {0, 0}), Vec2::Distance(v.position, {100, 0}));
-        if (v.position.x < 0 || v.position.x > 100) EXPECT_LE(r, 5.0f + 1e-3f);
+        if (v.position.x < 0 || v.position.x > 100) {
+            EXPECT_LE(r, 5.0f + 1e-3f);
+        }
         minX = std::min(minX, v.position.x);
         maxX = std::max(maxX, v.position.x);
     }
