@@ -1,6 +1,6 @@
 // Script commands and the state-dump section of the game services: the placeholder advert
-// ("ad-request", "ad-wait", "ad-close") and "services" (facade flags, channel switches, the advert on screen,
-// the back-key handlers).
+// ("ad-request", "ad-wait", "ad-close") and "services" (facade flags, channel switches, the advert
+// on screen, the back-key handlers).
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +38,8 @@ engine::Json ServicesSection() {
     ads["installed"] = plugin != nullptr;
     if (plugin) {
         auto ad = plugin->currentAd();
-        ads["current"] = ad ? engine::Json{{"cmd", ad->cmd}, {"kind", ad->kind}} : engine::Json(nullptr);
+        ads["current"] =
+            ad ? engine::Json{{"cmd", ad->cmd}, {"kind", ad->kind}} : engine::Json(nullptr);
         ads["banner"] = plugin->bannerVisible();
         ads["commands"] = plugin->receivedMessages();
         ads["replies"] = plugin->sentReplies();
@@ -46,7 +47,8 @@ engine::Json ServicesSection() {
     j["ads"] = ads;
     engine::Json handlers = engine::Json::array();
     if (BackButtonService* service = BackButtonService::InstanceIfAny())
-        for (IBackButtonHandler* h : service->handlers()) handlers.push_back(BackButtonService::HandlerText(h));
+        for (IBackButtonHandler* h : service->handlers())
+            handlers.push_back(BackButtonService::HandlerText(h));
     j["backHandlers"] = handlers;
     return j;
 }
@@ -56,43 +58,45 @@ struct ServicesCommands {
         StateDump::AddSection("services", [] { return ServicesSection(); });
 
         // ad-wait [FRAMES]: waits until a placeholder advert is up (default at most 600 frames).
-        ScriptRunner::RegisterCommand("ad-wait", [](const Args& a, ScriptRunner& r, std::string& e) {
-            int frames = 600;
-            if (a.size() > 1 || (a.size() == 1 && !ScriptRunner::ParseInt(a[0], frames, e))) {
-                if (e.empty()) e = "usage: ad-wait [FRAMES]";
-                return false;
-            }
-            if (!engine::SimulatedAdsPlugin::Installed()) {
-                e = "no channel ads plugin (run with --ads simulate or always)";
-                return false;
-            }
-            auto left = std::make_shared<int>(frames);
-            r.SetActivity([left] {
-                auto plugin = engine::SimulatedAdsPlugin::Installed();
-                if (plugin && plugin->currentAd()) return false;
-                return (*left)-- > 0;
+        ScriptRunner::RegisterCommand(
+            "ad-wait", [](const Args& a, ScriptRunner& r, std::string& e) {
+                int frames = 600;
+                if (a.size() > 1 || (a.size() == 1 && !ScriptRunner::ParseInt(a[0], frames, e))) {
+                    if (e.empty()) e = "usage: ad-wait [FRAMES]";
+                    return false;
+                }
+                if (!engine::SimulatedAdsPlugin::Installed()) {
+                    e = "no channel ads plugin (run with --ads simulate or always)";
+                    return false;
+                }
+                auto left = std::make_shared<int>(frames);
+                r.SetActivity([left] {
+                    auto plugin = engine::SimulatedAdsPlugin::Installed();
+                    if (plugin && plugin->currentAd()) return false;
+                    return (*left)-- > 0;
+                });
+                return true;
             });
-            return true;
-        });
 
         // ad-request interstitial|video|banner|nobanner: sends the channel command the game would.
-        ScriptRunner::RegisterCommand("ad-request", [](const Args& a, ScriptRunner&, std::string& e) {
-            Corvane::AdsManagerInfo* bridge = Corvane::AdsManagerInfo::Instance();
-            const std::string what = a.size() == 1 ? a[0] : "";
-            if (what == "interstitial")
-                bridge->AddInsertScreenAds([] {});
-            else if (what == "video")
-                bridge->PlayAdsVideo([] {});
-            else if (what == "banner")
-                bridge->ShowBanner([] {});
-            else if (what == "nobanner")
-                bridge->HideBanner([] {});
-            else {
-                e = "usage: ad-request interstitial|video|banner|nobanner";
-                return false;
-            }
-            return true;
-        });
+        ScriptRunner::RegisterCommand(
+            "ad-request", [](const Args& a, ScriptRunner&, std::string& e) {
+                Corvane::AdsManagerInfo* bridge = Corvane::AdsManagerInfo::Instance();
+                const std::string what = a.size() == 1 ? a[0] : "";
+                if (what == "interstitial")
+                    bridge->AddInsertScreenAds([] {});
+                else if (what == "video")
+                    bridge->PlayAdsVideo([] {});
+                else if (what == "banner")
+                    bridge->ShowBanner([] {});
+                else if (what == "nobanner")
+                    bridge->HideBanner([] {});
+                else {
+                    e = "usage: ad-request interstitial|video|banner|nobanner";
+                    return false;
+                }
+                return true;
+            });
 
         // ad-close: closes the advert on screen, as a tap on it does.
         ScriptRunner::RegisterCommand("ad-close", [](const Args& a, ScriptRunner&, std::string& e) {

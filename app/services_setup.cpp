@@ -16,7 +16,7 @@ namespace {
 
 // Makes the persistent service objects once the first scene is in place.
 class ServicesStartSystem : public engine::FrameSystem {
-public:
+  public:
     int order() const override { return 30; }  // after scene operations, input and the network
     void BeginFrame() override {
         if (done_) return;
@@ -38,7 +38,8 @@ void SetUpServices(const PlayerOptions& options) {
     } else {
         auto plugin = engine::SimulatedAdsPlugin::Install({engine::SimulatedAdsMode::Simulate});
         if (mode == "simulate")
-            Corvane::InterstitialPacing::InstallOver(plugin, Corvane::ServicesConfig::Get().interstitialIntervalSeconds);
+            Corvane::InterstitialPacing::InstallOver(
+                plugin, Corvane::ServicesConfig::Get().interstitialIntervalSeconds);
         g_servicesStart.overlay_ = true;
         // The plugin's thread is joined before the process ends.
         engine::Application::AddQuittingListener([] { engine::SimulatedAdsPlugin::Uninstall(); });

@@ -24,15 +24,21 @@ BackButtonService* BackButtonService::Instance() {
     return service;
 }
 
-void BackButtonService::Register(IBackButtonHandler* handler) { Instance()->AddHandler(handler); }
-void BackButtonService::Unregister(IBackButtonHandler* handler) { Instance()->RemoveHandler(handler); }
+void BackButtonService::Register(IBackButtonHandler* handler) {
+    Instance()->AddHandler(handler);
+}
+void BackButtonService::Unregister(IBackButtonHandler* handler) {
+    Instance()->RemoveHandler(handler);
+}
 
 void BackButtonService::Awake() {
     _instance = this;
     engine::Object::DontDestroyOnLoad(gameObject());
 }
 
-void BackButtonService::OnEnable() { _backButtonHandlers.clear(); }
+void BackButtonService::OnEnable() {
+    _backButtonHandlers.clear();
+}
 
 void BackButtonService::OnDestroy() {
     if (_instance.get() == this) _instance = nullptr;
@@ -40,7 +46,8 @@ void BackButtonService::OnDestroy() {
 
 std::string BackButtonService::HandlerText(IBackButtonHandler* handler) {
     if (auto* component = dynamic_cast<engine::Component*>(handler)) {
-        const std::string& objectName = component->gameObject() ? component->gameObject()->name : component->name;
+        const std::string& objectName =
+            component->gameObject() ? component->gameObject()->name : component->name;
         return objectName + " (" + component->TypeName() + ")";
     }
     return "IBackButtonHandler";
@@ -48,9 +55,12 @@ std::string BackButtonService::HandlerText(IBackButtonHandler* handler) {
 
 void BackButtonService::AddHandler(IBackButtonHandler* handler) {
     if (!handler) return;
-    const bool contained = std::any_of(_backButtonHandlers.begin(), _backButtonHandlers.end(),
-                                       [&](const Entry& e) { return e.handler == handler && e.alive(); });
-    if (contained) engine::Log::Warning(HandlerText(handler) + " already contained in back button handler list");
+    const bool contained =
+        std::any_of(_backButtonHandlers.begin(), _backButtonHandlers.end(),
+                    [&](const Entry& e) { return e.handler == handler && e.alive(); });
+    if (contained)
+        engine::Log::Warning(HandlerText(handler) +
+                             " already contained in back button handler list");
     Entry entry;
     entry.handler = handler;
     if (auto* object = dynamic_cast<engine::Object*>(handler)) {

@@ -13,7 +13,7 @@
 
 class BackButtonService : public engine::Behaviour {
     ENGINE_COMPONENT(BackButtonService)
-public:
+  public:
     static constexpr const char* kObjectName = "BackButtonService";
 
     // The service in use; made on a persistent object named "BackButtonService" when none exists.
@@ -40,7 +40,7 @@ public:
     // The text a handler is named by in log lines: "<object name> (<type>)" for components.
     static std::string HandlerText(IBackButtonHandler* handler);
 
-private:
+  private:
     struct Entry {
         IBackButtonHandler* handler = nullptr;
         // Set for handlers that are engine objects: a destroyed handler is skipped, never called.

@@ -2,7 +2,7 @@
 #pragma once
 
 class IBackButtonHandler {
-public:
+  public:
     virtual ~IBackButtonHandler() = default;
     // True when the press was consumed; false passes it to the handler registered before.
     virtual bool HandleBackButton() = 0;

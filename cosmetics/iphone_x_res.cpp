@@ -10,7 +10,8 @@
 void iPhoneXRes::Start() {
     if (engine::Application::platform != engine::RuntimePlatform::IPhonePlayer) return;
     if (engine::Screen::height <= 0) return;
-    const float ratio = static_cast<float>(engine::Screen::width) / static_cast<float>(engine::Screen::height);
+    const float ratio =
+        static_cast<float>(engine::Screen::width) / static_cast<float>(engine::Screen::height);
     if (ratio > kTallScreenRatio) return;
     if (engine::RectTransform* r = rect.get()) {
         engine::Vec2 p = r->anchoredPosition();

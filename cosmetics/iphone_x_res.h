@@ -12,7 +12,7 @@ class FieldVisitor;
 
 class iPhoneXRes : public engine::Behaviour {
     ENGINE_COMPONENT(iPhoneXRes)
-public:
+  public:
     static constexpr float kTallScreenRatio = 0.5f;
 
     engine::ObjectPtr<engine::RectTransform> rect;

@@ -8,12 +8,20 @@
 #include "engine/platform/application.h"
 #include "engine/scene/component_registry.h"
 
-void QuitPopUp::OnEnable() { BackButtonService::Register(this); }
-void QuitPopUp::OnDisable() { BackButtonService::Unregister(this); }
+void QuitPopUp::OnEnable() {
+    BackButtonService::Register(this);
+}
+void QuitPopUp::OnDisable() {
+    BackButtonService::Unregister(this);
+}
 
-void QuitPopUp::Yes() { engine::Application::Quit(); }
+void QuitPopUp::Yes() {
+    engine::Application::Quit();
+}
 
-void QuitPopUp::No() { gameObject()->SetActive(false); }
+void QuitPopUp::No() {
+    gameObject()->SetActive(false);
+}
 
 bool QuitPopUp::HandleBackButton() {
     No();

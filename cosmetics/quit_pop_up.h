@@ -11,7 +11,7 @@ class MessageTable;
 
 class QuitPopUp : public engine::Behaviour, public IBackButtonHandler {
     ENGINE_COMPONENT(QuitPopUp)
-public:
+  public:
     void OnEnable() override;
     void OnDisable() override;
 

@@ -14,13 +14,20 @@
 #include "engine/ui/image.h"
 #include "services/ads_manager_info.h"
 
-void SettingsMenu::OnEnable() { BackButtonService::Register(this); }
-void SettingsMenu::OnDisable() { BackButtonService::Unregister(this); }
+void SettingsMenu::OnEnable() {
+    BackButtonService::Register(this);
+}
+void SettingsMenu::OnDisable() {
+    BackButtonService::Unregister(this);
+}
 
-void SettingsMenu::Start() { ShowHapticsState(Vibrations::Enabled()); }
+void SettingsMenu::Start() {
+    ShowHapticsState(Vibrations::Enabled());
+}
 
 void SettingsMenu::ShowHapticsState(bool on) {
-    if (engine::Image* image = hapticsImage.get()) image->color = on ? engine::Color::white() : offColor;
+    if (engine::Image* image = hapticsImage.get())
+        image->color = on ? engine::Color::white() : offColor;
     if (engine::GameObject* off = offHaptics.get()) off->SetActive(!on);
 }
 
@@ -62,7 +69,8 @@ void SettingsMenu::VisitFields(engine::FieldVisitor& v) {
 }
 
 void SettingsMenu::RegisterMessages(engine::MessageTable& table) {
-    table.Add("ToggleSettings", &SettingsMenu::ToggleSettingsText, engine::MessageVisibility::Public);
+    table.Add("ToggleSettings", &SettingsMenu::ToggleSettingsText,
+              engine::MessageVisibility::Public);
     table.Add("OpenSettings", &SettingsMenu::OpenSettings, engine::MessageVisibility::Public);
     table.Add("CloseSettings", &SettingsMenu::CloseSettings, engine::MessageVisibility::Public);
     table.Add("ToggleHaptics", &SettingsMenu::ToggleHaptics, engine::MessageVisibility::Public);

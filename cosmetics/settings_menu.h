@@ -21,10 +21,10 @@ class FieldVisitor;
 // the screen is shown.
 class SettingsMenu : public engine::Behaviour, public IBackButtonHandler {
     ENGINE_COMPONENT(SettingsMenu)
-public:
+  public:
     engine::ObjectPtr<engine::GameObject> settingsMenu;
     engine::ObjectPtr<engine::GameObject> mainMenu;
-    engine::ObjectPtr<engine::Image> hapticsImage;  // white while haptics are on
+    engine::ObjectPtr<engine::Image> hapticsImage;     // white while haptics are on
     engine::ObjectPtr<engine::GameObject> offHaptics;  // shown while haptics are off
     engine::Color offColor = engine::Color::white();   // hapticsImage's tint while off
 
@@ -41,7 +41,7 @@ public:
     void VisitFields(engine::FieldVisitor& v) override;
     static void RegisterMessages(engine::MessageTable& table);
 
-private:
+  private:
     void ShowHapticsState(bool on);
     // Button bindings pass text: "true"/"1" open, anything else closes.
     void ToggleSettingsText(const std::string& toggle);

@@ -6,6 +6,6 @@
 
 class SettingsUI : public engine::Behaviour {
     ENGINE_COMPONENT(SettingsUI)
-public:
+  public:
     void Awake() override;
 };

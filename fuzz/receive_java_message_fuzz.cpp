@@ -18,7 +18,8 @@ Corvane::AdsManagerInfo* Bridge() {
         engine::Log::SetEchoToStderr(false);
         engine::EngineRuntime::Init();
         // No plugin is registered: the bridge logs that once and still takes replies.
-        return engine::GameObject::Create("AdsManagerInfo")->AddComponent<Corvane::AdsManagerInfo>();
+        return engine::GameObject::Create("AdsManagerInfo")
+            ->AddComponent<Corvane::AdsManagerInfo>();
     }();
     return bridge;
 }

@@ -23,7 +23,9 @@ engine::ObjectPtr<AdsManagerInfo>& InstanceSlot() {
     return instance;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // The decimal text of a JSON value that must be a string holding an integer.
 std::optional<int> IntegerString(const engine::Json& value) {
@@ -33,7 +35,9 @@ std::optional<int> IntegerString(const engine::Json& value) {
 
 }  // namespace
 
-AdsManagerInfo* AdsManagerInfo::InstanceIfAny() { return InstanceSlot().get(); }
+AdsManagerInfo* AdsManagerInfo::InstanceIfAny() {
+    return InstanceSlot().get();
+}
 
 AdsManagerInfo* AdsManagerInfo::Instance() {
     if (AdsManagerInfo* bridge = InstanceIfAny()) return bridge;
@@ -56,7 +60,9 @@ void AdsManagerInfo::OnDestroy() {
     if (InstanceSlot().get() == this) InstanceSlot() = nullptr;
 }
 
-void AdsManagerInfo::Update() { DrainReplies(); }
+void AdsManagerInfo::Update() {
+    DrainReplies();
+}
 
 void AdsManagerInfo::DrainReplies() {
     for (std::string& message : inbox_->TakeAll()) {
@@ -88,12 +94,18 @@ void AdsManagerInfo::SendCommand(int code, Callback onSuccessful) {
     sendToNative({{"cmd", std::to_string(code)}});
 }
 
-void AdsManagerInfo::PlayAdsVideo(Callback f) { SendCommand(Const::CMD_SHOW_VIEDO, std::move(f)); }
+void AdsManagerInfo::PlayAdsVideo(Callback f) {
+    SendCommand(Const::CMD_SHOW_VIEDO, std::move(f));
+}
 void AdsManagerInfo::AddInsertScreenAds(Callback f) {
     SendCommand(Const::CMD_SHOW_INTERSTITIAL, std::move(f));
 }
-void AdsManagerInfo::ShowBanner(Callback f) { SendCommand(Const::CMD_SHOW_BANNER, std::move(f)); }
-void AdsManagerInfo::HideBanner(Callback f) { SendCommand(Const::CMD_HIDE_BANNER, std::move(f)); }
+void AdsManagerInfo::ShowBanner(Callback f) {
+    SendCommand(Const::CMD_SHOW_BANNER, std::move(f));
+}
+void AdsManagerInfo::HideBanner(Callback f) {
+    SendCommand(Const::CMD_HIDE_BANNER, std::move(f));
+}
 
 void AdsManagerInfo::RunAndClearCallback() {
     // Cleared before it runs, so a callback that sends a new command keeps its new callback.
@@ -111,12 +123,15 @@ void AdsManagerInfo::ReceiveJavaMessage(const std::string& mes) {
     auto cmd = reply->find("cmd");
     if (cmd == reply->end()) return;
     std::optional<int> code = ParseDecimalInt(cmd->second);
-    if (!code || (*code != Const::CMD_CLOSE_VIEDO && *code != Const::CMD_CLOSE_INTERSTITIAL)) return;
+    if (!code || (*code != Const::CMD_CLOSE_VIEDO && *code != Const::CMD_CLOSE_INTERSTITIAL))
+        return;
     auto flag = reply->find(Const::FLAG);
     if (flag != reply->end() && flag->second == Const::FLAG_TRUE) RunAndClearCallback();
 }
 
-void AdsManagerInfo::ReceiveVideoReward() { RunAndClearCallback(); }
+void AdsManagerInfo::ReceiveVideoReward() {
+    RunAndClearCallback();
+}
 
 void AdsManagerInfo::RegisterMessages(engine::MessageTable& table) {
     table.Add("ReceiveJavaMessage", &AdsManagerInfo::ReceiveJavaMessage,
@@ -125,10 +140,12 @@ void AdsManagerInfo::RegisterMessages(engine::MessageTable& table) {
               engine::MessageVisibility::NonPublic);
 }
 
-std::optional<std::map<std::string, std::string>> AdsManagerInfo::DecodeReply(std::string_view mes) {
+std::optional<std::map<std::string, std::string>> AdsManagerInfo::DecodeReply(
+    std::string_view mes) {
     engine::Json json;
     std::string error;
-    if (mes.empty() || !engine::ParseJson(mes, json, error) || !json.is_object()) return std::nullopt;
+    if (mes.empty() || !engine::ParseJson(mes, json, error) || !json.is_object())
+        return std::nullopt;
     std::map<std::string, std::string> out;
     for (const auto& [key, value] : json.items()) {
         if (!value.is_string()) return std::nullopt;
@@ -192,8 +209,10 @@ engine::Coroutine AdsManagerInfo::RequestServer() {
 AdsManagerInfo::SwitchStateOutcome AdsManagerInfo::ApplySwitchStateAnswer(const std::string& body) {
     engine::Json outer, answer;
     std::string error;
-    if (!engine::ParseJson(body, outer, error) || !outer.is_string()) return SwitchStateOutcome::NotAString;
-    if (!engine::ParseJson(outer.get_ref<const std::string&>(), answer, error) || !answer.is_object()) {
+    if (!engine::ParseJson(body, outer, error) || !outer.is_string())
+        return SwitchStateOutcome::NotAString;
+    if (!engine::ParseJson(outer.get_ref<const std::string&>(), answer, error) ||
+        !answer.is_object()) {
         engine::Log::Warning("RequestServer: the switch-state answer is not a JSON object");
         return SwitchStateOutcome::NotAnObject;
     }

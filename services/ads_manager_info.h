@@ -26,7 +26,7 @@ namespace Corvane {
 
 class AdsManagerInfo : public engine::Behaviour {
     ENGINE_COMPONENT(AdsManagerInfo)
-public:
+  public:
     using Callback = std::function<void()>;
     using CommandMap = std::vector<std::pair<std::string, std::string>>;  // keys in order
 
@@ -103,12 +103,13 @@ public:
     // Applies a switch-state answer body to Const (see SwitchStateOutcome); logs what it refuses.
     static SwitchStateOutcome ApplySwitchStateAnswer(const std::string& body);
 
-private:
+  private:
     void ReceiveVideoReward();
     void SendCommand(int code, Callback onSuccessful);
     void RunAndClearCallback();
 
-    std::shared_ptr<ExActivityListener::Inbox> inbox_ = std::make_shared<ExActivityListener::Inbox>();
+    std::shared_ptr<ExActivityListener::Inbox> inbox_ =
+        std::make_shared<ExActivityListener::Inbox>();
     std::shared_ptr<ExActivityListener> listener_;
 };
 

@@ -8,7 +8,7 @@ namespace Corvane {
 
 // Main thread only (the switches are written by the switch-state request and read by the bridge).
 class Const {
-public:
+  public:
     static constexpr int NATIVE_CMD_INIT = 1;
     static constexpr int NATIVE_CMD_INIT_AD = 2;
     static constexpr int NATIVE_CMD_HIDE_COVER = 3;

@@ -4,7 +4,7 @@
 namespace Corvane {
 
 class EventNames {
-public:
+  public:
     static constexpr const char* missionStarted = "missionStarted";
     static constexpr const char* missionCompleted = "missionCompleted";
 };

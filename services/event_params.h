@@ -4,7 +4,7 @@
 namespace Corvane {
 
 class EventParams {
-public:
+  public:
     static constexpr const char* isTutorial = "isTutorial";
     static constexpr const char* missionType = "missionType";
     static constexpr const char* missionID = "missionID";

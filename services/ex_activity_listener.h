@@ -12,19 +12,19 @@
 namespace Corvane {
 
 class ExActivityListener : public engine::JavaProxy {
-public:
+  public:
     static constexpr const char* kInterface = "com.qmrb.dlpk.kora.ExActivityListener";
     static constexpr const char* kSendToHost = "sendToHost";
 
     // Replies waiting for the main thread. The plugin pushes from its own thread; the bridge
     // takes them all once a frame. Shared, so a late reply after the bridge is gone is harmless.
     class Inbox {
-    public:
+      public:
         void Push(std::string message);
         std::deque<std::string> TakeAll();
         size_t size() const;
 
-    private:
+      private:
         mutable std::mutex mutex_;
         std::deque<std::string> messages_;
     };
@@ -37,7 +37,7 @@ public:
 
     const std::shared_ptr<Inbox>& inbox() const { return inbox_; }
 
-private:
+  private:
     std::shared_ptr<Inbox> inbox_;
 };
 

@@ -42,8 +42,8 @@ engine::JavaObject InterstitialPacing::Wrap(engine::JavaObject inner, double int
     state->clock = std::move(clock);
     state->lastShown = state->clock();
 
-    auto activity = std::make_shared<engine::JavaInstance>(engine::SimulatedAdsPlugin::kPlayerClass +
-                                                           std::string("$PacedActivity"));
+    auto activity = std::make_shared<engine::JavaInstance>(
+        engine::SimulatedAdsPlugin::kPlayerClass + std::string("$PacedActivity"));
     activity->DefineMethod("setListener", [state](const engine::JavaArgs& args) {
         {
             std::lock_guard lock(state->mutex);

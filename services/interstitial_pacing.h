@@ -16,7 +16,7 @@ class SimulatedAdsPlugin;
 namespace Corvane {
 
 class InterstitialPacing {
-public:
+  public:
     using Clock = std::function<double()>;  // seconds; must not go backwards
 
     // An activity object that forwards setListener and every command to `inner`, except

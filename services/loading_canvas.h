@@ -15,7 +15,7 @@ namespace Corvane {
 
 class LoadingCanvas : public engine::Behaviour {
     ENGINE_COMPONENT(LoadingCanvas)
-public:
+  public:
     static constexpr const char* kResource = "LoadingCanvas";
 
     // The part that is shown and hidden (set in the template).
@@ -31,7 +31,7 @@ public:
     void OnDestroy() override;
     void VisitFields(engine::FieldVisitor& v) override;
 
-private:
+  private:
     static inline engine::ObjectPtr<LoadingCanvas> _instance;
 };
 

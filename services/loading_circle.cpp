@@ -9,7 +9,9 @@
 
 namespace Corvane {
 
-void LoadingCircle::Start() { rectComponent = GetComponent<engine::RectTransform>(); }
+void LoadingCircle::Start() {
+    rectComponent = GetComponent<engine::RectTransform>();
+}
 
 void LoadingCircle::Update() {
     if (engine::RectTransform* r = rectComponent.get())

@@ -13,7 +13,7 @@ namespace Corvane {
 
 class LoadingCircle : public engine::Behaviour {
     ENGINE_COMPONENT(LoadingCircle)
-public:
+  public:
     engine::ObjectPtr<engine::RectTransform> rectComponent;  // its own, taken at start
     float rotateSpeed = 200.0f;                              // degrees per second
 

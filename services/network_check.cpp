@@ -15,7 +15,9 @@ void NetworkCheck::Start() {
     StartCoroutine(ConnectionLoop());
 }
 
-void NetworkCheck::ShowNoInternetConnectionMessage() { NoInternetHUD::Show(); }
+void NetworkCheck::ShowNoInternetConnectionMessage() {
+    NoInternetHUD::Show();
+}
 
 std::string NetworkCheck::NextCheckUrl() {
     std::uniform_int_distribution<int> pick(1, 99999999);

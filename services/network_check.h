@@ -16,7 +16,7 @@ namespace Corvane {
 
 class NetworkCheck : public engine::Behaviour {
     ENGINE_COMPONENT(NetworkCheck)
-public:
+  public:
     // The ping endpoint. Empty means https://<pingHost>/Corvane-Test from content/config.json,
     // taken when the loop starts; tests point it at a local server.
     static inline std::string _networkCheckUrl;
@@ -36,7 +36,7 @@ public:
     // Checks completed so far (tests).
     int checksCompleted() const { return checksCompleted_; }
 
-private:
+  private:
     engine::Coroutine ConnectionLoop();
     void BeginCheck();
     void FinishCheck();

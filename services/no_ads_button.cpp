@@ -22,7 +22,9 @@ void NoAdsButton::OnDisable() {
     VelaWrapper::OnBillingReady.RemoveListener(this, &NoAdsButton::VelaWrapperOnOnBillingReady);
 }
 
-void NoAdsButton::VelaWrapperOnOnBillingReady(bool /*result*/) { RefreshButtonState(); }
+void NoAdsButton::VelaWrapperOnOnBillingReady(bool /*result*/) {
+    RefreshButtonState();
+}
 
 void NoAdsButton::RefreshButtonState() {
     engine::Button* b = button.get();

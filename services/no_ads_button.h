@@ -13,7 +13,7 @@ namespace Corvane {
 
 class NoAdsButton : public engine::Behaviour {
     ENGINE_COMPONENT(NoAdsButton)
-public:
+  public:
     static constexpr const char* kItemId = "noads";
 
     engine::ObjectPtr<engine::Button> button;  // the button of its own object

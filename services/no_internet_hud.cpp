@@ -22,14 +22,20 @@ void NoInternetHUD::Show() {
     engine::Instantiate(*prefab);
 }
 
-void NoInternetHUD::Hide() { engine::Object::Destroy(gameObject()); }
+void NoInternetHUD::Hide() {
+    engine::Object::Destroy(gameObject());
+}
 
 void NoInternetHUD::Awake() {
     if (engine::Button* b = closeButton.get()) b->onClick.AddListener(this, &NoInternetHUD::Hide);
 }
 
-void NoInternetHUD::OnEnable() { BackButtonService::Register(this); }
-void NoInternetHUD::OnDisable() { BackButtonService::Unregister(this); }
+void NoInternetHUD::OnEnable() {
+    BackButtonService::Register(this);
+}
+void NoInternetHUD::OnDisable() {
+    BackButtonService::Unregister(this);
+}
 
 bool NoInternetHUD::HandleBackButton() {
     Hide();

@@ -18,7 +18,7 @@ namespace Corvane {
 
 class NoInternetHUD : public engine::Behaviour, public IBackButtonHandler {
     ENGINE_COMPONENT(NoInternetHUD)
-public:
+  public:
     static inline const std::string path = "NoInternetPrefab";
 
     // The template's close button (optional); a click hides the overlay.

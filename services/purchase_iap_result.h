@@ -1,4 +1,5 @@
-// PurchaseIAPResult: the record the SDK's purchase event carries (the item, the outcome, the error).
+// PurchaseIAPResult: the record the SDK's purchase event carries (the item, the outcome, the
+// error).
 #pragma once
 
 #include "services/biller_errors.h"

@@ -11,19 +11,23 @@
 namespace Corvane {
 
 bool RateUsData::IsSatisfactionPoint(int32_t level) const {
-    return std::find(satisfactionLevels.begin(), satisfactionLevels.end(), level) != satisfactionLevels.end();
+    return std::find(satisfactionLevels.begin(), satisfactionLevels.end(), level) !=
+           satisfactionLevels.end();
 }
 
 bool RateUsData::IsFirstStasifactionPoint(int32_t level) const {
     return !satisfactionLevels.empty() && satisfactionLevels.front() == level;
 }
 
-void RateUsData::VisitFields(engine::FieldVisitor& v) { v.Field("satisfactionLevels", satisfactionLevels); }
+void RateUsData::VisitFields(engine::FieldVisitor& v) {
+    v.Field("satisfactionLevels", satisfactionLevels);
+}
 
 std::shared_ptr<RateUsData> RateUsData::Load(const std::string& contentPath) {
     std::string text, error;
     engine::Json json;
-    if (!engine::Content::ReadText(contentPath, text, error) || !engine::ParseJson(text, json, error)) {
+    if (!engine::Content::ReadText(contentPath, text, error) ||
+        !engine::ParseJson(text, json, error)) {
         engine::Log::Error("RateUsData '" + contentPath + "': " + error);
         return nullptr;
     }
@@ -31,7 +35,8 @@ std::shared_ptr<RateUsData> RateUsData::Load(const std::string& contentPath) {
     engine::FieldVisitor visitor(engine::FieldVisitor::Mode::Load, &json, nullptr);
     data->VisitFields(visitor);
     if (!visitor.errors().empty()) {
-        for (const auto& e : visitor.errors()) engine::Log::Error("RateUsData '" + contentPath + "': " + e);
+        for (const auto& e : visitor.errors())
+            engine::Log::Error("RateUsData '" + contentPath + "': " + e);
         return nullptr;
     }
     return data;

@@ -14,7 +14,7 @@ class FieldVisitor;
 namespace Corvane {
 
 class RateUsData {
-public:
+  public:
     std::vector<int32_t> satisfactionLevels{5, 25, 55, 85, 105, 135, 165, 195, 225, 255};
 
     bool IsSatisfactionPoint(int32_t level) const;

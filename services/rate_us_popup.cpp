@@ -10,15 +10,21 @@
 
 namespace Corvane {
 
-void RateUsPopup::OnEnable() { BackButtonService::Register(this); }
-void RateUsPopup::OnDisable() { BackButtonService::Unregister(this); }
+void RateUsPopup::OnEnable() {
+    BackButtonService::Register(this);
+}
+void RateUsPopup::OnDisable() {
+    BackButtonService::Unregister(this);
+}
 
 void RateUsPopup::Rate() {
     VelaWrapper::Instance()->RequestRateUs(true);
     Close();
 }
 
-void RateUsPopup::Later() { Close(); }
+void RateUsPopup::Later() {
+    Close();
+}
 
 void RateUsPopup::Never() {
     VelaWrapper::Instance()->RequestRateUsNeverShow();
@@ -30,10 +36,13 @@ bool RateUsPopup::HandleBackButton() {
     return true;
 }
 
-void RateUsPopup::Close() { gameObject()->SetActive(false); }
+void RateUsPopup::Close() {
+    gameObject()->SetActive(false);
+}
 
 void RateUsPopup::ShowPopup() {
-    if (RateUsPopup* popup = engine::World::Get().FindObjectOfType<RateUsPopup>(/*includeInactive=*/true))
+    if (RateUsPopup* popup =
+            engine::World::Get().FindObjectOfType<RateUsPopup>(/*includeInactive=*/true))
         popup->gameObject()->SetActive(true);
 }
 

@@ -13,7 +13,7 @@ namespace Corvane {
 
 class RateUsPopup : public engine::Behaviour, public IBackButtonHandler {
     ENGINE_COMPONENT(RateUsPopup)
-public:
+  public:
     void OnEnable() override;
     void OnDisable() override;
 
@@ -28,7 +28,7 @@ public:
 
     static void RegisterMessages(engine::MessageTable& table);
 
-private:
+  private:
     void Close();
 };
 

@@ -9,7 +9,8 @@ namespace Corvane {
 
 bool RateUsService::ShouldShowRateUs() {
     const auto platform = engine::Application::platform;
-    if (platform == engine::RuntimePlatform::IPhonePlayer || platform == engine::RuntimePlatform::OSXEditor)
+    if (platform == engine::RuntimePlatform::IPhonePlayer ||
+        platform == engine::RuntimePlatform::OSXEditor)
         return true;
     if (DidSeePopup) return false;
     return VelaWrapper::Instance()->RequestRateUsLargeSatisfactionPoint();

@@ -6,7 +6,7 @@
 namespace Corvane {
 
 class RateUsService {
-public:
+  public:
     RateUsService() = delete;
 
     // The popup was opened in this run (not stored).

@@ -10,15 +10,20 @@
 
 namespace Corvane {
 
-void RestorePurchasesButton::Awake() { gameObject()->SetActive(false); }
+void RestorePurchasesButton::Awake() {
+    gameObject()->SetActive(false);
+}
 
 void RestorePurchasesButton::OnEnable() {
-    if (engine::Button* b = button.get()) b->interactable = VelaWrapper::Instance()->IsBillingReady();
-    VelaWrapper::OnBillingReady.AddListener(this, &RestorePurchasesButton::VelaWrapperOnOnBillingReady);
+    if (engine::Button* b = button.get())
+        b->interactable = VelaWrapper::Instance()->IsBillingReady();
+    VelaWrapper::OnBillingReady.AddListener(this,
+                                            &RestorePurchasesButton::VelaWrapperOnOnBillingReady);
 }
 
 void RestorePurchasesButton::OnDisable() {
-    VelaWrapper::OnBillingReady.RemoveListener(this, &RestorePurchasesButton::VelaWrapperOnOnBillingReady);
+    VelaWrapper::OnBillingReady.RemoveListener(
+        this, &RestorePurchasesButton::VelaWrapperOnOnBillingReady);
 }
 
 void RestorePurchasesButton::VelaWrapperOnOnBillingReady(bool result) {
@@ -27,11 +32,12 @@ void RestorePurchasesButton::VelaWrapperOnOnBillingReady(bool result) {
 
 void RestorePurchasesButton::OnClick() {
     engine::ObjectPtr<RestorePurchasesButton> self = this;
-    VelaWrapper::Instance()->RequestRestorePurchases(true).Done([self](const PurchaseResult& result) {
-        if (!result.success) return;
-        if (RestorePurchasesButton* r = self.get())
-            if (engine::Button* b = r->button.get()) b->interactable = false;
-    });
+    VelaWrapper::Instance()->RequestRestorePurchases(true).Done(
+        [self](const PurchaseResult& result) {
+            if (!result.success) return;
+            if (RestorePurchasesButton* r = self.get())
+                if (engine::Button* b = r->button.get()) b->interactable = false;
+        });
 }
 
 void RestorePurchasesButton::VisitFields(engine::FieldVisitor& v) {

@@ -15,7 +15,7 @@ namespace Corvane {
 
 class RestorePurchasesButton : public engine::Behaviour {
     ENGINE_COMPONENT(RestorePurchasesButton)
-public:
+  public:
     engine::ObjectPtr<engine::Button> button;  // set in content; not looked up by code
 
     void Awake() override;

@@ -9,7 +9,7 @@ class VelaMgr;
 }
 
 class SdkManager {
-public:
+  public:
     // VelaMgr::Instance(), or null (with the refusal logged as an error) when it throws.
     static Plugins::Vela::VelaMgr* Get();
 };

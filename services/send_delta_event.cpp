@@ -42,8 +42,9 @@ void SendDeltaEvent::LogMissionStarted(const std::string& _levelId) {
     Send(EventNames::missionStarted, MissionStartedParams());
 }
 
-void SendDeltaEvent::LogMissionCompleted(const std::string& _levelId, int32_t _tryCounter, int32_t _useHint,
-                                         int32_t _skippedLevel, int32_t _pullCount) {
+void SendDeltaEvent::LogMissionCompleted(const std::string& _levelId, int32_t _tryCounter,
+                                         int32_t _useHint, int32_t _skippedLevel,
+                                         int32_t _pullCount) {
     levelId = _levelId;
     tryCounter = _tryCounter;
     useHint = _useHint;
@@ -52,8 +53,12 @@ void SendDeltaEvent::LogMissionCompleted(const std::string& _levelId, int32_t _t
     Send(EventNames::missionCompleted, MissionCompletedParams());
 }
 
-void SendDeltaEvent::AnnounceRope() { ++numberOfStrings; }
-void SendDeltaEvent::ResetRopes() { numberOfStrings = 0; }
+void SendDeltaEvent::AnnounceRope() {
+    ++numberOfStrings;
+}
+void SendDeltaEvent::ResetRopes() {
+    numberOfStrings = 0;
+}
 
 void SendDeltaEvent::Send(const char* eventName, const VelaMap& params) {
     auto* analytics = VelaServiceSource::Current().GetAnalyticsService();
@@ -61,8 +66,8 @@ void SendDeltaEvent::Send(const char* eventName, const VelaMap& params) {
         engine::Log::Warning("Analytics service is null");
         return;
     }
-    analytics->LogEvent(Plugins::Vela::AnalyticsTargets::ANALYTICS_TARGET_DELTA_DNA, std::string(eventName), params,
-                        false);
+    analytics->LogEvent(Plugins::Vela::AnalyticsTargets::ANALYTICS_TARGET_DELTA_DNA,
+                        std::string(eventName), params, false);
 }
 
 std::string SendDeltaEvent::FormatEvent(const std::string& name, const VelaMap& data) {

@@ -11,7 +11,7 @@
 namespace Corvane {
 
 class SendDeltaEvent {
-public:
+  public:
     SendDeltaEvent() = delete;
 
     static inline std::string levelId;
@@ -22,8 +22,8 @@ public:
 
     static void LogMissionStarted(const std::string& _levelId);
     // Reports _pullCount as "tryCounter"; _tryCounter is stored and then overwritten.
-    static void LogMissionCompleted(const std::string& _levelId, int32_t _tryCounter, int32_t _useHint,
-                                    int32_t _skippedLevel, int32_t _pullCount);
+    static void LogMissionCompleted(const std::string& _levelId, int32_t _tryCounter,
+                                    int32_t _useHint, int32_t _skippedLevel, int32_t _pullCount);
     static void AnnounceRope();  // a rope was created
     static void ResetRopes();    // a level is about to load
 
@@ -35,7 +35,7 @@ public:
     static Plugins::Vela::VelaMap MissionStartedParams();
     static Plugins::Vela::VelaMap MissionCompletedParams();
 
-private:
+  private:
     static void Send(const char* eventName, const Plugins::Vela::VelaMap& params);
 };
 

@@ -21,7 +21,9 @@ std::string HttpsUrl(const std::string& host, const char* path) {
 
 }  // namespace
 
-std::string ServicesConfig::PingUrl() const { return HttpsUrl(pingHost, kPingPath); }
+std::string ServicesConfig::PingUrl() const {
+    return HttpsUrl(pingHost, kPingPath);
+}
 std::string ServicesConfig::SwitchStateUrl() const {
     return HttpsUrl(switchStateHost, kSwitchStatePath);
 }

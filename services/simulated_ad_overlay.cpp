@@ -14,7 +14,8 @@
 namespace Corvane {
 
 SimulatedAdOverlay* SimulatedAdOverlay::Install() {
-    if (auto* existing = engine::World::Get().FindObjectOfType<SimulatedAdOverlay>(true)) return existing;
+    if (auto* existing = engine::World::Get().FindObjectOfType<SimulatedAdOverlay>(true))
+        return existing;
     auto prefab = engine::Prefab::Load(kPrefab);
     if (!prefab) return nullptr;
     engine::GameObject* go = engine::Instantiate(*prefab);

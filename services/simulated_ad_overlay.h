@@ -18,7 +18,7 @@ namespace Corvane {
 
 class SimulatedAdOverlay : public engine::Behaviour, public IBackButtonHandler {
     ENGINE_COMPONENT(SimulatedAdOverlay)
-public:
+  public:
     static constexpr const char* kPrefab = "prefabs/ui/simulated_ad_overlay.json";
 
     engine::ObjectPtr<engine::GameObject> panel;  // shown while an advert is up
@@ -38,7 +38,7 @@ public:
     static bool CloseAd();
     void VisitFields(engine::FieldVisitor& v) override;
 
-private:
+  private:
     void Show(bool shown);
     bool shown_ = false;
 };

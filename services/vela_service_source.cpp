@@ -61,7 +61,9 @@ IVelaConsent* VelaServiceSource::GetConsentService() {
     return mgr ? mgr->GetConsentService() : nullptr;
 }
 
-VelaServiceSource& VelaServiceSource::Current() { return *Slot(); }
+VelaServiceSource& VelaServiceSource::Current() {
+    return *Slot();
+}
 
 void VelaServiceSource::Set(std::shared_ptr<VelaServiceSource> source) {
     Slot() = source ? std::move(source) : std::make_shared<VelaServiceSource>();

@@ -21,7 +21,7 @@ class IVelaRewardedAds;
 
 // Every getter may answer null: the service is absent. Main thread.
 class VelaServiceSource {
-public:
+  public:
     virtual ~VelaServiceSource() = default;
 
     // The manager's own operations; nothing (false) when the manager cannot be made.

@@ -25,11 +25,22 @@ using Plugins::Vela::VelaEventSystem;
 
 namespace {
 
-constexpr std::array<const char*, 12> kLocationNames = {
-    "sceneTransitions", "sessionStart", "moreApps", "moreAppsInThisSeries", "backToMainMenu", "replayLevel",
-    "preLevel",         "postLevel",    "fail",     "retry",                "inScene",        "achievementWon"};
+constexpr std::array<const char*, 12> kLocationNames = {"sceneTransitions",
+                                                        "sessionStart",
+                                                        "moreApps",
+                                                        "moreAppsInThisSeries",
+                                                        "backToMainMenu",
+                                                        "replayLevel",
+                                                        "preLevel",
+                                                        "postLevel",
+                                                        "fail",
+                                                        "retry",
+                                                        "inScene",
+                                                        "achievementWon"};
 
-VelaServiceSource& Sdk() { return VelaServiceSource::Current(); }
+VelaServiceSource& Sdk() {
+    return VelaServiceSource::Current();
+}
 
 void PromiseOnUnhandledException(std::exception_ptr error) {
     engine::Log::Error(engine::PromiseHelpers::ExceptionText(error));
@@ -58,7 +69,8 @@ std::string StateText(const std::optional<engine::Promise<T>>& slot) {
 
 std::string VelaWrapper::LocationName(VelaLocation location) {
     const auto i = static_cast<int32_t>(location);
-    if (i >= 0 && i < static_cast<int32_t>(kLocationNames.size())) return kLocationNames[static_cast<size_t>(i)];
+    if (i >= 0 && i < static_cast<int32_t>(kLocationNames.size()))
+        return kLocationNames[static_cast<size_t>(i)];
     return std::to_string(i);
 }
 
@@ -104,8 +116,10 @@ engine::Promise<> VelaWrapper::Setup() {
 
     if (Plugins::Vela::IVelaBilling* billing = Sdk().GetBilling()) {
         wrapper->_isBillingReady = false;
-        events->onBillingPurchased.AddListener(wrapper, &VelaWrapper::VelaEvents_BillingPurchaseComplete);
-        events->onBillingPurchaseRestored.AddListener(wrapper, &VelaWrapper::VelaEvents_BillingPurchaseRestored);
+        events->onBillingPurchased.AddListener(wrapper,
+                                               &VelaWrapper::VelaEvents_BillingPurchaseComplete);
+        events->onBillingPurchaseRestored.AddListener(
+            wrapper, &VelaWrapper::VelaEvents_BillingPurchaseRestored);
         events->onBillingInit.AddListener(wrapper, &VelaWrapper::VelaEvents_onBillingInit);
         billing->InitBilling();
     }
@@ -118,7 +132,9 @@ engine::Promise<> VelaWrapper::Setup() {
     return promise;
 }
 
-void VelaWrapper::AppIsReady() { Sdk().AppIsReady(); }
+void VelaWrapper::AppIsReady() {
+    Sdk().AppIsReady();
+}
 
 void VelaWrapper::SetDebugMode(bool value) {
     DebugDisableAd = value;
@@ -132,7 +148,8 @@ void VelaWrapper::SetDebugMode(bool value) {
 }
 
 void VelaWrapper::AddBreadCrumb(const std::string& breadCrumb) {
-    if (auto* crashTool = Sdk().GetCrashMonitoringToolService()) crashTool->AddBreadCrumb(breadCrumb);
+    if (auto* crashTool = Sdk().GetCrashMonitoringToolService())
+        crashTool->AddBreadCrumb(breadCrumb);
 }
 
 // ---- rewarded video ----
@@ -198,7 +215,8 @@ engine::Promise<PurchaseResult> VelaWrapper::PurchaseItem(const std::string& ite
     return promise;
 }
 
-engine::Promise<PurchaseResult> VelaWrapper::RequestRestorePurchases(bool raise_not_internet_event) {
+engine::Promise<PurchaseResult> VelaWrapper::RequestRestorePurchases(
+    bool raise_not_internet_event) {
     engine::Promise<PurchaseResult> promise;
     _purchasePromise = promise;
     NetworkCheck* check = networkCheck();
@@ -218,12 +236,15 @@ engine::Promise<PurchaseResult> VelaWrapper::RequestRestorePurchases(bool raise_
     return promise;
 }
 
-void VelaWrapper::ForceRestore() { VelaEvents_BillingPurchaseRestored(true); }
+void VelaWrapper::ForceRestore() {
+    VelaEvents_BillingPurchaseRestored(true);
+}
 
 void VelaWrapper::VelaEvents_BillingPurchaseComplete(const PurchaseIAPResult& result) {
     if (!Pending(_purchasePromise)) return;
     engine::Promise<PurchaseResult> promise = *_purchasePromise;
-    promise.Resolve(PurchaseResult(result.purchasedItem.id, result.result == PurchaseIAPResultCode::Success));
+    promise.Resolve(
+        PurchaseResult(result.purchasedItem.id, result.result == PurchaseIAPResultCode::Success));
 }
 
 void VelaWrapper::VelaEvents_BillingPurchaseRestored(bool restoreResult) {
@@ -257,11 +278,13 @@ void VelaWrapper::ClearTransactions() {
     if (auto* billing = Sdk().GetBilling()) billing->ClearTransactions();
 }
 std::string VelaWrapper::GetLocalizedPriceString(const std::string& itemId) {
-    if (auto* billing = Sdk().GetBilling()) return billing->GetLocalizedPriceString(itemId).value_or("");
+    if (auto* billing = Sdk().GetBilling())
+        return billing->GetLocalizedPriceString(itemId).value_or("");
     return "Unavailable";
 }
 std::string VelaWrapper::GetISOCurrencySymbol(const std::string& itemId) {
-    if (auto* billing = Sdk().GetBilling()) return billing->GetISOCurrencySymbol(itemId).value_or("");
+    if (auto* billing = Sdk().GetBilling())
+        return billing->GetISOCurrencySymbol(itemId).value_or("");
     return "";
 }
 double VelaWrapper::GetPriceInLocalCurrency(const std::string& itemId) {
@@ -325,16 +348,36 @@ engine::Promise<bool> VelaWrapper::ShowLocation(VelaLocation location, bool /*sh
     return promise;
 }
 
-engine::Promise<bool> VelaWrapper::ShowInterstitialSceneTransition() { return ShowLocation(VelaLocation::sceneTransitions, false); }
-engine::Promise<bool> VelaWrapper::ShowInterstitialMoreApps() { return ShowLocation(VelaLocation::moreApps, false); }
-engine::Promise<bool> VelaWrapper::ShowInterstitialMoreAppsInThisSeries() { return ShowLocation(VelaLocation::moreAppsInThisSeries, false); }
-engine::Promise<bool> VelaWrapper::ShowInterstitialBackToMenu() { return ShowLocation(VelaLocation::backToMainMenu, false); }
-engine::Promise<bool> VelaWrapper::ShowInterstitialReplayLevel() { return ShowLocation(VelaLocation::replayLevel, false); }
-engine::Promise<bool> VelaWrapper::ShowInterstitialPreLevel() { return ShowLocation(VelaLocation::preLevel, false); }
-engine::Promise<bool> VelaWrapper::ShowInterstitialPostLevel() { return ShowLocation(VelaLocation::postLevel, false); }
-engine::Promise<bool> VelaWrapper::ShowInterstitialFail() { return ShowLocation(VelaLocation::fail, false); }
-engine::Promise<bool> VelaWrapper::ShowInterstitialRetry() { return ShowLocation(VelaLocation::retry, false); }
-engine::Promise<bool> VelaWrapper::ShowInterstitialInScene() { return ShowLocation(VelaLocation::inScene, false); }
+engine::Promise<bool> VelaWrapper::ShowInterstitialSceneTransition() {
+    return ShowLocation(VelaLocation::sceneTransitions, false);
+}
+engine::Promise<bool> VelaWrapper::ShowInterstitialMoreApps() {
+    return ShowLocation(VelaLocation::moreApps, false);
+}
+engine::Promise<bool> VelaWrapper::ShowInterstitialMoreAppsInThisSeries() {
+    return ShowLocation(VelaLocation::moreAppsInThisSeries, false);
+}
+engine::Promise<bool> VelaWrapper::ShowInterstitialBackToMenu() {
+    return ShowLocation(VelaLocation::backToMainMenu, false);
+}
+engine::Promise<bool> VelaWrapper::ShowInterstitialReplayLevel() {
+    return ShowLocation(VelaLocation::replayLevel, false);
+}
+engine::Promise<bool> VelaWrapper::ShowInterstitialPreLevel() {
+    return ShowLocation(VelaLocation::preLevel, false);
+}
+engine::Promise<bool> VelaWrapper::ShowInterstitialPostLevel() {
+    return ShowLocation(VelaLocation::postLevel, false);
+}
+engine::Promise<bool> VelaWrapper::ShowInterstitialFail() {
+    return ShowLocation(VelaLocation::fail, false);
+}
+engine::Promise<bool> VelaWrapper::ShowInterstitialRetry() {
+    return ShowLocation(VelaLocation::retry, false);
+}
+engine::Promise<bool> VelaWrapper::ShowInterstitialInScene() {
+    return ShowLocation(VelaLocation::inScene, false);
+}
 
 void VelaWrapper::ResolveShowLocationPromise(bool result) {
     if (!Pending(_showLocationPromise)) return;
@@ -343,15 +386,18 @@ void VelaWrapper::ResolveShowLocationPromise(bool result) {
     BlockTouchesEvent.Invoke(false);
 }
 
-void VelaWrapper::VelaEvents_onLocationClosed(const NullableString& /*location*/, int64_t /*attributes*/) {
+void VelaWrapper::VelaEvents_onLocationClosed(const NullableString& /*location*/,
+                                              int64_t /*attributes*/) {
     if (_showLocationPromise)
-        engine::Log::Info("VelaEvents_onClosedEvent _showLocationPromise.CurState=" + StateText(_showLocationPromise));
+        engine::Log::Info("VelaEvents_onClosedEvent _showLocationPromise.CurState=" +
+                          StateText(_showLocationPromise));
     else
         engine::Log::Info("VelaEvents_onClosedEvent _showLocationPromise=null");
     if (Pending(_showLocationPromise)) ResolveShowLocationPromise(true);
 }
 
-void VelaWrapper::VelaEvents_onLocationFailedEvent(const NullableString& /*location*/, int64_t /*attributes*/) {
+void VelaWrapper::VelaEvents_onLocationFailedEvent(const NullableString& /*location*/,
+                                                   int64_t /*attributes*/) {
     if (_showLocationPromise)
         engine::Log::Info("VelaEvents_onLocationFailedEvent _showLocationPromise.CurState=" +
                           StateText(_showLocationPromise));
@@ -360,11 +406,14 @@ void VelaWrapper::VelaEvents_onLocationFailedEvent(const NullableString& /*locat
     if (Pending(_showLocationPromise)) ResolveShowLocationPromise(false);
 }
 
-void VelaWrapper::VelaEvents_onLocationShown(const NullableString& location, int64_t /*attributes*/) {
+void VelaWrapper::VelaEvents_onLocationShown(const NullableString& location,
+                                             int64_t /*attributes*/) {
     engine::Log::Info("On Location Shown: " + location.value_or(""));
 }
 
-void VelaWrapper::VelaEvent_onResumed(Plugins::Vela::AppLifeCycleResumeState /*state*/) { AppIsReady(); }
+void VelaWrapper::VelaEvent_onResumed(Plugins::Vela::AppLifeCycleResumeState /*state*/) {
+    AppIsReady();
+}
 
 // ---- banners ----
 

@@ -29,7 +29,7 @@ class NetworkCheck;
 
 class VelaWrapper : public engine::Behaviour {
     ENGINE_COMPONENT(VelaWrapper)
-public:
+  public:
     static constexpr const char* kObjectName = "Vela_Wrapper";
 
     // The member names are the location names the SDK's location service takes.
@@ -117,9 +117,12 @@ public:
     // SDK event handlers (subscribed by Setup).
     void VelaEvents_BillingPurchaseComplete(const PurchaseIAPResult& result);
     void VelaEvents_BillingPurchaseRestored(bool restoreResult);
-    void VelaEvents_onLocationClosed(const Plugins::Vela::NullableString& location, int64_t attributes);
-    void VelaEvents_onLocationFailedEvent(const Plugins::Vela::NullableString& location, int64_t attributes);
-    void VelaEvents_onLocationShown(const Plugins::Vela::NullableString& location, int64_t attributes);
+    void VelaEvents_onLocationClosed(const Plugins::Vela::NullableString& location,
+                                     int64_t attributes);
+    void VelaEvents_onLocationFailedEvent(const Plugins::Vela::NullableString& location,
+                                          int64_t attributes);
+    void VelaEvents_onLocationShown(const Plugins::Vela::NullableString& location,
+                                    int64_t attributes);
     void VelaEvent_onResumed(Plugins::Vela::AppLifeCycleResumeState state);
     void VelaEvents_onBillingInit(BillerErrors error);
 
@@ -129,7 +132,7 @@ public:
     // Back to a run's start: no facade, switches off, events with only their no-op handler.
     static void ResetForTests();
 
-private:
+  private:
     void ResolveShowLocationPromise(bool result);
     void NoInternetMessage();
     void SetVelaReady() { _isVelaReady = true; }

@@ -25,7 +25,7 @@ struct Screen : engine::Behaviour, IBackButtonHandler {
 };
 
 class BackButtonServiceTest : public ServicesTest {
-protected:
+  protected:
     Screen* MakeScreen(const std::string& name, bool consumes) {
         auto* s = engine::GameObject::Create(name)->AddComponent<Screen>();
         s->consumes = consumes;
@@ -75,7 +75,8 @@ TEST_F(BackButtonServiceTest, RegisteringTwiceWarnsAndNeedsTwoUnregisters) {
     BackButtonService::Register(s);
     EXPECT_FALSE(log.Contains("already contained"));
     BackButtonService::Register(s);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Popup (Screen) already contained in back button handler list"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "Popup (Screen) already contained in back button handler list"));
     EXPECT_EQ(BackButtonService::Instance()->handlers().size(), 2u);
     PressBack();
     EXPECT_EQ(order_, (std::vector<std::string>{"Popup", "Popup"}));

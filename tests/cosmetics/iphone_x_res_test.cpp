@@ -11,7 +11,7 @@
 namespace {
 
 class IPhoneXResTest : public enginetest::EngineTest {
-protected:
+  protected:
     void TearDown() override {
         engine::Application::Reset();
         engine::Screen::SetSize(1080, 1920);
@@ -30,8 +30,7 @@ TEST_F(IPhoneXResTest, NudgesOnlyTallIPhoneScreens) {
         {P::IPhonePlayer, 1125, 2436, true},   // ~0.46
         {P::IPhonePlayer, 1000, 2000, true},   // exactly 0.5
         {P::IPhonePlayer, 1242, 2208, false},  // ~0.56
-        {P::Android, 1125, 2436, false},
-        {P::OSXEditor, 1125, 2436, false},
+        {P::Android, 1125, 2436, false},      {P::OSXEditor, 1125, 2436, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " +

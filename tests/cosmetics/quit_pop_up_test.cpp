@@ -11,7 +11,7 @@ namespace servicestest {
 namespace {
 
 class QuitPopUpTest : public ServicesTest {
-protected:
+  protected:
     void SetUp() override {
         ServicesTest::SetUp();
         prompt_ = engine::GameObject::Create("QuitPopUp")->AddComponent<QuitPopUp>();

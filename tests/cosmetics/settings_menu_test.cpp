@@ -17,13 +17,14 @@ namespace servicestest {
 namespace {
 
 class SettingsMenuTest : public ServicesTest {
-protected:
+  protected:
     void SetUp() override {
         ServicesTest::SetUp();
         engine::Haptics::ClearRecord();
         // The channel plugin's activity, recording the commands the bridge sends.
         auto activity = std::make_shared<engine::JavaInstance>("test.Activity");
-        activity->DefineMethod("setListener", [](const engine::JavaArgs&) { return engine::JavaValue{}; });
+        activity->DefineMethod("setListener",
+                               [](const engine::JavaArgs&) { return engine::JavaValue{}; });
         activity->DefineMethod("receiveHostMessage", [this](const engine::JavaArgs& a) {
             commands_.push_back(engine::JavaArg<std::string>(a, 0, "receiveHostMessage"));
             return engine::JavaValue{};
@@ -98,7 +99,8 @@ TEST_F(SettingsMenuTest, TheSwitchShowsTheStoredStateWhenTheScreenFirstRuns) {
         SettingsMenu* settings = MakeSettings();
         settings->ToggleSettings(true);
         Frames(1);
-        EXPECT_EQ(settings->hapticsImage->color, c.on ? engine::Color::white() : settings->offColor);
+        EXPECT_EQ(settings->hapticsImage->color,
+                  c.on ? engine::Color::white() : settings->offColor);
         EXPECT_EQ(off_->activeSelf(), !c.on);
     }
 }

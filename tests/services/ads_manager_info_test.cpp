@@ -63,7 +63,7 @@ struct RecordingActivity {
 };
 
 class AdsBridgeTest : public enginetest::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         Const::ResetSwitches();
@@ -80,7 +80,9 @@ protected:
     // Registers the player class with `activity` as its current activity and makes the bridge.
     AdsManagerInfo* MakeBridge(engine::JavaObject activity) {
         engine::JavaClassDefinition player;
-        player.staticFields[AdsManagerInfo::kCurrentActivity] = [activity] { return JavaValue(activity); };
+        player.staticFields[AdsManagerInfo::kCurrentActivity] = [activity] {
+            return JavaValue(activity);
+        };
         engine::JavaRegistry::Register(AdsManagerInfo::kPlayerClass, std::move(player));
         return engine::GameObject::Create("Ads")->AddComponent<AdsManagerInfo>();
     }
@@ -173,8 +175,14 @@ TEST_F(AdsBridgeTest, UndecodableRepliesAreLoggedAndRunNothing) {
     AdsManagerInfo* bridge = MakeBridge(plugin.Make());
     int runs = 0;
     bridge->PlayAdsVideo([&] { ++runs; });
-    const char* replies[] = {"", "null", "[]", "\"text\"", "not json", R"({"cmd":8,"flag":"1"})",
-                             R"({"cmd":"8","flag":true})", R"({"cmd":"8","flag":"1")",
+    const char* replies[] = {"",
+                             "null",
+                             "[]",
+                             "\"text\"",
+                             "not json",
+                             R"({"cmd":8,"flag":"1"})",
+                             R"({"cmd":"8","flag":true})",
+                             R"({"cmd":"8","flag":"1")",
                              "{\"cmd\":\"8\",\"flag\":\"1\",\"x\":\"\xff\"}"};
     for (const char* r : replies) {
         log.Clear();
@@ -194,7 +202,8 @@ TEST_F(AdsBridgeTest, ReceiveVideoRewardByMessageRunsTheCallbackOnce) {
     EXPECT_TRUE(bridge->gameObject()->SendMessage("ReceiveVideoReward"));
     EXPECT_EQ(runs, 1);
     bridge->PlayAdsVideo([&] { ++runs; });
-    EXPECT_TRUE(bridge->gameObject()->SendMessage("ReceiveJavaMessage", R"({"cmd":"8","flag":"1"})"));
+    EXPECT_TRUE(
+        bridge->gameObject()->SendMessage("ReceiveJavaMessage", R"({"cmd":"8","flag":"1"})"));
     EXPECT_EQ(runs, 2);
 }
 
@@ -275,8 +284,8 @@ TEST_F(AdsBridgeTest, InterstitialsArePacedByTheInterval) {
         bool reachesPlugin;
     };
     const Step steps[] = {
-        {0, true, false},  {89.9, true, false}, {90, true, true},  {100, true, false},
-        {100, false, true}, {179, true, false}, {180, true, true}, {400, true, true},
+        {0, true, false},   {89.9, true, false}, {90, true, true},  {100, true, false},
+        {100, false, true}, {179, true, false},  {180, true, true}, {400, true, true},
     };
     size_t sent = 1, refusals = 0;
     for (const Step& s : steps) {
@@ -299,7 +308,9 @@ TEST_F(AdsBridgeTest, InterstitialsArePacedByTheInterval) {
 
 // ---- the switch-state answer ----
 
-std::string AsJsonString(const std::string& content) { return engine::Json(content).dump(); }
+std::string AsJsonString(const std::string& content) {
+    return engine::Json(content).dump();
+}
 
 TEST_F(AdsBridgeTest, SwitchStateAnswersSetTheSwitchesTheyName) {
     using Outcome = AdsManagerInfo::SwitchStateOutcome;
@@ -309,22 +320,29 @@ TEST_F(AdsBridgeTest, SwitchStateAnswersSetTheSwitchesTheyName) {
         bool adShow, banner, exit, autoVideo;
     };
     const Case cases[] = {
-        {AsJsonString(R"({"status":"0","data":{"1011":{"status":"1"}}})"), Outcome::Unchanged, false, false, false, false},
-        {AsJsonString(R"({"status":"1","data":{"1011":{"status":"1"}}})"), Outcome::Applied, true, false, true, false},
-        {AsJsonString(R"({"status":"1","data":{"1002":{"status":"1"},"1011":{"status":"0"},"1014":{"status":"1"}}})"),
+        {AsJsonString(R"({"status":"0","data":{"1011":{"status":"1"}}})"), Outcome::Unchanged,
+         false, false, false, false},
+        {AsJsonString(R"({"status":"1","data":{"1011":{"status":"1"}}})"), Outcome::Applied, true,
+         false, true, false},
+        {AsJsonString(
+             R"({"status":"1","data":{"1002":{"status":"1"},"1011":{"status":"0"},"1014":{"status":"1"}}})"),
          Outcome::Applied, true, true, false, true},
         {AsJsonString(R"({"status":"1"})"), Outcome::Applied, true, false, false, false},
         {AsJsonString(R"({"gameid":"1057"})"), Outcome::Unchanged, false, false, false, false},
-        {R"({"status":"1","data":{"1011":{"status":"1"}}})", Outcome::NotAString, false, false, false, false},
+        {R"({"status":"1","data":{"1011":{"status":"1"}}})", Outcome::NotAString, false, false,
+         false, false},
         {"", Outcome::NotAString, false, false, false, false},
         {AsJsonString("[1]"), Outcome::NotAnObject, false, false, false, false},
         {AsJsonString(R"({"status":1})"), Outcome::Malformed, false, false, false, false},
         {AsJsonString(R"({"status":"one"})"), Outcome::Malformed, false, false, false, false},
         // Stops at the malformed entry: what was set before it stays set.
-        {AsJsonString(R"({"status":"1","data":{"1002":{"status":"1"},"1011":{"status":"x"},"1014":{"status":"1"}}})"),
+        {AsJsonString(
+             R"({"status":"1","data":{"1002":{"status":"1"},"1011":{"status":"x"},"1014":{"status":"1"}}})"),
          Outcome::Malformed, true, true, false, false},
-        {AsJsonString(R"({"status":"1","data":{"1011":{}}})"), Outcome::Malformed, true, false, false, false},
-        {AsJsonString(R"({"status":"1","data":[]})"), Outcome::Malformed, true, false, false, false},
+        {AsJsonString(R"({"status":"1","data":{"1011":{}}})"), Outcome::Malformed, true, false,
+         false, false},
+        {AsJsonString(R"({"status":"1","data":[]})"), Outcome::Malformed, true, false, false,
+         false},
     };
     for (const Case& c : cases) {
         Const::ResetSwitches();
@@ -338,7 +356,8 @@ TEST_F(AdsBridgeTest, SwitchStateAnswersSetTheSwitchesTheyName) {
 
 TEST_F(AdsBridgeTest, AnAnswerWithStatusZeroForAFunctionTurnsItOff) {
     Const::permanent_banner = true;
-    AdsManagerInfo::ApplySwitchStateAnswer(AsJsonString(R"({"status":"1","data":{"1002":{"status":"0"}}})"));
+    AdsManagerInfo::ApplySwitchStateAnswer(
+        AsJsonString(R"({"status":"1","data":{"1002":{"status":"0"}}})"));
     EXPECT_FALSE(Const::permanent_banner);
 }
 
@@ -372,7 +391,8 @@ TEST_F(AdsBridgeTest, SwitchStateRequestFailureLogsTheErrorAndChangesNothing) {
     ASSERT_TRUE(h.done());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Couldn't connect"));
     for (const std::string& line : log.Texts())
-        EXPECT_TRUE(line.rfind("===================", 0) != 0 || line.find("checkInit") != std::string::npos)
+        EXPECT_TRUE(line.rfind("===================", 0) != 0 ||
+                    line.find("checkInit") != std::string::npos)
             << "answer logged after a failure: " << line;
     EXPECT_FALSE(Const::adShow);
 }
@@ -382,12 +402,23 @@ TEST(ParseDecimalInt, AcceptsWhatTheChannelWritesAndRefusesTheRest) {
         const char* text;
         std::optional<int> value;
     };
-    const Case cases[] = {{"8", 8},          {" 9 ", 9},  {"+1", 1},     {"-3", -3},
-                          {"08", 8},         {"", {}},    {" ", {}},     {"8a", {}},
-                          {"1 1", {}},       {"-", {}},   {"2147483647", 2147483647},
-                          {"-2147483648", -2147483647 - 1}, {"2147483648", {}},
-                          {"99999999999999999999", {}}, {"0x8", {}}};
-    for (const Case& c : cases) EXPECT_EQ(AdsManagerInfo::ParseDecimalInt(c.text), c.value) << c.text;
+    const Case cases[] = {{"8", 8},
+                          {" 9 ", 9},
+                          {"+1", 1},
+                          {"-3", -3},
+                          {"08", 8},
+                          {"", {}},
+                          {" ", {}},
+                          {"8a", {}},
+                          {"1 1", {}},
+                          {"-", {}},
+                          {"2147483647", 2147483647},
+                          {"-2147483648", -2147483647 - 1},
+                          {"2147483648", {}},
+                          {"99999999999999999999", {}},
+                          {"0x8", {}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(AdsManagerInfo::ParseDecimalInt(c.text), c.value) << c.text;
 }
 
 }  // namespace

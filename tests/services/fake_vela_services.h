@@ -54,7 +54,9 @@ struct FakeLocations : Corvane::Plugins::Vela::IVelaLocationManagerService {
         return ready;
     }
     bool IsViewVisible() override { return viewVisible; }
-    void ReportLocation(const NullableString& l) override { log.Add("ReportLocation:" + l.value_or("")); }
+    void ReportLocation(const NullableString& l) override {
+        log.Add("ReportLocation:" + l.value_or(""));
+    }
     IVelaLocationManagerService* GetImplementation() override { return this; }
     NullableString GetLocations() override { return std::nullopt; }
     void LevelOfFirstPopupStatus(bool) override {}
@@ -83,7 +85,9 @@ struct FakeBilling : Corvane::Plugins::Vela::IVelaBilling {
     bool IsRestoreInProgress() override { return false; }
     void InitBilling() override { log.Add("InitBilling"); }
     void RestorePurchases() override { log.Add("RestorePurchases"); }
-    void PurchaseItem(const NullableString& id) override { log.Add("PurchaseItem:" + id.value_or("")); }
+    void PurchaseItem(const NullableString& id) override {
+        log.Add("PurchaseItem:" + id.value_or(""));
+    }
     bool IsPurchased(const NullableString& id) override {
         log.Add("IsPurchased:" + id.value_or(""));
         for (const auto& o : owned)
@@ -91,13 +95,18 @@ struct FakeBilling : Corvane::Plugins::Vela::IVelaBilling {
         return false;
     }
     bool IsConsumable(const NullableString&) override { return false; }
-    NullableString GetLocalizedPriceString(const NullableString&) override { return std::string("€1,99"); }
-    NullableString GetISOCurrencySymbol(const NullableString&) override { return std::string("EUR"); }
+    NullableString GetLocalizedPriceString(const NullableString&) override {
+        return std::string("€1,99");
+    }
+    NullableString GetISOCurrencySymbol(const NullableString&) override {
+        return std::string("EUR");
+    }
     double GetPriceInLocalCurrency(const NullableString&) override { return 1.99; }
     void ClearTransactions() override {}
     bool IsNoAdsItem(const NullableString& id) override { return id == "noads"; }
     NullableString GetMainId(const NullableString& id) override { return id; }
-    std::shared_ptr<Corvane::SubscriptionItemInfo> GetSubscriptionInfo(const NullableString&) override {
+    std::shared_ptr<Corvane::SubscriptionItemInfo> GetSubscriptionInfo(
+        const NullableString&) override {
         return nullptr;
     }
 };
@@ -135,27 +144,41 @@ struct FakeAnalytics : Corvane::Plugins::Vela::IVelaAnalytics {
     };
     std::vector<Sent> sent;
     void velaStartedEvent() override {}
-    void LogEvent(int64_t targets, const NullableString& name, const VelaMap& params, bool timed) override {
+    void LogEvent(int64_t targets, const NullableString& name, const VelaMap& params,
+                  bool timed) override {
         sent.push_back({targets, name.value_or(""), params, timed});
     }
     void LogEvent(int64_t, const NullableString&, const VelaMap&, bool, bool) override {}
     void EndLogEvent(const NullableString&, const VelaMap&) override {}
-    void LogTransaction(const NullableString&, const VelaMap&, const VelaMap&, const VelaMap&) override {}
-    VelaMap generateProductsReceived(const VelaMapList&, const VelaMap&, const VelaMapList&) override { return {}; }
-    VelaMap generateProductsSpent(const VelaMapList&, const VelaMap&, const VelaMapList&) override { return {}; }
+    void LogTransaction(const NullableString&, const VelaMap&, const VelaMap&,
+                        const VelaMap&) override {}
+    VelaMap generateProductsReceived(const VelaMapList&, const VelaMap&,
+                                     const VelaMapList&) override {
+        return {};
+    }
+    VelaMap generateProductsSpent(const VelaMapList&, const VelaMap&, const VelaMapList&) override {
+        return {};
+    }
     VelaMap generateItem(int, const NullableString&, const NullableString&) override { return {}; }
-    VelaMap generateVirtualCurrency(int, const NullableString&, const NullableString&) override { return {}; }
-    VelaMap generateRealCurrency(const NullableString&, const NullableString&) override { return {}; }
-    void TutorialStep(bool, int, const NullableString&, const NullableString&, const VelaMap&) override {}
+    VelaMap generateVirtualCurrency(int, const NullableString&, const NullableString&) override {
+        return {};
+    }
+    VelaMap generateRealCurrency(const NullableString&, const NullableString&) override {
+        return {};
+    }
+    void TutorialStep(bool, int, const NullableString&, const NullableString&,
+                      const VelaMap&) override {}
     void ReachedMainScreen(const VelaMap&) override {}
     void LevelUp(const NullableString&, const NullableString&, int, const VelaMap&) override {}
     void LogEvent(const NullableString&, const NullableStringMap&, bool) override {}
     void EndLogEvent(const NullableString&, const NullableStringMap&) override {}
     void LogComplexEvent(const NullableString&, const VelaMap&) override {}
-    void ReportPurchase(const NullableString&, const NullableString&, const NullableString&) override {}
+    void ReportPurchase(const NullableString&, const NullableString&,
+                        const NullableString&) override {}
     bool RequestEngagement(const NullableString&, const VelaMap&) override { return false; }
     IVelaAnalytics* GetImplementation() override { return this; }
-    void MissionStarted(int, const NullableString&, const NullableString&, const VelaMap&) override {}
+    void MissionStarted(int, const NullableString&, const NullableString&,
+                        const VelaMap&) override {}
     void MissionComplete(const VelaMap&) override {}
 };
 
@@ -197,10 +220,14 @@ struct FakeSource : Corvane::VelaServiceSource {
     }
     Corvane::Plugins::Vela::IVelaBilling* GetBilling() override { return billing; }
     Corvane::Plugins::Vela::IVelaRewardedAds* GetRewardedAdsService() override { return rewarded; }
-    Corvane::Plugins::Vela::IVelaLocationManagerService* GetLocationManagerService() override { return locations; }
+    Corvane::Plugins::Vela::IVelaLocationManagerService* GetLocationManagerService() override {
+        return locations;
+    }
     Corvane::Plugins::Vela::IVelaBanners* GetBannersService() override { return banners; }
     Corvane::Plugins::Vela::IVelaRateUs* GetRateUs() override { return rateUs; }
-    Corvane::Plugins::Vela::IVelaCrashTool* GetCrashMonitoringToolService() override { return crashTool; }
+    Corvane::Plugins::Vela::IVelaCrashTool* GetCrashMonitoringToolService() override {
+        return crashTool;
+    }
     Corvane::Plugins::Vela::IVelaAnalytics* GetAnalyticsService() override { return analytics; }
     Corvane::Plugins::Vela::IVelaConsent* GetConsentService() override { return consent; }
 };

@@ -25,7 +25,7 @@ namespace {
 using Corvane::NetworkCheck;
 
 class NetworkCheckTest : public ServicesTest {
-protected:
+  protected:
     NetworkCheck* MakeCheck(const std::string& url) {
         NetworkCheck::_networkCheckUrl = url;
         auto* check = engine::GameObject::Create("Check")->AddComponent<NetworkCheck>();
@@ -49,7 +49,8 @@ TEST_F(NetworkCheckTest, AnyBytesFromTheEndpointMeanOnline) {
         bool connected;
     };
     // The status is not looked at: a 404 with a body still counts.
-    const Case cases[] = {{"/bytes/5", true}, {"/bytes/0", false}, {"/status/404", true}, {"/ok", true}};
+    const Case cases[] = {
+        {"/bytes/5", true}, {"/bytes/0", false}, {"/status/404", true}, {"/ok", true}};
     for (const Case& c : cases) {
         NetworkCheck* check = MakeCheck(server.Url(c.route));
         EXPECT_FALSE(check->HasInternetConnection());  // offline until the first check completes
@@ -128,7 +129,8 @@ TEST_F(NetworkCheckTest, AMissingTemplateIsLoggedAndShowsNothing) {
     Corvane::NoInternetHUD::Show();
     Corvane::LoadingCanvas::Toggle(true);
     engine::Content::SetRoot(root);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "can't find no internet prefab at: NoInternetPrefab"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "can't find no internet prefab at: NoInternetPrefab"));
     EXPECT_EQ(OverlayCount(), 0);
     EXPECT_EQ(engine::World::Get().FindObjectOfType<Corvane::LoadingCanvas>(true), nullptr);
 }
@@ -162,7 +164,8 @@ TEST_F(NetworkCheckTest, TheSpinnerTurnsTwoHundredDegreesPerSecondAtAnyFrameRate
         const float t0 = engine::Time::time;
         const int frames = static_cast<int>(std::lround(1.0 / step));
         Frames(frames);
-        const float turned = std::fmod(spinner->transform()->localEulerAngles().z - start + 720.0f, 360.0f);
+        const float turned =
+            std::fmod(spinner->transform()->localEulerAngles().z - start + 720.0f, 360.0f);
         const float seconds = engine::Time::time - t0;
         EXPECT_NEAR(turned, std::fmod(200.0f * seconds, 360.0f), 0.5f);
         EXPECT_NEAR(seconds, 1.0f, 0.01f);

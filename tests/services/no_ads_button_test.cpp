@@ -15,7 +15,7 @@ using Corvane::NoAdsButton;
 using Corvane::VelaWrapper;
 
 class NoAdsButtonTest : public ServicesTest {
-protected:
+  protected:
     // A button object with the no-ads component, made inactive or active.
     NoAdsButton* MakeButton() {
         engine::GameObject* go = engine::GameObject::Create("NoAds");
@@ -56,7 +56,8 @@ TEST_F(NoAdsButtonTest, ClickableExactlyWhileBillingIsReadyAndTheItemIsNotOwned)
         EXPECT_EQ(b->button.get(), button_);
         EXPECT_EQ(button_->interactable, c.interactable);
         // IsPurchased is asked only while billing is ready.
-        if (!VelaWrapper::Instance()->IsBillingReady()) EXPECT_EQ(billing_.log.Count("IsPurchased:noads"), 0);
+        if (!VelaWrapper::Instance()->IsBillingReady())
+            EXPECT_EQ(billing_.log.Count("IsPurchased:noads"), 0);
     }
 }
 
@@ -102,8 +103,8 @@ TEST_F(NoAdsButtonTest, ASuccessfulPurchaseDisablesTheButtonForGood) {
     billing_.owned = {"noads"};
     Corvane::InAppPurchasableItem item;
     item.id = "noads";
-    Events().onBillingPurchased.Invoke(
-        Corvane::PurchaseIAPResult(item, Corvane::PurchaseIAPResultCode::Success, Corvane::BillerErrors::NO_ERROR));
+    Events().onBillingPurchased.Invoke(Corvane::PurchaseIAPResult(
+        item, Corvane::PurchaseIAPResultCode::Success, Corvane::BillerErrors::NO_ERROR));
     EXPECT_FALSE(button_->interactable);
 }
 

@@ -1,13 +1,12 @@
 // The rate-us decision on Android, iOS and the macOS editor, the popup's three answers and the
 // back key, with a recording rate-us service and with the SDK's own rules service.
-#include "services/rate_us_service.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
 #include "sdk/services/vela_rate_us_service.h"
 #include "services/rate_us_data.h"
 #include "services/rate_us_popup.h"
+#include "services/rate_us_service.h"
 #include "tests/services/services_fixture.h"
 
 namespace servicestest {
@@ -41,7 +40,7 @@ struct OtherScreen : engine::Behaviour, IBackButtonHandler {
 };
 
 class RateUsTest : public ServicesTest {
-protected:
+  protected:
     void SetUp() override {
         ServicesTest::SetUp();
         RateUsService::DidSeePopup = false;
@@ -66,7 +65,8 @@ TEST_F(RateUsTest, PerPlatform) {
     };
     using P = engine::RuntimePlatform;
     const Case cases[] = {
-        // Android: the game's own popup, at most once a run; the SDK is asked about the large point.
+        // Android: the game's own popup, at most once a run; the SDK is asked about the large
+        // point.
         {P::Android, true, true, {"Large"}},
         {P::Android, false, false, {}},  // no service: false on a device, nothing opens
         // iOS and the macOS editor: always the SDK's prompt, never the popup.
@@ -98,7 +98,9 @@ TEST_F(RateUsTest, ThePopupsAnswers) {
         void (RateUsPopup::*answer)();
         std::vector<std::string> calls;
     };
-    const Case cases[] = {{&RateUsPopup::Rate, {"Show:true"}}, {&RateUsPopup::Later, {}}, {&RateUsPopup::Never, {"NeverShow"}}};
+    const Case cases[] = {{&RateUsPopup::Rate, {"Show:true"}},
+                          {&RateUsPopup::Later, {}},
+                          {&RateUsPopup::Never, {"NeverShow"}}};
     for (const Case& c : cases) {
         rateUs_.log.calls.clear();
         RateUsPopup::ShowPopup();

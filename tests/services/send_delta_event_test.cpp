@@ -12,7 +12,7 @@ namespace {
 using Corvane::SendDeltaEvent;
 
 class SendDeltaEventTest : public ServicesTest {
-protected:
+  protected:
     void SetUp() override {
         ServicesTest::SetUp();
         SendDeltaEvent::levelId.clear();
@@ -23,7 +23,9 @@ protected:
 };
 
 // Keys in order with the exact JSON types the analytics service receives.
-std::string Dump(const VelaMap& m) { return m.dump(); }
+std::string Dump(const VelaMap& m) {
+    return m.dump();
+}
 
 TEST_F(SendDeltaEventTest, BothEventsCarryTheirMapsInOrder) {
     source().analytics = &analytics_;
@@ -31,7 +33,8 @@ TEST_F(SendDeltaEventTest, BothEventsCarryTheirMapsInOrder) {
     SendDeltaEvent::ResetRopes();
     for (int i = 0; i < 3; ++i) SendDeltaEvent::AnnounceRope();
     SendDeltaEvent::LogMissionStarted("7");
-    SendDeltaEvent::LogMissionCompleted("7", /*_tryCounter=*/99, /*_useHint=*/1, /*_skippedLevel=*/0, /*_pullCount=*/12);
+    SendDeltaEvent::LogMissionCompleted("7", /*_tryCounter=*/99, /*_useHint=*/1,
+                                        /*_skippedLevel=*/0, /*_pullCount=*/12);
 
     struct Expected {
         const char* name;
@@ -83,8 +86,9 @@ TEST_F(SendDeltaEventTest, WithoutAnAnalyticsServiceEachEventOnlyWarns) {
 TEST_F(SendDeltaEventTest, TheDebugFormatterWritesOneBlock) {
     SendDeltaEvent::levelId = "3";
     SendDeltaEvent::OutputEvent("missionStarted", SendDeltaEvent::MissionStartedParams());
-    EXPECT_TRUE(log.Contains("#### Event::missionStarted\n\tmissionType::levels\n\tmissionID::3\n\tmissionName::3\n"
-                             "\tmissionStartedType::new\n\tisTutorial::False\n"));
+    EXPECT_TRUE(log.Contains(
+        "#### Event::missionStarted\n\tmissionType::levels\n\tmissionID::3\n\tmissionName::3\n"
+        "\tmissionStartedType::new\n\tisTutorial::False\n"));
 }
 
 }  // namespace

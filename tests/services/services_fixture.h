@@ -4,13 +4,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include "cosmetics/back_button_service.h"
 #include "cosmetics/quit_pop_up.h"
@@ -33,7 +32,7 @@
 namespace servicestest {
 
 class ServicesTest : public enginetest::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::Application::Reset();
@@ -71,9 +70,13 @@ protected:
         ASSERT_NE(events, nullptr);
         ASSERT_TRUE(events->gameObject()->SendMessage("OnVelaReady"));
     }
-    Corvane::Plugins::Vela::VelaEventSystem& Events() { return *Corvane::Plugins::Vela::VelaEventSystem::Instance(); }
+    Corvane::Plugins::Vela::VelaEventSystem& Events() {
+        return *Corvane::Plugins::Vela::VelaEventSystem::Instance();
+    }
 
-    void SetOnline(bool online) { Corvane::VelaWrapper::Instance()->networkCheck()->_isConnected = online; }
+    void SetOnline(bool online) {
+        Corvane::VelaWrapper::Instance()->networkCheck()->_isConnected = online;
+    }
 
     // No-connection overlays alive now (Hide destroys at the end of the frame).
     static int OverlayCount() {

@@ -22,7 +22,7 @@ namespace servicestest {
 namespace {
 
 class SimulatedAdOverlayTest : public ServicesTest {
-protected:
+  protected:
     void SetUp() override {
         ServicesTest::SetUp();
         plugin_ = engine::SimulatedAdsPlugin::Install({engine::SimulatedAdsMode::Simulate, 60.0});
@@ -44,7 +44,9 @@ protected:
         }
         return done();
     }
-    bool PanelShown() const { return overlay_->panel.get() && overlay_->panel->activeInHierarchy(); }
+    bool PanelShown() const {
+        return overlay_->panel.get() && overlay_->panel->activeInHierarchy();
+    }
 
     std::shared_ptr<engine::SimulatedAdsPlugin> plugin_;
     Corvane::SimulatedAdOverlay* overlay_ = nullptr;

@@ -27,7 +27,7 @@ std::optional<T> Value(const engine::Promise<T>& p) {
 }
 
 class VelaWrapperTest : public ServicesTest {
-protected:
+  protected:
     VelaWrapper* wrapper() { return VelaWrapper::Instance(); }
     // Setup and the SDK's ready event, as the title screen sees them.
     void SetUpReady() {
@@ -75,9 +75,9 @@ TEST_F(VelaWrapperTest, EveryShortcutShowsItsLocationByName) {
         (wrapper()->*shortcut)();
         EXPECT_TRUE(log.Contains(std::string("VelaWrapper ShowLocation ") + name)) << name;
         // Reported twice (the readiness check and just before the show), then shown.
-        const std::vector<std::string> expected = {std::string("ReportLocation:") + name,
-                                                   std::string("IsLocationReady:") + name,
-                                                   std::string("ReportLocation:") + name, std::string("Show:") + name};
+        const std::vector<std::string> expected = {
+            std::string("ReportLocation:") + name, std::string("IsLocationReady:") + name,
+            std::string("ReportLocation:") + name, std::string("Show:") + name};
         EXPECT_EQ(locations_.log.calls, expected) << name;
     }
     EXPECT_EQ(VelaWrapper::LocationName(Location::sessionStart), "sessionStart");
@@ -111,10 +111,13 @@ TEST_F(VelaWrapperTest, AbsentServicesGiveTheirDefinedResults) {
         engine::RuntimePlatform platform;
         bool expected;
     };
-    for (const Case c : {Case{engine::RuntimePlatform::Android, false}, Case{engine::RuntimePlatform::IPhonePlayer, false},
-                         Case{engine::RuntimePlatform::OSXEditor, true}, Case{engine::RuntimePlatform::WindowsEditor, false}}) {
+    for (const Case c : {Case{engine::RuntimePlatform::Android, false},
+                         Case{engine::RuntimePlatform::IPhonePlayer, false},
+                         Case{engine::RuntimePlatform::OSXEditor, true},
+                         Case{engine::RuntimePlatform::WindowsEditor, false}}) {
         engine::Application::platform = c.platform;
-        EXPECT_EQ(w->RequestRateUsLargeSatisfactionPoint(), c.expected) << engine::RuntimePlatformName(c.platform);
+        EXPECT_EQ(w->RequestRateUsLargeSatisfactionPoint(), c.expected)
+            << engine::RuntimePlatformName(c.platform);
     }
 }
 
@@ -143,17 +146,76 @@ TEST_F(VelaWrapperTest, ShowLocationOutcomes) {
     };
     const Case cases[] = {
         // A failure settles through the same path as a closed event: touches are unblocked.
-        {"debug flag, dev build", true, true, true, true, true, 1,
-         "VelaWrapper ShowLocation failed, debug disable ads flag is on", false, {false}},
-        {"debug flag, release build", false, true, true, true, true, 1,
-         "VelaLocationManagerProvider : attempting to show preLevel", std::nullopt, {true}},
-        {"not ready", false, false, false, true, true, 1, "VelaWrapper ShowLocation !IsVelaReady", false, {false}},
-        {"no service", false, false, true, false, true, 1, "VelaWrapper ShowLocation locationService is null", false, {false}},
-        {"location not ready", false, false, true, true, false, 1, "VelaWrapper ShowLocation !IsLocationReady", false, {false}},
-        {"no source", false, false, true, true, true, 0, "VelaLocationManagerProvider - no source for location:preLevel",
-         false, {false}},
-        {"shown", false, false, true, true, true, 42, "VelaLocationManagerProvider : attempting to show preLevel",
-         std::nullopt, {true}},
+        {"debug flag, dev build",
+         true,
+         true,
+         true,
+         true,
+         true,
+         1,
+         "VelaWrapper ShowLocation failed, debug disable ads flag is on",
+         false,
+         {false}},
+        {"debug flag, release build",
+         false,
+         true,
+         true,
+         true,
+         true,
+         1,
+         "VelaLocationManagerProvider : attempting to show preLevel",
+         std::nullopt,
+         {true}},
+        {"not ready",
+         false,
+         false,
+         false,
+         true,
+         true,
+         1,
+         "VelaWrapper ShowLocation !IsVelaReady",
+         false,
+         {false}},
+        {"no service",
+         false,
+         false,
+         true,
+         false,
+         true,
+         1,
+         "VelaWrapper ShowLocation locationService is null",
+         false,
+         {false}},
+        {"location not ready",
+         false,
+         false,
+         true,
+         true,
+         false,
+         1,
+         "VelaWrapper ShowLocation !IsLocationReady",
+         false,
+         {false}},
+        {"no source",
+         false,
+         false,
+         true,
+         true,
+         true,
+         0,
+         "VelaLocationManagerProvider - no source for location:preLevel",
+         false,
+         {false}},
+        {"shown",
+         false,
+         false,
+         true,
+         true,
+         true,
+         42,
+         "VelaLocationManagerProvider : attempting to show preLevel",
+         std::nullopt,
+         {true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,8 +241,10 @@ TEST_F(VelaWrapperTest, ShowLocationOutcomes) {
         EXPECT_EQ(blockTouches_, c.blockTouches);
         if (c.service && c.ready && !(c.devBuild && c.debugDisableAd))
             EXPECT_TRUE(log.Contains("VelaLocationManagerProvider.Show for location preLevel"));
-        if (c.showResult != 0 && c.locationReady && c.service && c.ready && !(c.devBuild && c.debugDisableAd))
-            EXPECT_EQ(crashTool.crumbs, std::vector<std::string>{"Vela.LocationManager.ShowLocation: preLevel"});
+        if (c.showResult != 0 && c.locationReady && c.service && c.ready &&
+            !(c.devBuild && c.debugDisableAd))
+            EXPECT_EQ(crashTool.crumbs,
+                      std::vector<std::string>{"Vela.LocationManager.ShowLocation: preLevel"});
     }
 }
 
@@ -209,7 +273,8 @@ TEST_F(VelaWrapperTest, LocationEventsSettleTheCurrentRequestOnce) {
 
     engine::Promise<bool> failed = wrapper()->ShowLocation(Location::achievementWon, true);
     Events().onShownFailedEvent.Invoke(std::string("achievementWon"), 0);
-    EXPECT_TRUE(log.Contains("VelaEvents_onLocationFailedEvent _showLocationPromise.CurState=Pending"));
+    EXPECT_TRUE(
+        log.Contains("VelaEvents_onLocationFailedEvent _showLocationPromise.CurState=Pending"));
     EXPECT_EQ(Value(failed), false);
 
     Events().onShownEvent.Invoke(std::string("achievementWon"), 0);
@@ -368,8 +433,8 @@ TEST_F(VelaWrapperTest, TwoSetupCallsDeliverEveryEventTwice) {
     buy.Done([&](const PurchaseResult&) { ++settled; });
     Corvane::InAppPurchasableItem item;
     item.id = "noads";
-    Events().onBillingPurchased.Invoke(
-        Corvane::PurchaseIAPResult(item, Corvane::PurchaseIAPResultCode::Success, Corvane::BillerErrors::NO_ERROR));
+    Events().onBillingPurchased.Invoke(Corvane::PurchaseIAPResult(
+        item, Corvane::PurchaseIAPResultCode::Success, Corvane::BillerErrors::NO_ERROR));
     EXPECT_EQ(settled, 1);
     EXPECT_EQ(Value(buy), PurchaseResult("noads", true));
 
@@ -418,7 +483,8 @@ TEST_F(VelaWrapperTest, PurchaseOnline) {
         if (c.event) {
             Corvane::InAppPurchasableItem item;
             item.id = "noads";
-            Events().onBillingPurchased.Invoke(Corvane::PurchaseIAPResult(item, *c.event, Corvane::BillerErrors::UNKNOWN));
+            Events().onBillingPurchased.Invoke(
+                Corvane::PurchaseIAPResult(item, *c.event, Corvane::BillerErrors::UNKNOWN));
         }
         EXPECT_EQ(Value(p), c.result);
         EXPECT_EQ(OverlayCount(), 0);
@@ -435,14 +501,47 @@ TEST_F(VelaWrapperTest, RestoreOnlineAndOffline) {
         std::vector<const char*> lines;
     };
     const Case cases[] = {
-        {"offline, quiet", false, true, false, std::nullopt, PurchaseResult(std::nullopt, false), 0, {}},
-        {"offline, with the overlay", false, true, true, std::nullopt, PurchaseResult(std::nullopt, false), 1, {}},
-        {"online, no billing", true, false, true, std::nullopt, PurchaseResult(std::nullopt, false), 0,
+        {"offline, quiet",
+         false,
+         true,
+         false,
+         std::nullopt,
+         PurchaseResult(std::nullopt, false),
+         0,
+         {}},
+        {"offline, with the overlay",
+         false,
+         true,
+         true,
+         std::nullopt,
+         PurchaseResult(std::nullopt, false),
+         1,
+         {}},
+        {"online, no billing",
+         true,
+         false,
+         true,
+         std::nullopt,
+         PurchaseResult(std::nullopt, false),
+         0,
          {"Vela Wrapper::Requesting Restore Purchase", "Vela Wrapper::Billing Services::Null"}},
-        {"online, billing pending", true, true, true, std::nullopt, std::nullopt, 0,
+        {"online, billing pending",
+         true,
+         true,
+         true,
+         std::nullopt,
+         std::nullopt,
+         0,
          {"Vela Wrapper::Requesting Restore Purchase", "Vela Wrapper::Restoring Purchases"}},
         {"online, restored", true, true, true, true, PurchaseResult(std::nullopt, true), 0, {}},
-        {"online, not restored", true, true, true, false, PurchaseResult(std::nullopt, false), 0, {}},
+        {"online, not restored",
+         true,
+         true,
+         true,
+         false,
+         PurchaseResult(std::nullopt, false),
+         0,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
