@@ -26,7 +26,8 @@ ENGINE_REGISTER_COMPONENT(Canvas);
 float Canvas::scaleFactor() const {
     const Canvas* root = rootCanvas();
     if (!root) root = this;
-    if (auto* scaler = root->GetComponent<CanvasScaler>(); scaler && scaler->enabled()) {
+    UiParts scratch;
+    if (CanvasScaler* scaler = UiParts::Of(root->gameObject(), scratch).scaler; scaler && scaler->enabled()) {
         float s = scaler->ComputeScaleFactor(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
         return s > 0 ? s : 1.0f;
     }
@@ -34,15 +35,19 @@ float Canvas::scaleFactor() const {
 }
 
 bool Canvas::isRootCanvas() const {
-    for (Transform* t = transform()->parent(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return false;
+    for (Transform* t = transform()->parent(); t; t = t->parent()) {
+        UiParts scratch;
+        if (Canvas* c = UiParts::Of(t->gameObject(), scratch).canvas; c && c->enabled()) return false;
+    }
     return true;
 }
 
 Canvas* Canvas::rootCanvas() const {
     Canvas* root = const_cast<Canvas*>(this);
-    for (Transform* t = transform()->parent(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) root = c;
+    for (Transform* t = transform()->parent(); t; t = t->parent()) {
+        UiParts scratch;
+        if (Canvas* c = UiParts::Of(t->gameObject(), scratch).canvas; c && c->enabled()) root = c;
+    }
     return root;
 }
 
@@ -74,6 +79,7 @@ void Canvas::ForceUpdateCanvases() {
 
 void Canvas::OnEnable() {
     enableSerial_ = ++g_enableSerial;
+    rectTransform()->SyncSubtree();  // on the screen from the start, before the first layout pass
     auto& reg = Registry();
     for (auto& c : reg)
         if (c.get() == this) return;

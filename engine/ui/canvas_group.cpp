@@ -9,15 +9,16 @@
 #include "engine/core/transform.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
 ENGINE_REGISTER_COMPONENT(CanvasGroup);
 
 CanvasGroup::State CanvasGroup::Apply(const GameObject* go, State s) {
-    for (auto& c : go->components()) {
-        auto* g = dynamic_cast<CanvasGroup*>(c.get());
-        if (!g || !g->enabled()) continue;
+    UiParts scratch;
+    for (CanvasGroup* g : UiParts::Of(go, scratch).groups) {
+        if (!g->enabled()) continue;
         if (g->ignoreParentGroups) s = State{};
         s.alpha *= g->alpha;
         s.interactable = s.interactable && g->interactable;
@@ -32,8 +33,9 @@ CanvasGroup::State CanvasGroup::Combined(const GameObject* go) {
         const GameObject* o = t->gameObject();
         chain.push_back(o);
         bool stops = false;
-        for (auto& c : o->components())
-            if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled() && g->ignoreParentGroups) stops = true;
+        UiParts scratch;
+        for (CanvasGroup* g : UiParts::Of(o, scratch).groups)
+            if (g->enabled() && g->ignoreParentGroups) stops = true;
         if (stops) break;
     }
     State s;

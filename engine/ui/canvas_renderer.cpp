@@ -10,6 +10,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/i_clipper.h"
 #include "engine/ui/mask.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_raycaster.h"
 
 namespace engine {
@@ -19,16 +20,16 @@ int g_graphics = 0;
 void DrawNode(RenderDevice& device, const Transform* t, CanvasGroup::State parent, bool root) {
     const GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
-    if (!root) {
-        if (auto* c = go->GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting) return;  // its own layer
-    }
+    UiParts scratch;
+    const UiParts& parts = UiParts::Of(go, scratch);
+    if (!root && parts.canvas && parts.canvas->enabled() && parts.canvas->overrideSorting) return;  // its own layer
     CanvasGroup::State s = CanvasGroup::Apply(go, parent);
     if (s.alpha <= 0) return;  // nothing below can show
-    const Mask* mask = go->GetComponent<Mask>();
+    const Mask* mask = parts.mask;
     bool hideGraphic = mask && mask->enabled() && !mask->showMaskGraphic;
     int pushed = 0;
-    for (auto& comp : go->components()) {
-        if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled() && !hideGraphic) {
+    for (Graphic* g : parts.graphics) {
+        if (g->enabled() && !hideGraphic) {
             try {
                 g->Draw(device, s.alpha);
             } catch (const std::exception& e) {
@@ -37,8 +38,8 @@ void DrawNode(RenderDevice& device, const Transform* t, CanvasGroup::State paren
             ++g_graphics;
         }
     }
-    for (auto& comp : go->components()) {
-        if (auto* clipper = dynamic_cast<IClipper*>(comp.get()); clipper && clipper->clipping()) {
+    for (auto& [owner, clipper] : parts.clippers) {
+        if (clipper->clipping()) {
             device.PushClipRect(clipper->clipScreenRect());
             ++pushed;
         }

@@ -10,10 +10,10 @@
 namespace engine {
 
 bool Graphic::ContainsScreenPoint(Vec2 p) const {
+    // The layout pass keeps the Transforms in sync; hit tests run often and do not re-sync.
     RectTransform* rt = rectTransform();
-    rt->SyncTransform();
     Vec3 local = transform()->InverseTransformPoint(Vec3{p.x, p.y, transform()->position().z});
-    return RectContainsInclusive(rt->rect(), {local.x, local.y});
+    return RectContainsInclusive(rt->syncedRect(), {local.x, local.y});
 }
 
 void Graphic::CrossFadeColor(Color target, float duration) {

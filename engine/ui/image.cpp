@@ -40,10 +40,11 @@ void Image::SetNativeSize() {
     rt->SetSizeDelta(n);
 }
 
-void Image::BuildMesh(UiMesh& out) const {
+void Image::BuildMesh(UiMesh& out) const { BuildMeshIn(rectTransform()->rect(), out); }
+
+void Image::BuildMeshIn(Rect r, UiMesh& out) const {
     out.Clear();
     RectTransform* rt = rectTransform();
-    Rect r = rt->rect();
     Rect uv = sprite.valid() ? sprite.uvRect() : Rect{0, 0, 1, 1};
     Vec2 native = nativeSize();
     float multiplier = pixelsPerUnitMultiplier > 0 ? pixelsPerUnitMultiplier : 1;
@@ -82,7 +83,7 @@ void Image::BuildMesh(UiMesh& out) const {
 void Image::Draw(RenderDevice& device, float alpha) {
     Color c = DrawColor(alpha);
     if (c.a <= 0) return;
-    BuildMesh(mesh_);
+    BuildMeshIn(rectTransform()->syncedRect(), mesh_);
     if (mesh_.empty()) return;
     Transform* t = transform();
 
@@ -96,7 +97,7 @@ void Image::Draw(RenderDevice& device, float alpha) {
             Vec2 n = nativeSize();
             pixels = std::max(n.x, n.y) * scale / std::max(pixelsPerUnitMultiplier, 0.01f);
         } else {
-            Rect r = rectTransform()->rect();
+            const Rect& r = rectTransform()->syncedRect();
             pixels = std::max(r.width, r.height) * scale;
         }
         texture = sprite.TextureForPixels(std::max(1.0f, pixels));

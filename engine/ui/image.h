@@ -50,6 +50,7 @@ public:
     void VisitFields(FieldVisitor& visitor) override;
 
 private:
+    void BuildMeshIn(Rect rect, UiMesh& out) const;
     UiMesh mesh_;  // reused between frames
 };
 

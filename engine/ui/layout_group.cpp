@@ -39,7 +39,7 @@ std::vector<RectTransform*> LayoutGroup::rectChildren() const {
     for (Transform* child : transform()->children()) {
         GameObject* go = child->gameObject();
         if (!go->activeInHierarchy()) continue;
-        auto* rt = go->GetComponent<RectTransform>();
+        auto* rt = RectTransform::Of(go);
         if (!rt || LayoutUtility::IgnoresLayout(rt)) continue;
         out.push_back(rt);
     }

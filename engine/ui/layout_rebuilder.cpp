@@ -14,11 +14,12 @@ namespace {
 void LayoutAxis(Transform* t, int axis) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
-    if (go->GetComponent<RectTransform>()) {
-        for (auto& c : go->components())
-            if (auto* f = dynamic_cast<ContentSizeFitter*>(c.get()); f && f->enabled()) f->SetLayout(axis);
-        for (auto& c : go->components())
-            if (auto* g = dynamic_cast<LayoutGroup*>(c.get()); g && g->enabled()) g->SetLayout(axis);
+    if (RectTransform* rt = RectTransform::Of(go)) {
+        const UiParts& parts = rt->parts();
+        for (ContentSizeFitter* f : parts.fitters)
+            if (f->enabled()) f->SetLayout(axis);
+        for (LayoutGroup* g : parts.layoutGroups)
+            if (g->enabled()) g->SetLayout(axis);
     }
     for (Transform* child : t->children()) LayoutAxis(child, axis);
 }

@@ -15,10 +15,8 @@ float Pick(const RectTransform* rt, Getter get) {
     float value = 0;
     int priority = -1000000;
     bool found = false;
-    for (auto& c : rt->gameObject()->components()) {
-        auto* e = dynamic_cast<ILayoutElement*>(c.get());
-        if (!e) continue;
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->enabled()) continue;
+    for (auto& [b, e] : rt->parts().layoutElements) {
+        if (b && !b->enabled()) continue;
         float v = get(*e);
         if (v < 0) continue;
         int p = e->layoutPriority();
@@ -52,10 +50,8 @@ float LayoutUtility::GetFlexibleSize(const RectTransform* rt, int axis) {
 }
 
 bool LayoutUtility::IgnoresLayout(const RectTransform* rt) {
-    for (auto& c : rt->gameObject()->components()) {
-        auto* i = dynamic_cast<ILayoutIgnorer*>(c.get());
-        if (!i) continue;
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->enabled()) continue;
+    for (auto& [b, i] : rt->parts().ignorers) {
+        if (b && !b->enabled()) continue;
         if (i->ignoreLayout()) return true;
     }
     return false;

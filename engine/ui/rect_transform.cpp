@@ -9,12 +9,29 @@
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/content_size_fitter.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/i_clipper.h"
+#include "engine/ui/i_layout_element.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/ui_behaviour.h"
 #include "engine/ui/ui_types.h"
+
+#include <unordered_map>
 
 namespace engine {
 namespace {
 int g_layoutBatch = 0;
+
+// GameObject → its RectTransform. Entries are added on lookup and removed by the RectTransform's
+// destructor, so they never outlive either side.
+std::unordered_map<const GameObject*, RectTransform*>& Index() {
+    static std::unordered_map<const GameObject*, RectTransform*> index;
+    return index;
+}
 
 Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 }  // namespace
@@ -26,8 +43,59 @@ void UIBehaviour::Awake() { RectTransform::Ensure(gameObject()); }
 
 RectTransform* RectTransform::Ensure(GameObject* go) {
     if (!go) return nullptr;
-    if (auto* rt = go->GetComponent<RectTransform>()) return rt;
+    if (auto* rt = Of(go)) return rt;
     return go->AddComponent<RectTransform>();
+}
+
+RectTransform* RectTransform::Of(const GameObject* go) {
+    if (!go) return nullptr;
+    auto& index = Index();
+    if (auto it = index.find(go); it != index.end()) return it->second;
+    auto* rt = go->GetComponent<RectTransform>();
+    if (rt) index[go] = rt;
+    return rt;
+}
+
+RectTransform::~RectTransform() {
+    if (GameObject* go = gameObject()) {
+        auto& index = Index();
+        if (auto it = index.find(go); it != index.end() && it->second == this) index.erase(it);
+    }
+}
+
+void UiParts::Collect(const GameObject* go, UiParts& out) {
+    out = UiParts{};
+    for (auto& c : go->components()) {
+        Component* comp = c.get();
+        auto* b = dynamic_cast<Behaviour*>(comp);
+        if (!b) continue;  // every UI part is a behaviour
+        if (auto* canvas = dynamic_cast<Canvas*>(b); canvas && !out.canvas) out.canvas = canvas;
+        if (auto* m = dynamic_cast<Mask*>(b); m && !out.mask) out.mask = m;
+        if (auto* sc = dynamic_cast<CanvasScaler*>(b); sc && !out.scaler) out.scaler = sc;
+        if (auto* g = dynamic_cast<CanvasGroup*>(b)) out.groups.push_back(g);
+        if (auto* g = dynamic_cast<Graphic*>(b)) out.graphics.push_back(g);
+        if (auto* cl = dynamic_cast<IClipper*>(b)) out.clippers.push_back({b, cl});
+        if (auto* f = dynamic_cast<ContentSizeFitter*>(b)) out.fitters.push_back(f);
+        if (auto* l = dynamic_cast<LayoutGroup*>(b)) out.layoutGroups.push_back(l);
+        if (auto* e = dynamic_cast<ILayoutElement*>(b)) out.layoutElements.push_back({b, e});
+        if (auto* i = dynamic_cast<ILayoutIgnorer*>(b)) out.ignorers.push_back({b, i});
+    }
+    const auto& list = go->components();
+    out.count_ = list.size();
+    out.lastId_ = list.empty() ? 0 : list.back()->GetInstanceID();
+}
+
+const UiParts& UiParts::Of(const GameObject* go, UiParts& scratch) {
+    if (RectTransform* rt = RectTransform::Of(go)) return rt->parts();
+    Collect(go, scratch);
+    return scratch;
+}
+
+const UiParts& RectTransform::parts() const {
+    const auto& list = gameObject()->components();
+    uint64_t lastId = list.empty() ? 0 : list.back()->GetInstanceID();
+    if (parts_.count_ != list.size() || parts_.lastId_ != lastId) UiParts::Collect(gameObject(), parts_);
+    return parts_;
 }
 
 void RectTransform::BeginLayoutBatch() { ++g_layoutBatch; }
@@ -83,19 +151,29 @@ void RectTransform::SetOffsetMax(Vec2 v) {
 }
 
 RectTransform* RectTransform::parentRectTransform() const {
-    for (Transform* t = transform()->parent(); t; t = t->parent())
-        if (auto* rt = t->gameObject()->GetComponent<RectTransform>()) return rt;
+    Transform* parent = transform()->parent();
+    if (parent && parent == parentKey_)
+        if (RectTransform* cached = parentRt_.get()) return cached;
+    for (Transform* t = parent; t; t = t->parent())
+        if (auto* rt = Of(t->gameObject())) {
+            // Remembered only when it sits on the direct parent, which the next call can check.
+            if (t == parent) {
+                parentKey_ = parent;
+                parentRt_ = rt;
+            }
+            return rt;
+        }
     return nullptr;
 }
 
 Canvas* RectTransform::canvas() const {
-    for (Transform* t = transform(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) return c;
+    for (const RectTransform* rt = this; rt; rt = rt->parentRectTransform())
+        if (Canvas* c = rt->parts().canvas; c && c->enabled()) return c;
     return nullptr;
 }
 
 bool RectTransform::isRootCanvasRect() const {
-    auto* c = gameObject()->GetComponent<Canvas>();
+    Canvas* c = parts().canvas;
     return c && c->enabled() && c->isRootCanvas();
 }
 
@@ -104,25 +182,33 @@ Rect RectTransform::parentRect() const {
     return {};
 }
 
-Vec2 RectTransform::size() const {
-    if (isRootCanvasRect()) {
-        float s = gameObject()->GetComponent<Canvas>()->scaleFactor();
+Vec2 RectTransform::SizeIn(const Rect& pr, bool rootCanvas) const {
+    if (rootCanvas) {
+        float s = parts().canvas->scaleFactor();
         return {static_cast<float>(Screen::width) / s, static_cast<float>(Screen::height) / s};
     }
-    Rect pr = parentRect();
     Vec2 span = Mul(anchorMax_ - anchorMin_, Vec2{pr.width, pr.height});
     return span + sizeDelta_;
 }
 
-Rect RectTransform::rect() const {
-    Vec2 s = size();
+Rect RectTransform::RectIn(const Rect& pr, bool rootCanvas) const {
+    Vec2 s = SizeIn(pr, rootCanvas);
     // A root canvas is centred on the screen whatever its pivot says.
-    Vec2 p = isRootCanvasRect() ? Vec2{0.5f, 0.5f} : pivot_;
+    Vec2 p = rootCanvas ? Vec2{0.5f, 0.5f} : pivot_;
     return {-p.x * s.x, -p.y * s.y, s.x, s.y};
 }
 
-Vec2 RectTransform::ComputedLocalPosition() const {
-    Rect pr = parentRect();
+Vec2 RectTransform::size() const {
+    bool root = isRootCanvasRect();
+    return SizeIn(root ? Rect{} : parentRect(), root);
+}
+
+Rect RectTransform::rect() const {
+    bool root = isRootCanvasRect();
+    return RectIn(root ? Rect{} : parentRect(), root);
+}
+
+Vec2 RectTransform::ComputedLocalPosition(const Rect& pr) const {
     Vec2 prMin{pr.x, pr.y}, prSize{pr.width, pr.height};
     Vec2 aMin = prMin + Mul(anchorMin_, prSize);
     Vec2 aMax = prMin + Mul(anchorMax_, prSize);
@@ -138,10 +224,10 @@ void RectTransform::AbsorbExternalMove() const {
     }
 }
 
-void RectTransform::SyncSelf() const {
+Rect RectTransform::SyncWith(const Rect& pr) const {
     Transform* t = transform();
     if (isRootCanvasRect()) {
-        float s = gameObject()->GetComponent<Canvas>()->scaleFactor();
+        float s = parts().canvas->scaleFactor();
         Vec3 centre{Screen::width * 0.5f, Screen::height * 0.5f, t->position().z};
         if (!t->parent()) {
             t->SetLocalPosition(centre);
@@ -154,39 +240,50 @@ void RectTransform::SyncSelf() const {
             t->SetLocalScale({parentScale.x != 0 ? s / parentScale.x : s, parentScale.y != 0 ? s / parentScale.y : s, 1});
         }
         synced_ = true;
-        return;
+        syncedRect_ = RectIn(pr, true);
+        return syncedRect_;
     }
     AbsorbExternalMove();
-    Vec2 lp = ComputedLocalPosition();
+    Vec2 lp = ComputedLocalPosition(pr);
     float z = t->localPosition().z;
     t->SetLocalPosition({lp.x, lp.y, z});
     written_ = lp;
     synced_ = true;
+    syncedRect_ = RectIn(pr, false);
+    return syncedRect_;
 }
 
 void RectTransform::SyncTransform() const {
-    // Top-down: a Transform's world pose depends on its ancestors' local poses.
-    RectTransform* chain[64];
+    // Top-down: a Transform's world pose depends on its ancestors' local poses, and each rectangle
+    // on its parent's.
+    const RectTransform* chain[64];
     int n = 0;
-    for (const RectTransform* rt = this; rt && n < 64; rt = rt->parentRectTransform()) chain[n++] = const_cast<RectTransform*>(rt);
-    for (int i = n - 1; i >= 0; --i) chain[i]->SyncSelf();
+    for (const RectTransform* rt = this; rt && n < 64; rt = rt->parentRectTransform()) chain[n++] = rt;
+    Rect pr = chain[n - 1]->parentRect();
+    for (int i = n - 1; i >= 0; --i) pr = chain[i]->SyncWith(pr);
 }
 
-void RectTransform::SyncSubtree() const {
-    SyncSelf();
+void RectTransform::SyncSubtree() const { SyncTree(parentRect()); }
+
+void RectTransform::SyncTree(const Rect& pr) const {
+    Rect own = SyncWith(pr);
     for (Transform* child : transform()->children()) {
-        if (auto* rt = child->gameObject()->GetComponent<RectTransform>()) {
-            rt->SyncSubtree();
+        if (auto* rt = Of(child->gameObject())) {
+            rt->SyncTree(own);
         } else {
             // A plain object between rectangles: its children still lay out from the nearest rectangle.
             for (Transform* grandChild : child->children())
-                if (auto* g = grandChild->gameObject()->GetComponent<RectTransform>()) g->SyncSubtree();
+                if (auto* g = Of(grandChild->gameObject())) g->SyncTree(own);
         }
     }
 }
 
 void RectTransform::Changed() {
-    if (g_layoutBatch == 0) SyncSubtree();
+    if (g_layoutBatch > 0) return;
+    // Ancestors first: a rectangle made under a canvas that has not been laid out yet must still
+    // land where it shows.
+    if (RectTransform* parent = parentRectTransform()) parent->SyncTransform();
+    SyncSubtree();
 }
 
 void RectTransform::GetLocalCorners(Vec3 corners[4]) const {

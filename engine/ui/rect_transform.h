@@ -15,14 +15,55 @@
 // screen pixels — the space of Input::mousePosition() and the render device.
 #pragma once
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/object_ptr.h"
 #include "engine/platform/screen.h"
 
 namespace engine {
 
 class Canvas;
+class CanvasGroup;
+class CanvasScaler;
+class ContentSizeFitter;
 class GameObject;
+class Graphic;
+class IClipper;
+class ILayoutElement;
+class ILayoutIgnorer;
+class LayoutGroup;
+class Mask;
+
+// The UI components of one object, found once and kept until its component list changes, so
+// the per-frame walks (layout, drawing, the pointer) do not search every component every time.
+struct UiParts {
+    Canvas* canvas = nullptr;  // the first Canvas
+    CanvasScaler* scaler = nullptr;
+    Mask* mask = nullptr;
+    std::vector<CanvasGroup*> groups;
+    std::vector<Graphic*> graphics;
+    std::vector<std::pair<Behaviour*, IClipper*>> clippers;
+    std::vector<ContentSizeFitter*> fitters;
+    std::vector<LayoutGroup*> layoutGroups;
+    std::vector<std::pair<Behaviour*, ILayoutElement*>> layoutElements;  // behaviour null: always on
+    std::vector<std::pair<Behaviour*, ILayoutIgnorer*>> ignorers;
+
+    // Scans `go` (objects without a RectTransform use this directly).
+    static void Collect(const GameObject* go, UiParts& out);
+    // The cached parts of an object with a RectTransform, else a scan into `scratch`.
+    static const UiParts& Of(const GameObject* go, UiParts& scratch);
+
+private:
+    friend class RectTransform;
+    // What the list looked like when scanned: its length and the id of its last component. Ids
+    // are never reused, so any removal or addition changes one of them.
+    size_t count_ = static_cast<size_t>(-1);
+    uint64_t lastId_ = 0;
+};
 
 class RectTransform : public Component {
     ENGINE_COMPONENT(RectTransform)
@@ -79,9 +120,16 @@ public:
     void SyncTransform() const;
     // Writes this object's and every descendant's pivot position into their Transforms.
     void SyncSubtree() const;
+    // The rectangle as of the last sync (what is on screen): the draw and pointer walks use it.
+    const Rect& syncedRect() const { return syncedRect_; }
 
     // The object's RectTransform, added when it has none.
     static RectTransform* Ensure(GameObject* go);
+    // The object's RectTransform or null (a quick lookup: the walks call it for every object).
+    static RectTransform* Of(const GameObject* go);
+    // The UI components on this object (see UiParts).
+    const UiParts& parts() const;
+    ~RectTransform() override;
 
     // While a layout batch is open, setters do not sync the subtree at once; the layout pass
     // syncs everything when it ends.
@@ -92,9 +140,13 @@ public:
 
 private:
     void Changed();
-    void SyncSelf() const;
+    // Sync steps given the parent's rectangle (so a subtree sync computes each rectangle once).
+    Rect SyncWith(const Rect& parentRect) const;
+    void SyncTree(const Rect& parentRect) const;
+    Vec2 SizeIn(const Rect& parentRect, bool rootCanvas) const;
+    Rect RectIn(const Rect& parentRect, bool rootCanvas) const;
     void AbsorbExternalMove() const;
-    Vec2 ComputedLocalPosition() const;
+    Vec2 ComputedLocalPosition(const Rect& parentRect) const;
 
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};
@@ -104,6 +156,10 @@ private:
     // What the last sync wrote into localPosition, to tell outside moves apart.
     mutable Vec2 written_{};
     mutable bool synced_ = false;
+    mutable UiParts parts_;
+    mutable Rect syncedRect_{};
+    mutable const Transform* parentKey_ = nullptr;
+    mutable ObjectPtr<RectTransform> parentRt_;
 };
 
 }  // namespace engine

@@ -23,7 +23,6 @@ Font Text::resolvedFont() const {
 }
 
 float Text::PixelScale() const {
-    rectTransform()->SyncTransform();
     float s = std::fabs(transform()->lossyScale().y);
     return s > 1e-4f ? s : 1.0f;
 }

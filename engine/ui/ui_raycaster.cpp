@@ -7,6 +7,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/i_clipper.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_types.h"
 
 namespace engine {
@@ -25,14 +26,13 @@ Rect ScreenRect() { return {0, 0, static_cast<float>(Screen::width), static_cast
 bool Visit(const Transform* t, bool blocks, Rect clip, bool root, Walk& w) {
     const GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return false;
-    if (!root) {
-        if (auto* c = go->GetComponent<Canvas>(); c && c->enabled() && c->overrideSorting) return false;  // its own layer
-    }
+    UiParts scratch;
+    const UiParts& parts = UiParts::Of(go, scratch);
+    if (!root && parts.canvas && parts.canvas->enabled() && parts.canvas->overrideSorting) return false;  // its own layer
     CanvasGroup::State s = CanvasGroup::Apply(go, CanvasGroup::State{1, true, blocks});
     Rect childClip = clip;
-    for (auto& comp : go->components())
-        if (auto* clipper = dynamic_cast<IClipper*>(comp.get()); clipper && clipper->clipping())
-            childClip = IntersectRects(childClip, clipper->clipScreenRect());
+    for (auto& [owner, clipper] : parts.clippers)
+        if (clipper->clipping()) childClip = IntersectRects(childClip, clipper->clipScreenRect());
     bool childrenReachable = RectContainsInclusive(childClip, w.point);
     if (childrenReachable) {
         const auto& children = t->children();
@@ -40,10 +40,10 @@ bool Visit(const Transform* t, bool blocks, Rect clip, bool root, Walk& w) {
             if (Visit(children[i], s.blocksRaycasts, childClip, false, w)) return true;
     }
     if (!s.blocksRaycasts || !RectContainsInclusive(clip, w.point)) return false;
-    const auto& comps = go->components();
-    for (size_t i = comps.size(); i-- > 0;) {
-        auto* g = dynamic_cast<Graphic*>(comps[i].get());
-        if (!g || !g->enabled() || !g->raycastTarget) continue;
+    const auto& graphics = parts.graphics;
+    for (size_t i = graphics.size(); i-- > 0;) {
+        Graphic* g = graphics[i];
+        if (!g->enabled() || !g->raycastTarget) continue;
         if (!g->ContainsScreenPoint(w.point)) continue;
         w.hits.push_back({g, g->gameObject(), w.canvas});
         if (!w.all) return true;
@@ -88,12 +88,14 @@ std::vector<UiRaycastResult> UiRaycaster::RaycastAll(Vec2 p) {
 Rect UiRaycaster::AncestorClip(const GameObject* go, bool& clipped) {
     Rect clip = ScreenRect();
     clipped = false;
-    for (const Transform* t = go->transform()->parent(); t; t = t->parent())
-        for (auto& comp : t->gameObject()->components())
-            if (auto* clipper = dynamic_cast<IClipper*>(comp.get()); clipper && clipper->clipping()) {
+    for (const Transform* t = go->transform()->parent(); t; t = t->parent()) {
+        UiParts scratch;
+        for (auto& [owner, clipper] : UiParts::Of(t->gameObject(), scratch).clippers)
+            if (clipper->clipping()) {
                 clip = IntersectRects(clip, clipper->clipScreenRect());
                 clipped = true;
             }
+    }
     return clip;
 }
 
