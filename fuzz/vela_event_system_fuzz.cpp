@@ -156,5 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
         (void)events;
     }
+    // Nothing outlives the input: the process's static tear-down order is not this target's.
+    engine::EngineRuntime::ResetForTests();
+    VelaEventSystem::ResetForTests();
     return 0;
 }

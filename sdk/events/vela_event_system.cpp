@@ -333,8 +333,14 @@ void VelaEventSystem::onStartAnimationEnded() {
 engine::Json VelaEventSystem::DeserializedJsonMessage(const std::string& message) {
     engine::Json payload;
     std::string error;
-    // The reader never throws and refuses deep nesting and oversized text before building.
-    if (engine::ParseJson(message, payload, error) && payload.is_object()) return payload;
+    // The reader never throws and refuses deep nesting and oversized text before building; what
+    // it could not read is reported the way a reader's exception would be, before the line
+    // the native side's developers look for.
+    if (engine::ParseJson(message, payload, error)) {
+        if (payload.is_object()) return payload;
+    } else {
+        engine::Log::Error("VelaEventSystem::DeserializedJsonMessage: " + error);
+    }
     engine::Log::Error("Didn't manage to convert from json string " + message);
     return engine::Json();
 }
