@@ -274,16 +274,21 @@ void PullRope::UnwrapTest() {
     ReleaseLastBend();
 }
 
+bool PullRope::InPinList(const Pin* pin) const {
+    // PinList only merges neighbours, so a pin is in it exactly when one of the entries is its
+    // object; comparing transforms spares a component lookup per entry.
+    const engine::Transform* t = pin->transform();
+    return std::any_of(m_fullPinList.begin(), m_fullPinList.end(),
+                       [t](const engine::ObjectPtr<engine::Transform>& e) { return e.get() == t; });
+}
+
 void PullRope::ReleaseLastBend() {
     if (m_fullPinList.empty()) return;
     engine::Transform* last = m_fullPinList.back().get();
     Pin* pin = last ? last->GetComponent<Pin>() : nullptr;
     m_fullPinList.pop_back();
     PopPoint();
-    if (pin) {
-        auto pins = PinList();
-        if (std::find(pins.begin(), pins.end(), pin) == pins.end()) pin->DeactivatePin(this);
-    }
+    if (pin && !InPinList(pin)) pin->DeactivatePin(this);
 }
 
 void PullRope::ScrollTexture(float length) {
@@ -709,10 +714,7 @@ void PullRope::UnDock() {
     if (engine::Transform* lastPin = m_lastPin.get()) {
         while (!m_fullPinList.empty() && m_fullPinList.back().get() == lastPin) m_fullPinList.pop_back();
         Pin* pin = lastPin->GetComponent<Pin>();
-        if (pin && pin->IsOn()) {
-            auto pins = PinList();
-            if (std::find(pins.begin(), pins.end(), pin) == pins.end()) pin->DeactivatePin(this);
-        }
+        if (pin && pin->IsOn() && !InPinList(pin)) pin->DeactivatePin(this);
         if (pin) {
             pin->ChangeColliders(false);
             pin->ChangeColliders(true);

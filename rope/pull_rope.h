@@ -136,6 +136,7 @@ private:
     void EnsureRigidbody();
     void RemoveRigidbody();
     void ReleaseLastBend();
+    bool InPinList(const Pin* pin) const;
     Pin* AnchorPin() const;
     engine::Transform* HandleTransform() const;
     engine::Transform* TailEnd() const;
