@@ -9,8 +9,8 @@
 //   tap-gui TEXT press and release at the centre of the immediate-mode button, toggle or box
 //                labelled TEXT in the last frame (the SDK's simulators draw those).
 //
-// tap and tap-gui take two frames (press, then release); type takes one. State dumps get a "ui" section:
-// the canvases in draw order, the selected object, the focused field and its text.
+// tap and tap-gui take two frames (press, then release); type takes one. State dumps get a "ui"
+// section: the canvases in draw order, the selected object, the focused field and its text.
 #include <memory>
 #include <string>
 #include <utility>
@@ -42,7 +42,8 @@ using Args = std::vector<std::string>;
 engine::GameObject* FindAny(const std::string& nameOrPath) {
     if (engine::GameObject* go = engine::GameObject::Find(nameOrPath)) return go;
     for (engine::GameObject* go : engine::World::Get().AllGameObjects())
-        if (go && !go->destroyRequested() && (go->path() == nameOrPath || go->name == nameOrPath)) return go;
+        if (go && !go->destroyRequested() && (go->path() == nameOrPath || go->name == nameOrPath))
+            return go;
     return nullptr;
 }
 
@@ -63,7 +64,8 @@ bool ColliderTapPoint(engine::GameObject* go, engine::Vec2& point, std::string& 
         return false;
     }
     engine::Vec2 centre = collider->worldCenter();
-    engine::Vec3 p = camera->WorldToScreenPoint(engine::Vec3(centre.x, centre.y, go->transform()->position().z));
+    engine::Vec3 p =
+        camera->WorldToScreenPoint(engine::Vec3(centre.x, centre.y, go->transform()->position().z));
     point = {p.x, p.y};
     if (point.x < 0 || point.y < 0 || point.x >= static_cast<float>(engine::Screen::width) ||
         point.y >= static_cast<float>(engine::Screen::height)) {
@@ -72,7 +74,8 @@ bool ColliderTapPoint(engine::GameObject* go, engine::Vec2& point, std::string& 
     }
     if (engine::UiSystem::ClaimsPointer(point)) {
         engine::UiRaycastResult hit = engine::UiRaycaster::Raycast(point);
-        why = hit ? "is covered by the UI object '" + hit.gameObject->path() + "'" : "is covered by an immediate-mode GUI control";
+        why = hit ? "is covered by the UI object '" + hit.gameObject->path() + "'"
+                  : "is covered by an immediate-mode GUI control";
         return false;
     }
     engine::Collider2D* reached = engine::PointerRouter::ColliderAt(point);
@@ -95,9 +98,13 @@ void PressAndRelease(engine::Vec2 point, ScriptRunner& r) {
     auto step = std::make_shared<int>(0);
     r.SetActivity([step, point] {
         switch ((*step)++) {
-            case 0: return false;  // the press frame runs
-            case 1: engine::Input::QueuePointerUp(point); return false;  // the release frame runs
-            default: return true;
+            case 0:
+                return false;  // the press frame runs
+            case 1:
+                engine::Input::QueuePointerUp(point);
+                return false;  // the release frame runs
+            default:
+                return true;
         }
     });
 }
@@ -126,21 +133,24 @@ struct UiCommands {
             PressAndRelease(point, r);
             return true;
         });
-        ScriptRunner::RegisterCommand("tap-gui", [](const Args& a, ScriptRunner& r, std::string& e) {
-            if (a.empty()) {
-                e = "usage: tap-gui TEXT";
-                return false;
-            }
-            std::string label;
-            for (size_t i = 0; i < a.size(); ++i) label += (i ? " " : "") + a[i];
-            engine::Vec2 point;
-            if (!engine::GUI::FindControl(label, point)) {
-                e = "no immediate-mode control labelled '" + label + "' was drawn in the last frame";
-                return false;
-            }
-            PressAndRelease(point, r);
-            return true;
-        });
+        ScriptRunner::RegisterCommand("tap-gui",
+                                      [](const Args& a, ScriptRunner& r, std::string& e) {
+                                          if (a.empty()) {
+                                              e = "usage: tap-gui TEXT";
+                                              return false;
+                                          }
+                                          std::string label;
+                                          for (size_t i = 0; i < a.size(); ++i)
+                                              label += (i ? " " : "") + a[i];
+                                          engine::Vec2 point;
+                                          if (!engine::GUI::FindControl(label, point)) {
+                                              e = "no immediate-mode control labelled '" + label +
+                                                  "' was drawn in the last frame";
+                                              return false;
+                                          }
+                                          PressAndRelease(point, r);
+                                          return true;
+                                      });
         ScriptRunner::RegisterCommand("type", [](const Args& a, ScriptRunner& r, std::string& e) {
             if (a.empty()) {
                 e = "usage: type TEXT";
@@ -171,7 +181,9 @@ engine::Json UiState() {
     engine::GameObject* selected = engine::EventSystem::currentSelectedGameObject();
     out["selected"] = selected ? engine::Json(selected->path()) : engine::Json(nullptr);
     engine::InputField* field = engine::InputField::focused();
-    out["focusedField"] = field ? engine::Json({{"path", field->gameObject()->path()}, {"text", field->text()}}) : engine::Json(nullptr);
+    out["focusedField"] =
+        field ? engine::Json({{"path", field->gameObject()->path()}, {"text", field->text()}})
+              : engine::Json(nullptr);
     return out;
 }
 

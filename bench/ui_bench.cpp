@@ -28,7 +28,8 @@ using engine::GameObject;
 using engine::RectTransform;
 using engine::Vec2;
 
-RectTransform* Node(const std::string& name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 size) {
+RectTransform* Node(const std::string& name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax,
+                    Vec2 size) {
     GameObject* go = GameObject::Create(name, parent ? parent->transform() : nullptr);
     auto* rt = go->AddComponent<RectTransform>();
     rt->SetAnchorMin(anchorMin);
@@ -54,12 +55,15 @@ void BuildGrid(int cells) {
     grid->spacing = {20, 20};
     grid->constraint = engine::GridConstraint::FixedColumnCount;
     grid->constraintCount = 2;
-    content->gameObject()->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::FitMode::PreferredSize;
+    content->gameObject()->AddComponent<engine::ContentSizeFitter>()->verticalFit =
+        engine::FitMode::PreferredSize;
     for (int i = 0; i < cells; ++i) {
-        RectTransform* cell = Node("Cell" + std::to_string(i), content->gameObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 100});
+        RectTransform* cell = Node("Cell" + std::to_string(i), content->gameObject(), {0.5f, 0.5f},
+                                   {0.5f, 0.5f}, {100, 100});
         cell->gameObject()->AddComponent<engine::Image>()->color = {0.2f, 0.3f, 0.4f, 1};
         for (int s = 0; s < 2; ++s) {
-            RectTransform* slot = Node("Slot" + std::to_string(s), cell->gameObject(), {s * 0.5f, 0}, {s * 0.5f + 0.5f, 1}, {-20, -20});
+            RectTransform* slot = Node("Slot" + std::to_string(s), cell->gameObject(),
+                                       {s * 0.5f, 0}, {s * 0.5f + 0.5f, 1}, {-20, -20});
             slot->gameObject()->AddComponent<engine::Image>();
             slot->gameObject()->AddComponent<engine::Button>();
             RectTransform* label = Node("Number", slot->gameObject(), {0, 0}, {1, 1}, {0, 0});

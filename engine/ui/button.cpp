@@ -14,9 +14,13 @@ void Button::Press() {
     onClick.Invoke();
 }
 
-void Button::OnPointerClick(PointerEventData&) { Press(); }
+void Button::OnPointerClick(PointerEventData&) {
+    Press();
+}
 
-void Button::RegisterMessages(MessageTable& t) { t.Add("Press", &Button::Press, MessageVisibility::Public); }
+void Button::RegisterMessages(MessageTable& t) {
+    t.Add("Press", &Button::Press, MessageVisibility::Public);
+}
 
 void Button::VisitFields(FieldVisitor& v) {
     Selectable::VisitFields(v);

@@ -8,7 +8,7 @@ namespace engine {
 
 class Button : public Selectable, public IPointerClickHandler {
     ENGINE_COMPONENT(Button)
-public:
+  public:
     // An engine::Event<> with calls authored in content; see PersistentEvent.
     PersistentEvent<> onClick;
 

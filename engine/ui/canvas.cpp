@@ -27,8 +27,10 @@ float Canvas::scaleFactor() const {
     const Canvas* root = rootCanvas();
     if (!root) root = this;
     UiParts scratch;
-    if (CanvasScaler* scaler = UiParts::Of(root->gameObject(), scratch).scaler; scaler && scaler->enabled()) {
-        float s = scaler->ComputeScaleFactor(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+    if (CanvasScaler* scaler = UiParts::Of(root->gameObject(), scratch).scaler;
+        scaler && scaler->enabled()) {
+        float s = scaler->ComputeScaleFactor(static_cast<float>(Screen::width),
+                                             static_cast<float>(Screen::height));
         return s > 0 ? s : 1.0f;
     }
     return 1.0f;
@@ -37,7 +39,8 @@ float Canvas::scaleFactor() const {
 bool Canvas::isRootCanvas() const {
     for (Transform* t = transform()->parent(); t; t = t->parent()) {
         UiParts scratch;
-        if (Canvas* c = UiParts::Of(t->gameObject(), scratch).canvas; c && c->enabled()) return false;
+        if (Canvas* c = UiParts::Of(t->gameObject(), scratch).canvas; c && c->enabled())
+            return false;
     }
     return true;
 }
@@ -58,11 +61,14 @@ int Canvas::renderOrder() const {
 
 std::vector<Canvas*> Canvas::DrawOrder() {
     auto& reg = Registry();
-    reg.erase(std::remove_if(reg.begin(), reg.end(), [](const ObjectPtr<Canvas>& c) { return !c.get(); }), reg.end());
+    reg.erase(
+        std::remove_if(reg.begin(), reg.end(), [](const ObjectPtr<Canvas>& c) { return !c.get(); }),
+        reg.end());
     std::vector<Canvas*> out;
     for (auto& c : reg) {
         Canvas* canvas = c.get();
-        if (canvas->destroyRequested() || !canvas->isActiveAndEnabled() || !canvas->isDrawRoot()) continue;
+        if (canvas->destroyRequested() || !canvas->isActiveAndEnabled() || !canvas->isDrawRoot())
+            continue;
         out.push_back(canvas);
     }
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
@@ -88,18 +94,23 @@ void Canvas::OnEnable() {
         static bool warned = false;
         if (!warned) {
             warned = true;
-            Log::Warning("Canvas '" + gameObject()->path() + "': only screen-space overlay canvases are supported; drawing it as one");
+            Log::Warning("Canvas '" + gameObject()->path() +
+                         "': only screen-space overlay canvases are supported; drawing it as one");
         }
     }
 }
 
 void Canvas::OnDisable() {
     auto& reg = Registry();
-    reg.erase(std::remove_if(reg.begin(), reg.end(), [this](const ObjectPtr<Canvas>& c) { return !c.get() || c.get() == this; }),
-              reg.end());
+    reg.erase(
+        std::remove_if(reg.begin(), reg.end(),
+                       [this](const ObjectPtr<Canvas>& c) { return !c.get() || c.get() == this; }),
+        reg.end());
 }
 
-void Canvas::OnDestroy() { OnDisable(); }
+void Canvas::OnDestroy() {
+    OnDisable();
+}
 
 void Canvas::VisitFields(FieldVisitor& v) {
     UIBehaviour::VisitFields(v);

@@ -15,7 +15,7 @@ ENGINE_UI_ENUM_JSON(RenderMode, {{RenderMode::ScreenSpaceOverlay, "ScreenSpaceOv
 
 class Canvas : public UIBehaviour {
     ENGINE_COMPONENT(Canvas)
-public:
+  public:
     // Only screen-space overlay is drawn; the other modes draw as overlays (with a warning once),
     // which is what this game's screens need.
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
@@ -46,7 +46,7 @@ public:
     void OnDestroy() override;
     void VisitFields(FieldVisitor& visitor) override;
 
-private:
+  private:
     long enableSerial_ = 0;
 };
 

@@ -43,9 +43,13 @@ CanvasGroup::State CanvasGroup::Combined(const GameObject* go) {
     return s;
 }
 
-void CanvasGroup::SetAlpha(const std::string& value) { alpha = std::strtof(value.c_str(), nullptr); }
+void CanvasGroup::SetAlpha(const std::string& value) {
+    alpha = std::strtof(value.c_str(), nullptr);
+}
 
-void CanvasGroup::RegisterMessages(MessageTable& t) { t.Add("SetAlpha", &CanvasGroup::SetAlpha, MessageVisibility::Public); }
+void CanvasGroup::RegisterMessages(MessageTable& t) {
+    t.Add("SetAlpha", &CanvasGroup::SetAlpha, MessageVisibility::Public);
+}
 
 void CanvasGroup::VisitFields(FieldVisitor& v) {
     UIBehaviour::VisitFields(v);

@@ -12,7 +12,7 @@ class GameObject;
 
 class CanvasGroup : public UIBehaviour {
     ENGINE_COMPONENT(CanvasGroup)
-public:
+  public:
     float alpha = 1;
     // Controls below are usable (buttons click, fields focus).
     bool interactable = true;

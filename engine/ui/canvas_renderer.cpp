@@ -22,7 +22,8 @@ void DrawNode(RenderDevice& device, const Transform* t, CanvasGroup::State paren
     if (!go->activeInHierarchy()) return;
     UiParts scratch;
     const UiParts& parts = UiParts::Of(go, scratch);
-    if (!root && parts.canvas && parts.canvas->enabled() && parts.canvas->overrideSorting) return;  // its own layer
+    if (!root && parts.canvas && parts.canvas->enabled() && parts.canvas->overrideSorting)
+        return;  // its own layer
     CanvasGroup::State s = CanvasGroup::Apply(go, parent);
     if (s.alpha <= 0) return;  // nothing below can show
     const Mask* mask = parts.mask;
@@ -53,7 +54,8 @@ void CanvasRenderer::DrawCanvas(RenderDevice& device, Canvas& canvas) {
     CanvasGroup::State start;
     int pushed = 0;
     if (!canvas.isRootCanvas()) {
-        if (Transform* p = canvas.transform()->parent()) start = CanvasGroup::Combined(p->gameObject());
+        if (Transform* p = canvas.transform()->parent())
+            start = CanvasGroup::Combined(p->gameObject());
         bool clipped = false;
         Rect clip = UiRaycaster::AncestorClip(canvas.gameObject(), clipped);
         if (clipped) {
@@ -70,6 +72,8 @@ void CanvasRenderer::DrawAll(RenderDevice& device) {
     for (Canvas* c : Canvas::DrawOrder()) DrawCanvas(device, *c);
 }
 
-int CanvasRenderer::lastGraphicCount() { return g_graphics; }
+int CanvasRenderer::lastGraphicCount() {
+    return g_graphics;
+}
 
 }  // namespace engine

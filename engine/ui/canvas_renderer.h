@@ -8,7 +8,7 @@ class Canvas;
 class RenderDevice;
 
 class CanvasRenderer {
-public:
+  public:
     static void DrawAll(RenderDevice& device);
     static void DrawCanvas(RenderDevice& device, Canvas& canvas);
     // Graphics drawn by the last DrawAll (tests, stats).

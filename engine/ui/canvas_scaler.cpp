@@ -13,7 +13,9 @@ ENGINE_REGISTER_COMPONENT(CanvasScaler);
 
 float CanvasScaler::ComputeScaleFactor(float screenWidth, float screenHeight) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenWidth <= 0 || screenHeight <= 0) return 1.0f;
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screenWidth <= 0 ||
+        screenHeight <= 0)
+        return 1.0f;
     float sx = screenWidth / referenceResolution.x, sy = screenHeight / referenceResolution.y;
     switch (screenMatchMode) {
         case ScreenMatchMode::Expand:

@@ -17,7 +17,7 @@ ENGINE_UI_ENUM_JSON(ScreenMatchMode, {{ScreenMatchMode::MatchWidthOrHeight, "Mat
 
 class CanvasScaler : public UIBehaviour {
     ENGINE_COMPONENT(CanvasScaler)
-public:
+  public:
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     Vec2 referenceResolution{1080, 1920};
     ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;

@@ -14,8 +14,10 @@ void ContentSizeFitter::SetLayout(int axis) {
     FitMode mode = axis == 0 ? horizontalFit : verticalFit;
     if (mode == FitMode::Unconstrained) return;
     RectTransform* rt = rectTransform();
-    float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
-    rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
+    float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis)
+                                          : LayoutUtility::GetPreferredSize(rt, axis);
+    rt->SetSizeWithCurrentAnchors(
+        axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
 }
 
 void ContentSizeFitter::VisitFields(FieldVisitor& v) {

@@ -8,12 +8,13 @@
 namespace engine {
 
 enum class FitMode { Unconstrained, MinSize, PreferredSize };
-ENGINE_UI_ENUM_JSON(FitMode, {{FitMode::Unconstrained, "Unconstrained"}, {FitMode::MinSize, "MinSize"},
+ENGINE_UI_ENUM_JSON(FitMode, {{FitMode::Unconstrained, "Unconstrained"},
+                              {FitMode::MinSize, "MinSize"},
                               {FitMode::PreferredSize, "PreferredSize"}})
 
 class ContentSizeFitter : public UIBehaviour {
     ENGINE_COMPONENT(ContentSizeFitter)
-public:
+  public:
     FitMode horizontalFit = FitMode::Unconstrained;
     FitMode verticalFit = FitMode::Unconstrained;
 

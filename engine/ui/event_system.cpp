@@ -80,7 +80,8 @@ bool Execute(GameObject* go, F fn) {
 void UpdateHover(GameObject* over) {
     State& s = S();
     std::vector<GameObject*> now;
-    for (Transform* t = over ? over->transform() : nullptr; t; t = t->parent()) now.push_back(t->gameObject());
+    for (Transform* t = over ? over->transform() : nullptr; t; t = t->parent())
+        now.push_back(t->gameObject());
     auto contains = [](const auto& list, GameObject* g) {
         for (auto& e : list)
             if (static_cast<GameObject*>(e) == g) return true;
@@ -90,9 +91,12 @@ void UpdateHover(GameObject* over) {
     s.data.pointerEnter = over;
     for (auto& old : before)
         if (GameObject* g = old.get(); g && !contains(now, g))
-            Execute<IPointerExitHandler>(g, [](IPointerExitHandler& h) { h.OnPointerExit(S().data); });
+            Execute<IPointerExitHandler>(g,
+                                         [](IPointerExitHandler& h) { h.OnPointerExit(S().data); });
     for (size_t i = now.size(); i-- > 0;)
-        if (!contains(before, now[i])) Execute<IPointerEnterHandler>(now[i], [](IPointerEnterHandler& h) { h.OnPointerEnter(S().data); });
+        if (!contains(before, now[i]))
+            Execute<IPointerEnterHandler>(
+                now[i], [](IPointerEnterHandler& h) { h.OnPointerEnter(S().data); });
     s.hovered.assign(now.begin(), now.end());
 }
 
@@ -112,16 +116,21 @@ void Press(GameObject* over, Vec2 pos) {
 
     // A press elsewhere takes the selection away (an input field ends its edit).
     GameObject* selectable = FindHandler<ISelectHandler>(over);
-    if (s.selected.get() && s.selected.get() != selectable) EventSystem::SetSelectedGameObject(nullptr);
+    if (s.selected.get() && s.selected.get() != selectable)
+        EventSystem::SetSelectedGameObject(nullptr);
 
     GameObject* down = FindHandler<IPointerDownHandler>(over);
-    if (down) Execute<IPointerDownHandler>(down, [](IPointerDownHandler& h) { h.OnPointerDown(S().data); });
+    if (down)
+        Execute<IPointerDownHandler>(down,
+                                     [](IPointerDownHandler& h) { h.OnPointerDown(S().data); });
     GameObject* click = FindHandler<IPointerClickHandler>(over);
     d.pointerPress = down ? down : click;
     s.pressClickHandler = click;
     d.pointerDrag = FindHandler<IDragHandler>(over);
     if (GameObject* drag = d.pointerDrag.get())
-        Execute<IInitializePotentialDragHandler>(drag, [](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(S().data); });
+        Execute<IInitializePotentialDragHandler>(drag, [](IInitializePotentialDragHandler& h) {
+            h.OnInitializePotentialDrag(S().data);
+        });
 }
 
 void Move(Vec2 pos, int threshold) {
@@ -130,20 +139,23 @@ void Move(Vec2 pos, int threshold) {
     d.delta = pos - d.position;
     d.position = pos;
     GameObject* drag = d.pointerDrag.get();
-    if (drag && !d.dragging && (pos - d.pressPosition).magnitude() >= static_cast<float>(threshold)) {
+    if (drag && !d.dragging &&
+        (pos - d.pressPosition).magnitude() >= static_cast<float>(threshold)) {
         Execute<IBeginDragHandler>(drag, [](IBeginDragHandler& h) { h.OnBeginDrag(S().data); });
         d.dragging = true;
         // The drag takes the press over: the pressed control lets go and will not click.
         if (d.pointerPress.get() != drag) {
             if (GameObject* press = d.pointerPress.get())
-                Execute<IPointerUpHandler>(press, [](IPointerUpHandler& h) { h.OnPointerUp(S().data); });
+                Execute<IPointerUpHandler>(press,
+                                           [](IPointerUpHandler& h) { h.OnPointerUp(S().data); });
             d.eligibleForClick = false;
             d.pointerPress = nullptr;
             d.rawPointerPress = nullptr;
         }
     }
     if (d.dragging && (d.delta.x != 0 || d.delta.y != 0))
-        if (GameObject* g = d.pointerDrag.get()) Execute<IDragHandler>(g, [](IDragHandler& h) { h.OnDrag(S().data); });
+        if (GameObject* g = d.pointerDrag.get())
+            Execute<IDragHandler>(g, [](IDragHandler& h) { h.OnDrag(S().data); });
 }
 
 void Release(GameObject* over) {
@@ -156,10 +168,12 @@ void Release(GameObject* over) {
         float now = Time::unscaledTime;
         d.clickCount = (now - d.clickTime < 0.3f) ? d.clickCount + 1 : 1;
         d.clickTime = now;
-        Execute<IPointerClickHandler>(click, [](IPointerClickHandler& h) { h.OnPointerClick(S().data); });
+        Execute<IPointerClickHandler>(click,
+                                      [](IPointerClickHandler& h) { h.OnPointerClick(S().data); });
     }
     if (d.dragging)
-        if (GameObject* g = d.pointerDrag.get()) Execute<IEndDragHandler>(g, [](IEndDragHandler& h) { h.OnEndDrag(S().data); });
+        if (GameObject* g = d.pointerDrag.get())
+            Execute<IEndDragHandler>(g, [](IEndDragHandler& h) { h.OnEndDrag(S().data); });
     d.dragging = false;
     d.pointerPress = nullptr;
     d.rawPointerPress = nullptr;
@@ -180,12 +194,18 @@ void CancelPress() {
 
 ENGINE_REGISTER_COMPONENT(EventSystem);
 
-EventSystem::EventSystem() { ++g_components; }
-EventSystem::~EventSystem() { --g_components; }
+EventSystem::EventSystem() {
+    ++g_components;
+}
+EventSystem::~EventSystem() {
+    --g_components;
+}
 
 EventSystem* EventSystem::current() {
     auto& v = S().systems;
-    v.erase(std::remove_if(v.begin(), v.end(), [](const ObjectPtr<EventSystem>& e) { return !e.get(); }), v.end());
+    v.erase(std::remove_if(v.begin(), v.end(),
+                           [](const ObjectPtr<EventSystem>& e) { return !e.get(); }),
+            v.end());
     for (size_t i = v.size(); i-- > 0;)
         if (v[i]->isActiveAndEnabled()) return v[i].get();
     return nullptr;
@@ -202,7 +222,9 @@ bool EventSystem::IsPointerOverGameObject() {
     return static_cast<bool>(UiRaycaster::Raycast({p.x, p.y}));
 }
 
-GameObject* EventSystem::currentSelectedGameObject() { return S().selected.get(); }
+GameObject* EventSystem::currentSelectedGameObject() {
+    return S().selected.get();
+}
 
 void EventSystem::SetSelectedGameObject(GameObject* go) {
     State& s = S();
@@ -211,11 +233,16 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
     s.selected = go;
     if (old) Execute<IDeselectHandler>(old, [](IDeselectHandler& h) { h.OnDeselect(); });
     // The deselect handler may have selected something else meanwhile; the latest request wins.
-    if (go && s.selected.get() == go) Execute<ISelectHandler>(go, [](ISelectHandler& h) { h.OnSelect(); });
+    if (go && s.selected.get() == go)
+        Execute<ISelectHandler>(go, [](ISelectHandler& h) { h.OnSelect(); });
 }
 
-const PointerEventData& EventSystem::pointerData() { return S().data; }
-bool EventSystem::isPressing() { return S().pressing; }
+const PointerEventData& EventSystem::pointerData() {
+    return S().data;
+}
+bool EventSystem::isPressing() {
+    return S().pressing;
+}
 
 void EventSystem::ProcessPointer() {
     State& s = S();
@@ -224,7 +251,8 @@ void EventSystem::ProcessPointer() {
         UpdateHover(nullptr);
         return;
     }
-    bool down = Input::GetMouseButtonDown(0), held = Input::GetMouseButton(0), up = Input::GetMouseButtonUp(0);
+    bool down = Input::GetMouseButtonDown(0), held = Input::GetMouseButton(0),
+         up = Input::GetMouseButtonUp(0);
     // The input was reset under a press (tests, focus loss): the press ends without a click.
     if (s.pressing && !held && !up && !down) CancelPress();
     Vec3 m = Input::mousePosition();
@@ -241,7 +269,8 @@ void EventSystem::ProcessPointer() {
     if (s.pressing && (held || up)) Move(pos, threshold);
     if (s.pressing && up) {
         // The click is judged against what is under the release point now.
-        GameObject* releaseOver = GUI::ClaimsPoint(pos) ? nullptr : UiRaycaster::Raycast(pos).gameObject;
+        GameObject* releaseOver =
+            GUI::ClaimsPoint(pos) ? nullptr : UiRaycaster::Raycast(pos).gameObject;
         Release(releaseOver);
     }
 }
@@ -257,14 +286,18 @@ void EventSystem::ResetState() {
 
 void EventSystem::OnEnable() {
     auto& v = S().systems;
-    v.erase(std::remove_if(v.begin(), v.end(), [this](const ObjectPtr<EventSystem>& e) { return !e.get() || e.get() == this; }),
+    v.erase(std::remove_if(
+                v.begin(), v.end(),
+                [this](const ObjectPtr<EventSystem>& e) { return !e.get() || e.get() == this; }),
             v.end());
     v.push_back(this);
 }
 
 void EventSystem::OnDisable() {
     auto& v = S().systems;
-    v.erase(std::remove_if(v.begin(), v.end(), [this](const ObjectPtr<EventSystem>& e) { return !e.get() || e.get() == this; }),
+    v.erase(std::remove_if(
+                v.begin(), v.end(),
+                [this](const ObjectPtr<EventSystem>& e) { return !e.get() || e.get() == this; }),
             v.end());
 }
 

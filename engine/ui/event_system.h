@@ -16,7 +16,7 @@ namespace engine {
 
 class EventSystem : public Behaviour {
     ENGINE_COMPONENT(EventSystem)
-public:
+  public:
     EventSystem();
     ~EventSystem() override;
 

@@ -11,7 +11,7 @@ namespace engine {
 class RenderDevice;
 
 class Graphic : public UIBehaviour {
-public:
+  public:
     Color color = Color::white();
     // Takes the pointer (a fully transparent graphic still does: invisible blockers are common).
     bool raycastTarget = true;
@@ -34,7 +34,7 @@ public:
 
     void VisitFields(FieldVisitor& visitor) override;
 
-private:
+  private:
     Color tintFrom_ = Color::white();
     Color tintTo_ = Color::white();
     float fadeStart_ = 0;

@@ -14,7 +14,9 @@ namespace engine {
 ENGINE_REGISTER_COMPONENT(GridLayoutGroup);
 
 namespace {
-int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : a; }
+int CeilDiv(int a, int b) {
+    return b > 0 ? (a + b - 1) / b : a;
+}
 }  // namespace
 
 void GridLayoutGroup::CalculateLayoutInput(int axis) const {
@@ -31,8 +33,10 @@ void GridLayoutGroup::CalculateLayoutInput(int axis) const {
             preferredColumns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
         }
         float pad = static_cast<float>(padding.horizontal());
-        SetLayoutInputForAxis(pad + (cellSize.x + spacing.x) * static_cast<float>(minColumns) - spacing.x,
-                              pad + (cellSize.x + spacing.x) * static_cast<float>(preferredColumns) - spacing.x, -1, 0);
+        SetLayoutInputForAxis(
+            pad + (cellSize.x + spacing.x) * static_cast<float>(minColumns) - spacing.x,
+            pad + (cellSize.x + spacing.x) * static_cast<float>(preferredColumns) - spacing.x, -1,
+            0);
     } else {
         int minRows;
         if (constraint == GridConstraint::FixedColumnCount) {
@@ -41,11 +45,13 @@ void GridLayoutGroup::CalculateLayoutInput(int axis) const {
             minRows = count;
         } else {
             float width = rectSize().x;
-            int fit = static_cast<int>(std::floor((width - static_cast<float>(padding.horizontal()) + spacing.x + 0.001f) /
-                                                  (cellSize.x + spacing.x)));
+            int fit = static_cast<int>(
+                std::floor((width - static_cast<float>(padding.horizontal()) + spacing.x + 0.001f) /
+                           (cellSize.x + spacing.x)));
             minRows = CeilDiv(n, std::max(1, fit));
         }
-        float h = static_cast<float>(padding.vertical()) + (cellSize.y + spacing.y) * static_cast<float>(minRows) - spacing.y;
+        float h = static_cast<float>(padding.vertical()) +
+                  (cellSize.y + spacing.y) * static_cast<float>(minRows) - spacing.y;
         SetLayoutInputForAxis(h, h, -1, 1);
     }
 }
@@ -63,12 +69,16 @@ void GridLayoutGroup::CellCounts(int n, int& columns, int& rows) const {
     } else {
         cellCountX = cellSize.x + spacing.x <= 0
                          ? std::numeric_limits<int>::max()
-                         : std::max(1, static_cast<int>(std::floor((size.x - static_cast<float>(padding.horizontal()) + spacing.x + 0.001f) /
-                                                                  (cellSize.x + spacing.x))));
+                         : std::max(1, static_cast<int>(std::floor(
+                                           (size.x - static_cast<float>(padding.horizontal()) +
+                                            spacing.x + 0.001f) /
+                                           (cellSize.x + spacing.x))));
         cellCountY = cellSize.y + spacing.y <= 0
                          ? std::numeric_limits<int>::max()
-                         : std::max(1, static_cast<int>(std::floor((size.y - static_cast<float>(padding.vertical()) + spacing.y + 0.001f) /
-                                                                  (cellSize.y + spacing.y))));
+                         : std::max(1, static_cast<int>(std::floor(
+                                           (size.y - static_cast<float>(padding.vertical()) +
+                                            spacing.y + 0.001f) /
+                                           (cellSize.y + spacing.y))));
     }
     if (startAxis == GridAxis::Horizontal) {
         columns = std::clamp(cellCountX, 1, std::max(1, n));
@@ -91,8 +101,9 @@ void GridLayoutGroup::SetLayout(int axis) {
     int cornerX = static_cast<int>(startCorner) % 2;  // 1 = starts at the right
     int cornerY = static_cast<int>(startCorner) / 2;  // 1 = starts at the bottom
     int cellsPerMainAxis = startAxis == GridAxis::Horizontal ? actualX : actualY;
-    Vec2 required{static_cast<float>(actualX) * cellSize.x + static_cast<float>(actualX - 1) * spacing.x,
-                  static_cast<float>(actualY) * cellSize.y + static_cast<float>(actualY - 1) * spacing.y};
+    Vec2 required{
+        static_cast<float>(actualX) * cellSize.x + static_cast<float>(actualX - 1) * spacing.x,
+        static_cast<float>(actualY) * cellSize.y + static_cast<float>(actualY - 1) * spacing.y};
     Vec2 start{GetStartOffset(0, required.x), GetStartOffset(1, required.y)};
     for (int i = 0; i < n; ++i) {
         int posX, posY;
@@ -105,8 +116,12 @@ void GridLayoutGroup::SetLayout(int axis) {
         }
         if (cornerX == 1) posX = actualX - 1 - posX;
         if (cornerY == 1) posY = actualY - 1 - posY;
-        SetChildAlongAxis(children[static_cast<size_t>(i)], 0, start.x + (cellSize.x + spacing.x) * static_cast<float>(posX), cellSize.x);
-        SetChildAlongAxis(children[static_cast<size_t>(i)], 1, start.y + (cellSize.y + spacing.y) * static_cast<float>(posY), cellSize.y);
+        SetChildAlongAxis(children[static_cast<size_t>(i)], 0,
+                          start.x + (cellSize.x + spacing.x) * static_cast<float>(posX),
+                          cellSize.x);
+        SetChildAlongAxis(children[static_cast<size_t>(i)], 1,
+                          start.y + (cellSize.y + spacing.y) * static_cast<float>(posY),
+                          cellSize.y);
     }
 }
 

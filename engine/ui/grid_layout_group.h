@@ -7,10 +7,13 @@
 namespace engine {
 
 enum class GridCorner { UpperLeft, UpperRight, LowerLeft, LowerRight };
-ENGINE_UI_ENUM_JSON(GridCorner, {{GridCorner::UpperLeft, "UpperLeft"}, {GridCorner::UpperRight, "UpperRight"},
-                                 {GridCorner::LowerLeft, "LowerLeft"}, {GridCorner::LowerRight, "LowerRight"}})
+ENGINE_UI_ENUM_JSON(GridCorner, {{GridCorner::UpperLeft, "UpperLeft"},
+                                 {GridCorner::UpperRight, "UpperRight"},
+                                 {GridCorner::LowerLeft, "LowerLeft"},
+                                 {GridCorner::LowerRight, "LowerRight"}})
 enum class GridAxis { Horizontal, Vertical };
-ENGINE_UI_ENUM_JSON(GridAxis, {{GridAxis::Horizontal, "Horizontal"}, {GridAxis::Vertical, "Vertical"}})
+ENGINE_UI_ENUM_JSON(GridAxis,
+                    {{GridAxis::Horizontal, "Horizontal"}, {GridAxis::Vertical, "Vertical"}})
 enum class GridConstraint { Flexible, FixedColumnCount, FixedRowCount };
 ENGINE_UI_ENUM_JSON(GridConstraint, {{GridConstraint::Flexible, "Flexible"},
                                      {GridConstraint::FixedColumnCount, "FixedColumnCount"},
@@ -18,7 +21,7 @@ ENGINE_UI_ENUM_JSON(GridConstraint, {{GridConstraint::Flexible, "Flexible"},
 
 class GridLayoutGroup : public LayoutGroup {
     ENGINE_COMPONENT(GridLayoutGroup)
-public:
+  public:
     Vec2 cellSize{100, 100};
     Vec2 spacing{0, 0};
     GridCorner startCorner = GridCorner::UpperLeft;
@@ -32,7 +35,7 @@ public:
     void CellCounts(int childCount, int& columns, int& rows) const;
     void VisitFields(FieldVisitor& visitor) override;
 
-protected:
+  protected:
     void CalculateLayoutInput(int axis) const override;
 };
 

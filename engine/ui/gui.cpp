@@ -36,7 +36,9 @@ State& S() {
     return s;
 }
 
-Texture Solid(Color c) { return Texture::Solid(2, 2, Color32(c), "gui-fill"); }
+Texture Solid(Color c) {
+    return Texture::Solid(2, 2, Color32(c), "gui-fill");
+}
 
 GUISkin MakeDefaultSkin() {
     GUISkin skin;
@@ -48,7 +50,8 @@ GUISkin MakeDefaultSkin() {
     skin.button.normal.background = Solid({0.3f, 0.3f, 0.3f, 0.9f});
     skin.button.hover.background = Solid({0.38f, 0.38f, 0.38f, 0.9f});
     skin.button.active.background = Solid({0.2f, 0.2f, 0.2f, 0.95f});
-    skin.button.normal.textColor = skin.button.hover.textColor = skin.button.active.textColor = Color::white();
+    skin.button.normal.textColor = skin.button.hover.textColor = skin.button.active.textColor =
+        Color::white();
     skin.button.alignment = TextAnchor::MiddleCenter;
 
     skin.label.normal.textColor = {0.9f, 0.9f, 0.9f, 1};
@@ -64,7 +67,9 @@ GUISkin MakeDefaultSkin() {
 
 size_t ControlKey(char kind, const Rect& r, std::string_view text) {
     size_t h = std::hash<std::string_view>{}(text);
-    auto mix = [&h](float v) { h ^= std::hash<float>{}(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+    auto mix = [&h](float v) {
+        h ^= std::hash<float>{}(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    };
     mix(r.x);
     mix(r.y);
     mix(r.width);
@@ -87,7 +92,9 @@ Vec2 MouseInGui() {
     return {m.x, static_cast<float>(Screen::height) - m.y};
 }
 
-bool InsideGui(const Rect& r, Vec2 p) { return p.x >= r.x && p.y >= r.y && p.x < r.x + r.width && p.y < r.y + r.height; }
+bool InsideGui(const Rect& r, Vec2 p) {
+    return p.x >= r.x && p.y >= r.y && p.x < r.x + r.width && p.y < r.y + r.height;
+}
 
 enum class Look { Normal, Hover, Active, On };
 
@@ -113,7 +120,8 @@ bool Interact(char kind, const Rect& r, std::string_view text, bool claims, Look
         }
     }
     bool hot = s.hasHot && s.hotKey == key;
-    look = hot && inside ? Look::Active : (inside && !Input::GetMouseButton(0) ? Look::Hover : Look::Normal);
+    look = hot && inside ? Look::Active
+                         : (inside && !Input::GetMouseButton(0) ? Look::Hover : Look::Normal);
     return clicked;
 }
 
@@ -131,16 +139,18 @@ Color Tinted(Color c, Color tint) {
 
 void DrawBackground(RenderDevice& d, const Rect& gui, const GUIStyleState& state) {
     if (!state.background.valid()) return;
-    d.DrawTexture(state.background, GUI::ToScreenRect(gui), Tinted(Color::white(), GUI::backgroundColor));
+    d.DrawTexture(state.background, GUI::ToScreenRect(gui),
+                  Tinted(Color::white(), GUI::backgroundColor));
 }
 
-void DrawText(RenderDevice& d, const Rect& gui, std::string_view text, const GUIStyle& style, const GUIStyleState& state) {
+void DrawText(RenderDevice& d, const Rect& gui, std::string_view text, const GUIStyle& style,
+              const GUIStyleState& state) {
     if (text.empty()) return;
     Font font = ResolveFont(style);
     if (!font.valid()) return;
     int size = style.fontSize > 0 ? style.fontSize : std::max(1, GUI::skin().fontSize);
-    Rect inner{gui.x + style.padding.left, gui.y + style.padding.top, gui.width - style.padding.horizontal(),
-               gui.height - style.padding.vertical()};
+    Rect inner{gui.x + style.padding.left, gui.y + style.padding.top,
+               gui.width - style.padding.horizontal(), gui.height - style.padding.vertical()};
     TextMetrics lm = font.LineMetrics(size);
     TextLayoutSettings settings;
     settings.width = std::max(0.0f, inner.width);
@@ -149,24 +159,32 @@ void DrawText(RenderDevice& d, const Rect& gui, std::string_view text, const GUI
     settings.lineBoxHeight = lm.height;
     settings.lineAdvance = lm.lineSkip > 0 ? lm.lineSkip : lm.height;
     settings.alignment = style.alignment;
-    TextLayoutResult layout =
-        TextLayout::Layout(text, settings, [&](std::string_view run) { return font.Measure(run, size).width; });
+    TextLayoutResult layout = TextLayout::Layout(
+        text, settings, [&](std::string_view run) { return font.Measure(run, size).width; });
     Rect screenInner = GUI::ToScreenRect(inner);
     Color c = Tinted(state.textColor, GUI::contentColor);
     d.PushClipRect(GUI::ToScreenRect(gui));
     for (const LaidOutLine& line : layout.lines) {
         if (line.text.empty()) continue;
-        d.DrawText(font, size, line.text, {std::round(screenInner.x + line.position.x), std::round(screenInner.y + line.position.y)}, c);
+        d.DrawText(font, size, line.text,
+                   {std::round(screenInner.x + line.position.x),
+                    std::round(screenInner.y + line.position.y)},
+                   c);
     }
     d.PopClipRect();
 }
 
 const GUIStyleState& StateFor(const GUIStyle& style, Look look) {
     switch (look) {
-        case Look::Active: return style.active.background.valid() ? style.active : style.normal;
-        case Look::Hover: return style.hover.background.valid() ? style.hover : style.normal;
-        case Look::On: return style.onNormal.background.valid() ? style.onNormal : style.normal;
-        case Look::Normal: default: return style.normal;
+        case Look::Active:
+            return style.active.background.valid() ? style.active : style.normal;
+        case Look::Hover:
+            return style.hover.background.valid() ? style.hover : style.normal;
+        case Look::On:
+            return style.onNormal.background.valid() ? style.onNormal : style.normal;
+        case Look::Normal:
+        default:
+            return style.normal;
     }
 }
 
@@ -180,16 +198,22 @@ void DrawControl(const Rect& r, std::string_view text, const GUIStyle& style, Lo
 
 }  // namespace
 
-void GUIStyleState::SetBackgroundColor(Color c) { background = Solid(c); }
+void GUIStyleState::SetBackgroundColor(Color c) {
+    background = Solid(c);
+}
 
 GUISkin& GUI::skin() {
     static GUISkin skin = MakeDefaultSkin();
     return skin;
 }
 
-Rect GUI::ToScreenRect(Rect g) { return {g.x, static_cast<float>(Screen::height) - g.y - g.height, g.width, g.height}; }
+Rect GUI::ToScreenRect(Rect g) {
+    return {g.x, static_cast<float>(Screen::height) - g.y - g.height, g.width, g.height};
+}
 
-bool GUI::Button(Rect position, std::string_view text) { return Button(position, text, skin().button); }
+bool GUI::Button(Rect position, std::string_view text) {
+    return Button(position, text, skin().button);
+}
 bool GUI::Button(Rect position, std::string_view text, const GUIStyle& style) {
     Look look;
     bool clicked = Interact('b', position, text, true, look);
@@ -197,21 +221,27 @@ bool GUI::Button(Rect position, std::string_view text, const GUIStyle& style) {
     return clicked;
 }
 
-void GUI::Label(Rect position, std::string_view text) { Label(position, text, skin().label); }
+void GUI::Label(Rect position, std::string_view text) {
+    Label(position, text, skin().label);
+}
 void GUI::Label(Rect position, std::string_view text, const GUIStyle& style) {
     Look look;
     Interact('l', position, text, false, look);
     DrawControl(position, text, style, Look::Normal);
 }
 
-void GUI::Box(Rect position, std::string_view text) { Box(position, text, skin().box); }
+void GUI::Box(Rect position, std::string_view text) {
+    Box(position, text, skin().box);
+}
 void GUI::Box(Rect position, std::string_view text, const GUIStyle& style) {
     Look look;
     Interact('x', position, text, true, look);
     DrawControl(position, text, style, Look::Normal);
 }
 
-bool GUI::Toggle(Rect position, bool value, std::string_view text) { return Toggle(position, value, text, skin().toggle); }
+bool GUI::Toggle(Rect position, bool value, std::string_view text) {
+    return Toggle(position, value, text, skin().toggle);
+}
 bool GUI::Toggle(Rect position, bool value, std::string_view text, const GUIStyle& style) {
     Look look;
     if (Interact('t', position, text, true, look)) value = !value;
@@ -219,7 +249,8 @@ bool GUI::Toggle(Rect position, bool value, std::string_view text, const GUIStyl
         // A check box at the left, the label after it.
         float box = std::max(4.0f, std::min(position.height, 20.0f) - 4);
         Rect boxRect{position.x + 2, position.y + (position.height - box) * 0.5f, box, box};
-        DrawBackground(*d, boxRect, StateFor(style, look == Look::Active ? Look::Active : Look::Normal));
+        DrawBackground(*d, boxRect,
+                       StateFor(style, look == Look::Active ? Look::Active : Look::Normal));
         if (value) {
             float inset = std::max(2.0f, box * 0.25f);
             Rect mark{boxRect.x + inset, boxRect.y + inset, box - 2 * inset, box - 2 * inset};
@@ -258,7 +289,9 @@ bool GUI::FindControl(std::string_view text, Vec2& centre) {
     return false;
 }
 
-int GUI::lastFrameControlCount() { return S().lastControls; }
+int GUI::lastFrameControlCount() {
+    return S().lastControls;
+}
 
 void GUI::EndFrame() {
     State& s = S();

@@ -30,12 +30,12 @@ struct GUIStyleState {
 };
 
 struct GUIStyle {
-    GUIStyleState normal;  // at rest
-    GUIStyleState hover;   // pointer over it (falls back to normal when it has no background)
-    GUIStyleState active;  // pressed
+    GUIStyleState normal;    // at rest
+    GUIStyleState hover;     // pointer over it (falls back to normal when it has no background)
+    GUIStyleState active;    // pressed
     GUIStyleState onNormal;  // toggles that are on
-    Font font;             // unset: the skin's font
-    int fontSize = 0;      // 0: the skin's size
+    Font font;               // unset: the skin's font
+    int fontSize = 0;        // 0: the skin's size
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wordWrap = false;
     RectOffset padding{4, 4, 2, 2};
@@ -48,7 +48,7 @@ struct GUISkin {
 };
 
 class GUI {
-public:
+  public:
     static bool Button(Rect position, std::string_view text);
     static bool Button(Rect position, std::string_view text, const GUIStyle& style);
     static void Label(Rect position, std::string_view text);

@@ -7,10 +7,10 @@ namespace engine {
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
     ENGINE_COMPONENT(HorizontalLayoutGroup)
-public:
+  public:
     void SetLayout(int axis) override { SetChildrenAlongAxis(axis, false); }
 
-protected:
+  protected:
     void CalculateLayoutInput(int axis) const override { CalcAlongAxis(axis, false); }
 };
 

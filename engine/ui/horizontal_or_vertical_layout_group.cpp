@@ -9,8 +9,9 @@
 
 namespace engine {
 
-void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand,
-                                                    float& min, float& preferred, float& flexible) const {
+void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis,
+                                                    bool controlSize, bool forceExpand, float& min,
+                                                    float& preferred, float& flexible) const {
     if (controlSize) {
         min = LayoutUtility::GetMinSize(child, axis);
         preferred = LayoutUtility::GetPreferredSize(child, axis);
@@ -24,7 +25,8 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int ax
 }
 
 void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) const {
-    float combinedPadding = static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
+    float combinedPadding =
+        static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
     bool controlSize = axis == 0 ? childControlWidth : childControlHeight;
     bool forceExpand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
     float totalMin = combinedPadding, totalPreferred = combinedPadding, totalFlexible = 0;
@@ -61,14 +63,16 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     bool alongOtherAxis = isVertical != (axis == 1);
     std::vector<RectTransform*> children = rectChildren();
     if (reverseArrangement) std::reverse(children.begin(), children.end());
-    float combinedPadding = static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
+    float combinedPadding =
+        static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
 
     if (alongOtherAxis) {
         float innerSize = size - combinedPadding;
         for (RectTransform* child : children) {
             float min, preferred, flexible;
             GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);
-            float required = std::clamp(innerSize, min, flexible > 0 ? std::max(min, size) : std::max(min, preferred));
+            float required = std::clamp(
+                innerSize, min, flexible > 0 ? std::max(min, size) : std::max(min, preferred));
             float startOffset = GetStartOffset(axis, required);
             if (controlSize) {
                 SetChildAlongAxis(child, axis, startOffset, required);
@@ -85,12 +89,15 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     float itemFlexibleMultiplier = 0;
     float surplus = size - totalPreferred_[axis];
     if (surplus > 0) {
-        if (totalFlexible_[axis] == 0) pos = GetStartOffset(axis, totalPreferred_[axis] - combinedPadding);
-        else if (totalFlexible_[axis] > 0) itemFlexibleMultiplier = surplus / totalFlexible_[axis];
+        if (totalFlexible_[axis] == 0)
+            pos = GetStartOffset(axis, totalPreferred_[axis] - combinedPadding);
+        else if (totalFlexible_[axis] > 0)
+            itemFlexibleMultiplier = surplus / totalFlexible_[axis];
     }
     float minMaxLerp = 0;
     if (totalMin_[axis] != totalPreferred_[axis])
-        minMaxLerp = std::clamp((size - totalMin_[axis]) / (totalPreferred_[axis] - totalMin_[axis]), 0.0f, 1.0f);
+        minMaxLerp = std::clamp(
+            (size - totalMin_[axis]) / (totalPreferred_[axis] - totalMin_[axis]), 0.0f, 1.0f);
     for (RectTransform* child : children) {
         float min, preferred, flexible;
         GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);

@@ -8,7 +8,7 @@
 namespace engine {
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
-public:
+  public:
     float spacing = 0;
     bool childForceExpandWidth = true;
     bool childForceExpandHeight = true;
@@ -19,13 +19,13 @@ public:
 
     void VisitFields(FieldVisitor& visitor) override;
 
-protected:
+  protected:
     void CalcAlongAxis(int axis, bool isVertical) const;
     void SetChildrenAlongAxis(int axis, bool isVertical);
 
-private:
-    void GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand, float& min, float& preferred,
-                       float& flexible) const;
+  private:
+    void GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand,
+                       float& min, float& preferred, float& flexible) const;
 };
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 namespace engine {
 
 class IClipper {
-public:
+  public:
     virtual ~IClipper() = default;
     // Whether the clip applies now (the component is enabled).
     virtual bool clipping() const = 0;

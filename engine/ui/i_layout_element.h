@@ -6,7 +6,7 @@
 namespace engine {
 
 class ILayoutElement {
-public:
+  public:
     virtual ~ILayoutElement() = default;
     virtual float minWidth() const { return -1; }
     virtual float preferredWidth() const { return -1; }
@@ -19,7 +19,7 @@ public:
 
 // Marks a component that takes its object out of its parent's layout group.
 class ILayoutIgnorer {
-public:
+  public:
     virtual ~ILayoutIgnorer() = default;
     virtual bool ignoreLayout() const = 0;
 };

@@ -22,7 +22,8 @@ namespace {
 bool IsAxisAligned(const Transform* t) {
     Quat q = t->rotation();
     Vec3 s = t->lossyScale();
-    return std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f && std::fabs(q.z) < 1e-6f && s.x > 0 && s.y > 0;
+    return std::fabs(q.x) < 1e-6f && std::fabs(q.y) < 1e-6f && std::fabs(q.z) < 1e-6f && s.x > 0 &&
+           s.y > 0;
 }
 }  // namespace
 
@@ -40,7 +41,9 @@ void Image::SetNativeSize() {
     rt->SetSizeDelta(n);
 }
 
-void Image::BuildMesh(UiMesh& out) const { BuildMeshIn(rectTransform()->rect(), out); }
+void Image::BuildMesh(UiMesh& out) const {
+    BuildMeshIn(rectTransform()->rect(), out);
+}
 
 void Image::BuildMeshIn(Rect r, UiMesh& out) const {
     out.Clear();
@@ -51,11 +54,15 @@ void Image::BuildMeshIn(Rect r, UiMesh& out) const {
     switch (type) {
         case ImageType::Sliced:
             if (sprite.valid() && sprite.border.any()) {
-                float toLocal = (native.x > 0 && sprite.rect.width > 0 ? native.x / sprite.rect.width : 1) / multiplier;
-                Borders b{sprite.border.left * toLocal, sprite.border.bottom * toLocal, sprite.border.right * toLocal,
-                          sprite.border.top * toLocal};
-                Borders ub{sprite.border.left / sprite.rect.width, sprite.border.bottom / sprite.rect.height,
-                           sprite.border.right / sprite.rect.width, sprite.border.top / sprite.rect.height};
+                float toLocal =
+                    (native.x > 0 && sprite.rect.width > 0 ? native.x / sprite.rect.width : 1) /
+                    multiplier;
+                Borders b{sprite.border.left * toLocal, sprite.border.bottom * toLocal,
+                          sprite.border.right * toLocal, sprite.border.top * toLocal};
+                Borders ub{sprite.border.left / sprite.rect.width,
+                           sprite.border.bottom / sprite.rect.height,
+                           sprite.border.right / sprite.rect.width,
+                           sprite.border.top / sprite.rect.height};
                 ImageGeometry::Sliced(r, uv, b, ub, fillCenter, out);
                 return;
             }
@@ -69,12 +76,14 @@ void Image::BuildMeshIn(Rect r, UiMesh& out) const {
             ImageGeometry::Simple(r, uv, out);
             return;
         case ImageType::Filled:
-            if (preserveAspect && sprite.valid()) r = ImageGeometry::PreserveAspect(r, native, rt->pivot());
+            if (preserveAspect && sprite.valid())
+                r = ImageGeometry::PreserveAspect(r, native, rt->pivot());
             ImageGeometry::Filled(r, uv, fillMethod, fillOrigin, fillAmount, fillClockwise, out);
             return;
         case ImageType::Simple:
         default:
-            if (preserveAspect && sprite.valid()) r = ImageGeometry::PreserveAspect(r, native, rt->pivot());
+            if (preserveAspect && sprite.valid())
+                r = ImageGeometry::PreserveAspect(r, native, rt->pivot());
             ImageGeometry::Simple(r, uv, out);
             return;
     }
@@ -104,8 +113,10 @@ void Image::Draw(RenderDevice& device, float alpha) {
     }
 
     if (mesh_.vertices.size() == 4 && type != ImageType::Tiled && IsAxisAligned(t)) {
-        Vec3 a = t->TransformPoint(Vec3{mesh_.vertices[0].position.x, mesh_.vertices[0].position.y, 0});
-        Vec3 b = t->TransformPoint(Vec3{mesh_.vertices[2].position.x, mesh_.vertices[2].position.y, 0});
+        Vec3 a =
+            t->TransformPoint(Vec3{mesh_.vertices[0].position.x, mesh_.vertices[0].position.y, 0});
+        Vec3 b =
+            t->TransformPoint(Vec3{mesh_.vertices[2].position.x, mesh_.vertices[2].position.y, 0});
         Rect dst{a.x, a.y, b.x - a.x, b.y - a.y};
         Vec2 uv0 = mesh_.vertices[0].uv, uv1 = mesh_.vertices[2].uv;
         if (texture.valid()) {
@@ -121,8 +132,9 @@ void Image::Draw(RenderDevice& device, float alpha) {
         v.position = {p.x, p.y};
         v.color = vc;
     }
-    device.DrawTriangles(texture, mesh_.vertices.data(), static_cast<int>(mesh_.vertices.size()), mesh_.indices.data(),
-                         static_cast<int>(mesh_.indices.size()), type == ImageType::Tiled);
+    device.DrawTriangles(texture, mesh_.vertices.data(), static_cast<int>(mesh_.vertices.size()),
+                         mesh_.indices.data(), static_cast<int>(mesh_.indices.size()),
+                         type == ImageType::Tiled);
 }
 
 float Image::preferredWidth() const {
@@ -130,7 +142,8 @@ float Image::preferredWidth() const {
     if (type == ImageType::Sliced) {
         Vec2 n = nativeSize();
         float toLocal = sprite.rect.width > 0 ? n.x / sprite.rect.width : 1;
-        return (sprite.border.left + sprite.border.right) * toLocal / std::max(pixelsPerUnitMultiplier, 0.01f);
+        return (sprite.border.left + sprite.border.right) * toLocal /
+               std::max(pixelsPerUnitMultiplier, 0.01f);
     }
     return nativeSize().x;
 }
@@ -140,7 +153,8 @@ float Image::preferredHeight() const {
     if (type == ImageType::Sliced) {
         Vec2 n = nativeSize();
         float toLocal = sprite.rect.height > 0 ? n.y / sprite.rect.height : 1;
-        return (sprite.border.bottom + sprite.border.top) * toLocal / std::max(pixelsPerUnitMultiplier, 0.01f);
+        return (sprite.border.bottom + sprite.border.top) * toLocal /
+               std::max(pixelsPerUnitMultiplier, 0.01f);
     }
     return nativeSize().y;
 }
@@ -149,7 +163,9 @@ void Image::SetFillAmount(const std::string& value) {
     fillAmount = std::clamp(std::strtof(value.c_str(), nullptr), 0.0f, 1.0f);
 }
 
-void Image::RegisterMessages(MessageTable& t) { t.Add("SetFillAmount", &Image::SetFillAmount, MessageVisibility::Public); }
+void Image::RegisterMessages(MessageTable& t) {
+    t.Add("SetFillAmount", &Image::SetFillAmount, MessageVisibility::Public);
+}
 
 void Image::VisitFields(FieldVisitor& v) {
     Graphic::VisitFields(v);

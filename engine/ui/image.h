@@ -5,18 +5,20 @@
 
 #include "engine/render/sprite.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/image_geometry.h"
 #include "engine/ui/i_layout_element.h"
+#include "engine/ui/image_geometry.h"
 
 namespace engine {
 
 enum class ImageType { Simple, Sliced, Tiled, Filled };
-ENGINE_UI_ENUM_JSON(ImageType, {{ImageType::Simple, "Simple"}, {ImageType::Sliced, "Sliced"},
-                                {ImageType::Tiled, "Tiled"}, {ImageType::Filled, "Filled"}})
+ENGINE_UI_ENUM_JSON(ImageType, {{ImageType::Simple, "Simple"},
+                                {ImageType::Sliced, "Sliced"},
+                                {ImageType::Tiled, "Tiled"},
+                                {ImageType::Filled, "Filled"}})
 
 class Image : public Graphic, public ILayoutElement {
     ENGINE_COMPONENT(Image)
-public:
+  public:
     // No sprite: the rectangle is filled with `color`.
     Sprite sprite;
     ImageType type = ImageType::Simple;  // "imageType" in content ("type" names the component)
@@ -49,7 +51,7 @@ public:
     static void RegisterMessages(MessageTable& t);
     void VisitFields(FieldVisitor& visitor) override;
 
-private:
+  private:
     void BuildMeshIn(Rect rect, UiMesh& out) const;
     UiMesh mesh_;  // reused between frames
 };

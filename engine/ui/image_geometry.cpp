@@ -41,7 +41,9 @@ void Fan(const Rect& rect, const Rect& uv, Vec2 c, float startDeg, float sweepDe
     float span = std::fabs(sweepDeg);
     if (span <= 0) return;
     std::vector<std::pair<float, Vec2>> corners;
-    const Vec2 all[4] = {{rect.x, rect.y}, {rect.x + rect.width, rect.y}, {rect.x + rect.width, rect.y + rect.height},
+    const Vec2 all[4] = {{rect.x, rect.y},
+                         {rect.x + rect.width, rect.y},
+                         {rect.x + rect.width, rect.y + rect.height},
                          {rect.x, rect.y + rect.height}};
     constexpr float kEps = 1e-3f;
     for (Vec2 k : all) {
@@ -112,12 +114,15 @@ void Sliced(const Rect& rect, const Rect& uv, Borders b, Borders ub, bool fillCe
     }
     float xs[4] = {rect.x, rect.x + b.left, rect.x + rect.width - b.right, rect.x + rect.width};
     float ys[4] = {rect.y, rect.y + b.bottom, rect.y + rect.height - b.top, rect.y + rect.height};
-    float us[4] = {uv.x, uv.x + ub.left * uv.width, uv.x + uv.width - ub.right * uv.width, uv.x + uv.width};
-    float vs[4] = {uv.y, uv.y + ub.bottom * uv.height, uv.y + uv.height - ub.top * uv.height, uv.y + uv.height};
+    float us[4] = {uv.x, uv.x + ub.left * uv.width, uv.x + uv.width - ub.right * uv.width,
+                   uv.x + uv.width};
+    float vs[4] = {uv.y, uv.y + ub.bottom * uv.height, uv.y + uv.height - ub.top * uv.height,
+                   uv.y + uv.height};
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x) {
             if (!fillCenter && x == 1 && y == 1) continue;
-            out.AddQuad({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]});
+            out.AddQuad({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]},
+                        {us[x + 1], vs[y + 1]});
         }
 }
 
@@ -127,11 +132,13 @@ void Tiled(const Rect& rect, const Rect& uv, Vec2 tileSize, UiMesh& out) {
         return;
     }
     Vec2 uvMin = RectMin(uv);
-    Vec2 uvMax{uv.x + uv.width * rect.width / tileSize.x, uv.y + uv.height * rect.height / tileSize.y};
+    Vec2 uvMax{uv.x + uv.width * rect.width / tileSize.x,
+               uv.y + uv.height * rect.height / tileSize.y};
     out.AddQuad(RectMin(rect), RectMax(rect), uvMin, uvMax);
 }
 
-void Filled(const Rect& rect, const Rect& uv, FillMethod method, int origin, float amount, bool clockwise, UiMesh& out) {
+void Filled(const Rect& rect, const Rect& uv, FillMethod method, int origin, float amount,
+            bool clockwise, UiMesh& out) {
     amount = std::clamp(amount, 0.0f, 1.0f);
     if (amount <= 0 || rect.width <= 0 || rect.height <= 0) return;
     switch (method) {
@@ -139,14 +146,16 @@ void Filled(const Rect& rect, const Rect& uv, FillMethod method, int origin, flo
             Rect r = rect;
             r.width = rect.width * amount;
             if (origin == FillOrigin::Right) r.x = rect.x + rect.width - r.width;
-            out.AddQuad(RectMin(r), RectMax(r), UvAt(rect, uv, RectMin(r)), UvAt(rect, uv, RectMax(r)));
+            out.AddQuad(RectMin(r), RectMax(r), UvAt(rect, uv, RectMin(r)),
+                        UvAt(rect, uv, RectMax(r)));
             return;
         }
         case FillMethod::Vertical: {
             Rect r = rect;
             r.height = rect.height * amount;
             if (origin == FillOrigin::Top) r.y = rect.y + rect.height - r.height;
-            out.AddQuad(RectMin(r), RectMax(r), UvAt(rect, uv, RectMin(r)), UvAt(rect, uv, RectMax(r)));
+            out.AddQuad(RectMin(r), RectMax(r), UvAt(rect, uv, RectMin(r)),
+                        UvAt(rect, uv, RectMax(r)));
             return;
         }
         case FillMethod::Radial90: {

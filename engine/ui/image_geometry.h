@@ -12,8 +12,10 @@
 namespace engine {
 
 enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
-ENGINE_UI_ENUM_JSON(FillMethod, {{FillMethod::Horizontal, "Horizontal"}, {FillMethod::Vertical, "Vertical"},
-                                 {FillMethod::Radial90, "Radial90"}, {FillMethod::Radial180, "Radial180"},
+ENGINE_UI_ENUM_JSON(FillMethod, {{FillMethod::Horizontal, "Horizontal"},
+                                 {FillMethod::Vertical, "Vertical"},
+                                 {FillMethod::Radial90, "Radial90"},
+                                 {FillMethod::Radial180, "Radial180"},
                                  {FillMethod::Radial360, "Radial360"}})
 
 // fillOrigin values per method.
@@ -49,12 +51,14 @@ namespace ImageGeometry {
 void Simple(const Rect& rect, const Rect& uv, UiMesh& out);
 // `border` in local units, `uvBorder` as fractions of the texture; borders wider than the rect
 // shrink in proportion so the corners meet.
-void Sliced(const Rect& rect, const Rect& uv, Borders border, Borders uvBorder, bool fillCenter, UiMesh& out);
+void Sliced(const Rect& rect, const Rect& uv, Borders border, Borders uvBorder, bool fillCenter,
+            UiMesh& out);
 // Repeats the sprite every `tileSize` local units (needs wrapping UVs when drawn).
 void Tiled(const Rect& rect, const Rect& uv, Vec2 tileSize, UiMesh& out);
 // The part of the rectangle a fill of `amount` (0..1) shows. Radial fills sweep around the
 // centre (360), an edge midpoint (180) or a corner (90) picked by `origin`, clockwise or not.
-void Filled(const Rect& rect, const Rect& uv, FillMethod method, int origin, float amount, bool clockwise, UiMesh& out);
+void Filled(const Rect& rect, const Rect& uv, FillMethod method, int origin, float amount,
+            bool clockwise, UiMesh& out);
 // The largest rectangle of the sprite's aspect inside `rect`, placed by `pivot`.
 Rect PreserveAspect(const Rect& rect, Vec2 spriteSize, Vec2 pivot);
 }  // namespace ImageGeometry

@@ -20,7 +20,8 @@ ObjectPtr<InputField>& FocusedField() {
 
 size_t CountCharacters(const std::string& s) {
     size_t n = 0;
-    for (size_t i = 0; i < s.size(); i += TextLayout::Utf8Length(static_cast<unsigned char>(s[i]))) ++n;
+    for (size_t i = 0; i < s.size(); i += TextLayout::Utf8Length(static_cast<unsigned char>(s[i])))
+        ++n;
     return n;
 }
 
@@ -59,7 +60,8 @@ void InputField::ActivateInputField() {
     if (InputField* other = focused(); other && other != this) other->DeactivateInputField();
     focused_ = true;
     FocusedField() = this;
-    if (EventSystem::currentSelectedGameObject() != gameObject()) EventSystem::SetSelectedGameObject(gameObject());
+    if (EventSystem::currentSelectedGameObject() != gameObject())
+        EventSystem::SetSelectedGameObject(gameObject());
     Refresh();
 }
 
@@ -97,7 +99,8 @@ bool InputField::AppendTyped(const std::string& typed) {
     std::string next = text_;
     size_t count = CountCharacters(next);
     for (size_t i = 0; i < typed.size();) {
-        size_t len = std::min(TextLayout::Utf8Length(static_cast<unsigned char>(typed[i])), typed.size() - i);
+        size_t len = std::min(TextLayout::Utf8Length(static_cast<unsigned char>(typed[i])),
+                              typed.size() - i);
         std::string c = typed.substr(i, len);
         i += len;
         if (characterLimit > 0 && count >= static_cast<size_t>(characterLimit)) break;
@@ -130,14 +133,17 @@ void InputField::ProcessTyping() {
     if (keep && Input::GetKeyDown(KeyCode::Backspace)) f->Backspace();
     if (keep && Input::GetKeyDown(KeyCode::Return)) {
         f->DeactivateInputField();
-        if (keep && EventSystem::currentSelectedGameObject() == f->gameObject()) EventSystem::SetSelectedGameObject(nullptr);
+        if (keep && EventSystem::currentSelectedGameObject() == f->gameObject())
+            EventSystem::SetSelectedGameObject(nullptr);
     }
 }
 
 void InputField::Refresh() {
     if (Text* t = textComponent.get()) {
-        if (contentType == ContentType::Password) t->text = std::string(CountCharacters(text_), '*');
-        else t->text = text_;
+        if (contentType == ContentType::Password)
+            t->text = std::string(CountCharacters(text_), '*');
+        else
+            t->text = text_;
         t->SetCaretVisible(focused_);
     }
     if (Graphic* p = placeholder.get()) p->SetVisibleAlpha(text_.empty() ? 1.0f : 0.0f);
@@ -168,7 +174,9 @@ void InputField::LateUpdate() {
     if (focused_ && !IsInteractable()) DeactivateInputField();
 }
 
-void InputField::RegisterMessages(MessageTable& t) { t.Add("SetText", &InputField::SetTextMessage, MessageVisibility::Public); }
+void InputField::RegisterMessages(MessageTable& t) {
+    t.Add("SetText", &InputField::SetTextMessage, MessageVisibility::Public);
+}
 
 void InputField::VisitFields(FieldVisitor& v) {
     Selectable::VisitFields(v);

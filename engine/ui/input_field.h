@@ -11,13 +11,15 @@
 namespace engine {
 
 enum class ContentType { Standard, IntegerNumber, DecimalNumber, Alphanumeric, Password };
-ENGINE_UI_ENUM_JSON(ContentType, {{ContentType::Standard, "Standard"}, {ContentType::IntegerNumber, "IntegerNumber"},
-                                  {ContentType::DecimalNumber, "DecimalNumber"}, {ContentType::Alphanumeric, "Alphanumeric"},
+ENGINE_UI_ENUM_JSON(ContentType, {{ContentType::Standard, "Standard"},
+                                  {ContentType::IntegerNumber, "IntegerNumber"},
+                                  {ContentType::DecimalNumber, "DecimalNumber"},
+                                  {ContentType::Alphanumeric, "Alphanumeric"},
                                   {ContentType::Password, "Password"}})
 
 class InputField : public Selectable {
     ENGINE_COMPONENT(InputField)
-public:
+  public:
     // Shows the text (or dots for a password).
     ObjectPtr<Text> textComponent;
     // Shown while the text is empty.
@@ -61,10 +63,10 @@ public:
     static void RegisterMessages(MessageTable& t);
     void VisitFields(FieldVisitor& visitor) override;
 
-protected:
+  protected:
     bool takesSelectionOnPress() const override { return true; }
 
-private:
+  private:
     void Refresh();
     std::string text_;
     bool focused_ = false;

@@ -9,7 +9,7 @@ namespace engine {
 
 class LayoutElement : public UIBehaviour, public ILayoutElement, public ILayoutIgnorer {
     ENGINE_COMPONENT(LayoutElement)
-public:
+  public:
     float minWidth() const override { return minWidth_; }
     float preferredWidth() const override { return preferredWidth_; }
     float flexibleWidth() const override { return flexibleWidth_; }
@@ -30,7 +30,7 @@ public:
 
     void VisitFields(FieldVisitor& visitor) override;
 
-private:
+  private:
     bool ignoreLayout_ = false;
     float minWidth_ = -1, minHeight_ = -1;
     float preferredWidth_ = -1, preferredHeight_ = -1;

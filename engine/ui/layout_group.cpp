@@ -46,18 +46,22 @@ std::vector<RectTransform*> LayoutGroup::rectChildren() const {
     return out;
 }
 
-Vec2 LayoutGroup::rectSize() const { return rectTransform()->size(); }
+Vec2 LayoutGroup::rectSize() const {
+    return rectTransform()->size();
+}
 
 float LayoutGroup::GetAlignmentOnAxis(int axis) const {
     return axis == 0 ? HorizontalFraction(childAlignment) : VerticalFractionFromTop(childAlignment);
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
-    float required = requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
+    float required = requiredSpaceWithoutPadding +
+                     static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
     Vec2 size = rectSize();
     float available = axis == 0 ? size.x : size.y;
     float surplus = available - required;
-    return static_cast<float>(axis == 0 ? padding.left : padding.top) + surplus * GetAlignmentOnAxis(axis);
+    return static_cast<float>(axis == 0 ? padding.left : padding.top) +
+           surplus * GetAlignmentOnAxis(axis);
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos) const {
@@ -66,10 +70,12 @@ void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos) c
 }
 
 void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos, float size) const {
-    child->SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos, size);
+    child->SetInsetAndSizeFromParentEdge(
+        axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos, size);
 }
 
-void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis) const {
+void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible,
+                                        int axis) const {
     totalMin_[axis] = totalMin;
     totalPreferred_[axis] = totalPreferred;
     totalFlexible_[axis] = totalFlexible;

@@ -12,7 +12,7 @@
 namespace engine {
 
 class LayoutGroup : public UIBehaviour, public ILayoutElement {
-public:
+  public:
     RectOffset padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 
@@ -29,7 +29,7 @@ public:
 
     void VisitFields(FieldVisitor& visitor) override;
 
-protected:
+  protected:
     // Fills the totals for one axis from the children.
     virtual void CalculateLayoutInput(int axis) const = 0;
     std::vector<RectTransform*> rectChildren() const;
@@ -40,7 +40,8 @@ protected:
     // Puts a child `pos` from the left (axis 0) or top (axis 1) edge, with `size` or its own.
     void SetChildAlongAxis(RectTransform* child, int axis, float pos) const;
     void SetChildAlongAxis(RectTransform* child, int axis, float pos, float size) const;
-    void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis) const;
+    void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible,
+                               int axis) const;
     Vec2 rectSize() const;
 
     mutable float totalMin_[2] = {0, 0};

@@ -9,7 +9,7 @@ namespace engine {
 class RectTransform;
 
 class LayoutRebuilder {
-public:
+  public:
     static void ForceRebuildLayoutImmediate(RectTransform* root);
 };
 

@@ -7,7 +7,7 @@ namespace engine {
 class RectTransform;
 
 class LayoutUtility {
-public:
+  public:
     // axis 0 = horizontal, 1 = vertical. 0 when no component has an opinion.
     static float GetMinSize(const RectTransform* rt, int axis);
     // At least the min size.

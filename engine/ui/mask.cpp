@@ -9,7 +9,9 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(Mask);
 
-Rect Mask::clipScreenRect() const { return rectTransform()->worldRect(); }
+Rect Mask::clipScreenRect() const {
+    return rectTransform()->worldRect();
+}
 
 void Mask::VisitFields(FieldVisitor& v) {
     UIBehaviour::VisitFields(v);

@@ -9,7 +9,7 @@ namespace engine {
 
 class Mask : public UIBehaviour, public IClipper {
     ENGINE_COMPONENT(Mask)
-public:
+  public:
     bool showMaskGraphic = true;
 
     bool clipping() const override { return enabled(); }

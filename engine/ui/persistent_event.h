@@ -32,21 +32,31 @@ struct PersistentCall {
 };
 
 namespace detail {
-inline std::string EventArgText() { return {}; }
-inline std::string EventArgText(bool b) { return b ? "true" : "false"; }
-inline std::string EventArgText(const std::string& s) { return s; }
-inline std::string EventArgText(int i) { return std::to_string(i); }
+inline std::string EventArgText() {
+    return {};
+}
+inline std::string EventArgText(bool b) {
+    return b ? "true" : "false";
+}
+inline std::string EventArgText(const std::string& s) {
+    return s;
+}
+inline std::string EventArgText(int i) {
+    return std::to_string(i);
+}
 inline std::string EventArgText(float f) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", static_cast<double>(f));
     return buf;
 }
-inline std::string EventArgText(Vec2 v) { return EventArgText(v.x) + "," + EventArgText(v.y); }
+inline std::string EventArgText(Vec2 v) {
+    return EventArgText(v.x) + "," + EventArgText(v.y);
+}
 }  // namespace detail
 
 template <class... Args>
 class PersistentEvent : public Event<Args...> {
-public:
+  public:
     std::vector<PersistentCall> persistentCalls;
 
     void Invoke(Args... args) const {

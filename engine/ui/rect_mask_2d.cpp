@@ -9,8 +9,12 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(RectMask2D);
 
-Rect RectMask2D::clipScreenRect() const { return rectTransform()->worldRect(); }
+Rect RectMask2D::clipScreenRect() const {
+    return rectTransform()->worldRect();
+}
 
-void RectMask2D::VisitFields(FieldVisitor& v) { UIBehaviour::VisitFields(v); }
+void RectMask2D::VisitFields(FieldVisitor& v) {
+    UIBehaviour::VisitFields(v);
+}
 
 }  // namespace engine

@@ -8,7 +8,7 @@ namespace engine {
 
 class RectMask2D : public UIBehaviour, public IClipper {
     ENGINE_COMPONENT(RectMask2D)
-public:
+  public:
     bool clipping() const override { return enabled(); }
     Rect clipScreenRect() const override;
     void VisitFields(FieldVisitor& visitor) override;

@@ -2,6 +2,7 @@
 #include "engine/ui/rect_transform.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -20,8 +21,6 @@
 #include "engine/ui/ui_behaviour.h"
 #include "engine/ui/ui_types.h"
 
-#include <unordered_map>
-
 namespace engine {
 namespace {
 int g_layoutBatch = 0;
@@ -33,13 +32,19 @@ std::unordered_map<const GameObject*, RectTransform*>& Index() {
     return index;
 }
 
-Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+Vec2 Mul(Vec2 a, Vec2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
 }  // namespace
 
 ENGINE_REGISTER_COMPONENT(RectTransform);
 
-RectTransform* UIBehaviour::rectTransform() const { return RectTransform::Ensure(gameObject()); }
-void UIBehaviour::Awake() { RectTransform::Ensure(gameObject()); }
+RectTransform* UIBehaviour::rectTransform() const {
+    return RectTransform::Ensure(gameObject());
+}
+void UIBehaviour::Awake() {
+    RectTransform::Ensure(gameObject());
+}
 
 RectTransform* RectTransform::Ensure(GameObject* go) {
     if (!go) return nullptr;
@@ -94,11 +99,14 @@ const UiParts& UiParts::Of(const GameObject* go, UiParts& scratch) {
 const UiParts& RectTransform::parts() const {
     const auto& list = gameObject()->components();
     uint64_t lastId = list.empty() ? 0 : list.back()->GetInstanceID();
-    if (parts_.count_ != list.size() || parts_.lastId_ != lastId) UiParts::Collect(gameObject(), parts_);
+    if (parts_.count_ != list.size() || parts_.lastId_ != lastId)
+        UiParts::Collect(gameObject(), parts_);
     return parts_;
 }
 
-void RectTransform::BeginLayoutBatch() { ++g_layoutBatch; }
+void RectTransform::BeginLayoutBatch() {
+    ++g_layoutBatch;
+}
 void RectTransform::EndLayoutBatch() {
     if (g_layoutBatch > 0) --g_layoutBatch;
 }
@@ -133,8 +141,12 @@ void RectTransform::SetSizeDelta(Vec2 v) {
     Changed();
 }
 
-Vec2 RectTransform::offsetMin() const { return anchoredPosition() - Mul(sizeDelta_, pivot_); }
-Vec2 RectTransform::offsetMax() const { return anchoredPosition() + Mul(sizeDelta_, Vec2{1, 1} - pivot_); }
+Vec2 RectTransform::offsetMin() const {
+    return anchoredPosition() - Mul(sizeDelta_, pivot_);
+}
+Vec2 RectTransform::offsetMax() const {
+    return anchoredPosition() + Mul(sizeDelta_, Vec2{1, 1} - pivot_);
+}
 void RectTransform::SetOffsetMin(Vec2 v) {
     Vec2 offset = v - offsetMin();
     AbsorbExternalMove();
@@ -237,7 +249,8 @@ Rect RectTransform::SyncWith(const Rect& pr) const {
             Vec3 parentScale = t->parent()->lossyScale();
             t->SetPosition(centre);
             t->SetRotation(Quat::identity());
-            t->SetLocalScale({parentScale.x != 0 ? s / parentScale.x : s, parentScale.y != 0 ? s / parentScale.y : s, 1});
+            t->SetLocalScale({parentScale.x != 0 ? s / parentScale.x : s,
+                              parentScale.y != 0 ? s / parentScale.y : s, 1});
         }
         synced_ = true;
         syncedRect_ = RectIn(pr, true);
@@ -258,12 +271,15 @@ void RectTransform::SyncTransform() const {
     // on its parent's.
     const RectTransform* chain[64];
     int n = 0;
-    for (const RectTransform* rt = this; rt && n < 64; rt = rt->parentRectTransform()) chain[n++] = rt;
+    for (const RectTransform* rt = this; rt && n < 64; rt = rt->parentRectTransform())
+        chain[n++] = rt;
     Rect pr = chain[n - 1]->parentRect();
     for (int i = n - 1; i >= 0; --i) pr = chain[i]->SyncWith(pr);
 }
 
-void RectTransform::SyncSubtree() const { SyncTree(parentRect()); }
+void RectTransform::SyncSubtree() const {
+    SyncTree(parentRect());
+}
 
 void RectTransform::SyncTree(const Rect& pr) const {
     Rect own = SyncWith(pr);
@@ -271,7 +287,8 @@ void RectTransform::SyncTree(const Rect& pr) const {
         if (auto* rt = Of(child->gameObject())) {
             rt->SyncTree(own);
         } else {
-            // A plain object between rectangles: its children still lay out from the nearest rectangle.
+            // A plain object between rectangles: its children still lay out from the nearest
+            // rectangle.
             for (Transform* grandChild : child->children())
                 if (auto* g = Of(grandChild->gameObject())) g->SyncTree(own);
         }
@@ -337,7 +354,8 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     aMin = aMax = anchor;
     (horizontal ? sizeDelta_.x : sizeDelta_.y) = newSize;
     float p = horizontal ? pivot_.x : pivot_.y;
-    (horizontal ? anchoredPosition_.x : anchoredPosition_.y) = fromFar ? -inset - newSize * (1 - p) : inset + newSize * p;
+    (horizontal ? anchoredPosition_.x : anchoredPosition_.y) =
+        fromFar ? -inset - newSize * (1 - p) : inset + newSize * p;
     Changed();
 }
 

@@ -49,7 +49,8 @@ struct UiParts {
     std::vector<std::pair<Behaviour*, IClipper*>> clippers;
     std::vector<ContentSizeFitter*> fitters;
     std::vector<LayoutGroup*> layoutGroups;
-    std::vector<std::pair<Behaviour*, ILayoutElement*>> layoutElements;  // behaviour null: always on
+    std::vector<std::pair<Behaviour*, ILayoutElement*>>
+        layoutElements;  // behaviour null: always on
     std::vector<std::pair<Behaviour*, ILayoutIgnorer*>> ignorers;
 
     // Scans `go` (objects without a RectTransform use this directly).
@@ -57,7 +58,7 @@ struct UiParts {
     // The cached parts of an object with a RectTransform, else a scan into `scratch`.
     static const UiParts& Of(const GameObject* go, UiParts& scratch);
 
-private:
+  private:
     friend class RectTransform;
     // What the list looked like when scanned: its length and the id of its last component. Ids
     // are never reused, so any removal or addition changes one of them.
@@ -67,7 +68,7 @@ private:
 
 class RectTransform : public Component {
     ENGINE_COMPONENT(RectTransform)
-public:
+  public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Edge { Left, Right, Top, Bottom };
 
@@ -94,7 +95,8 @@ public:
     // The rectangle in local space: x, y = its lower-left corner relative to the pivot.
     Rect rect() const;
     Vec2 size() const;
-    // The parent's rectangle in the parent's local space (the root canvas: the screen in canvas units).
+    // The parent's rectangle in the parent's local space (the root canvas: the screen in canvas
+    // units).
     Rect parentRect() const;
     // Corners in world space (screen pixels under an overlay canvas): bottom-left, top-left,
     // top-right, bottom-right. Brings the Transforms of this object and its ancestors up to date.
@@ -106,7 +108,8 @@ public:
 
     // Keeps the anchors and sets the size along one axis.
     void SetSizeWithCurrentAnchors(Axis axis, float size);
-    // Anchors the rectangle to one edge of the parent, `inset` from it, with `size` along that axis.
+    // Anchors the rectangle to one edge of the parent, `inset` from it, with `size` along that
+    // axis.
     void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
 
     // The nearest RectTransform up the hierarchy (null at the top).
@@ -138,7 +141,7 @@ public:
 
     void VisitFields(FieldVisitor& visitor) override;
 
-private:
+  private:
     void Changed();
     // Sync steps given the parent's rectangle (so a subtree sync computes each rectangle once).
     Rect SyncWith(const Rect& parentRect) const;

@@ -20,11 +20,21 @@ namespace engine {
 ENGINE_REGISTER_COMPONENT(ScrollRect);
 
 namespace {
-float Get(Vec2 v, int axis) { return axis == 0 ? v.x : v.y; }
-void Set(Vec2& v, int axis, float value) { (axis == 0 ? v.x : v.y) = value; }
-float Min(const Rect& r, int axis) { return axis == 0 ? r.x : r.y; }
-float Max(const Rect& r, int axis) { return axis == 0 ? r.x + r.width : r.y + r.height; }
-float Size(const Rect& r, int axis) { return axis == 0 ? r.width : r.height; }
+float Get(Vec2 v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+void Set(Vec2& v, int axis, float value) {
+    (axis == 0 ? v.x : v.y) = value;
+}
+float Min(const Rect& r, int axis) {
+    return axis == 0 ? r.x : r.y;
+}
+float Max(const Rect& r, int axis) {
+    return axis == 0 ? r.x + r.width : r.y + r.height;
+}
+float Size(const Rect& r, int axis) {
+    return axis == 0 ? r.width : r.height;
+}
 }  // namespace
 
 RectTransform* ScrollRect::viewRect() const {
@@ -32,7 +42,9 @@ RectTransform* ScrollRect::viewRect() const {
     return rectTransform();
 }
 
-Rect ScrollRect::viewBounds() const { return viewRect()->rect(); }
+Rect ScrollRect::viewBounds() const {
+    return viewRect()->rect();
+}
 
 Rect ScrollRect::contentBounds() const {
     RectTransform* c = content.get();
@@ -77,14 +89,18 @@ Vec2 ScrollRect::CalculateOffset(Vec2 delta) const {
     if (horizontal) {
         float mn = cb.x + delta.x, mx = cb.x + cb.width + delta.x;
         float maxOffset = Max(vb, 0) - mx, minOffset = Min(vb, 0) - mn;
-        if (minOffset < -0.001f) offset.x = minOffset;
-        else if (maxOffset > 0.001f) offset.x = maxOffset;
+        if (minOffset < -0.001f)
+            offset.x = minOffset;
+        else if (maxOffset > 0.001f)
+            offset.x = maxOffset;
     }
     if (vertical) {
         float mn = cb.y + delta.y, mx = cb.y + cb.height + delta.y;
         float maxOffset = Max(vb, 1) - mx, minOffset = Min(vb, 1) - mn;
-        if (maxOffset > 0.001f) offset.y = maxOffset;
-        else if (minOffset < -0.001f) offset.y = minOffset;
+        if (maxOffset > 0.001f)
+            offset.y = maxOffset;
+        else if (minOffset < -0.001f)
+            offset.y = minOffset;
     }
     return offset;
 }
@@ -95,7 +111,8 @@ float ScrollRect::RubberDelta(float overStretching, float viewSize) {
     return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize * s;
 }
 
-float ScrollRect::SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+float ScrollRect::SmoothDamp(float current, float target, float& velocity, float smoothTime,
+                             float dt) {
     smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
     float x = omega * dt;
@@ -127,7 +144,8 @@ float ScrollRect::NormalizedAxis(int axis) const {
     if (!content.get()) return 0;
     Rect cb = contentBounds(), vb = viewBounds();
     float hidden = Size(cb, axis) - Size(vb, axis);
-    if (hidden <= 0 || std::fabs(hidden) < 1e-4f) return Min(vb, axis) > Min(cb, axis) ? 1.0f : 0.0f;
+    if (hidden <= 0 || std::fabs(hidden) < 1e-4f)
+        return Min(vb, axis) > Min(cb, axis) ? 1.0f : 0.0f;
     return (Min(vb, axis) - Min(cb, axis)) / hidden;
 }
 
@@ -147,25 +165,38 @@ void ScrollRect::SetNormalizedAxis(float value, int axis) {
     }
 }
 
-Vec2 ScrollRect::normalizedPosition() const { return {NormalizedAxis(0), NormalizedAxis(1)}; }
+Vec2 ScrollRect::normalizedPosition() const {
+    return {NormalizedAxis(0), NormalizedAxis(1)};
+}
 void ScrollRect::SetNormalizedPosition(Vec2 p) {
     SetNormalizedAxis(p.x, 0);
     SetNormalizedAxis(p.y, 1);
 }
-float ScrollRect::horizontalNormalizedPosition() const { return NormalizedAxis(0); }
-void ScrollRect::SetHorizontalNormalizedPosition(float v) { SetNormalizedAxis(v, 0); }
-float ScrollRect::verticalNormalizedPosition() const { return NormalizedAxis(1); }
-void ScrollRect::SetVerticalNormalizedPosition(float v) { SetNormalizedAxis(v, 1); }
+float ScrollRect::horizontalNormalizedPosition() const {
+    return NormalizedAxis(0);
+}
+void ScrollRect::SetHorizontalNormalizedPosition(float v) {
+    SetNormalizedAxis(v, 0);
+}
+float ScrollRect::verticalNormalizedPosition() const {
+    return NormalizedAxis(1);
+}
+void ScrollRect::SetVerticalNormalizedPosition(float v) {
+    SetNormalizedAxis(v, 1);
+}
 
 bool ScrollRect::LocalCursor(Vec2 screen, Vec2& local) const {
     RectTransform* view = viewRect();
     view->SyncTransform();
-    Vec3 l = view->transform()->InverseTransformPoint(Vec3{screen.x, screen.y, view->transform()->position().z});
+    Vec3 l = view->transform()->InverseTransformPoint(
+        Vec3{screen.x, screen.y, view->transform()->position().z});
     local = {l.x, l.y};
     return true;
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity_ = {}; }
+void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {
+    velocity_ = {};
+}
 
 void ScrollRect::OnBeginDrag(PointerEventData& data) {
     if (!isActiveAndEnabled() || !content.get()) return;
@@ -189,7 +220,9 @@ void ScrollRect::OnDrag(PointerEventData& data) {
     SetContentAnchoredPosition(position);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { dragging_ = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) {
+    dragging_ = false;
+}
 
 void ScrollRect::OnDisable() {
     dragging_ = false;
@@ -222,7 +255,8 @@ void ScrollRect::LateUpdate() {
                 }
                 Set(velocity_, axis, v);
             }
-            if (movementType == MovementType::Clamped) position += CalculateOffset(position - c->anchoredPosition());
+            if (movementType == MovementType::Clamped)
+                position += CalculateOffset(position - c->anchoredPosition());
             SetContentAnchoredPosition(position);
         }
         if (dragging_ && inertia) {
@@ -240,7 +274,8 @@ void ScrollRect::NotifyIfChanged() {
     if (!c) return;
     Rect cb = contentBounds(), vb = viewBounds();
     Vec2 pos = c->anchoredPosition();
-    bool changed = !havePrevious_ || !(cb == prevContentBounds_) || !(vb == prevViewBounds_) || pos != prevPosition_;
+    bool changed = !havePrevious_ || !(cb == prevContentBounds_) || !(vb == prevViewBounds_) ||
+                   pos != prevPosition_;
     prevContentBounds_ = cb;
     prevViewBounds_ = vb;
     prevPosition_ = pos;
@@ -253,7 +288,8 @@ void ScrollRect::SetVerticalNormalizedPositionMessage(const std::string& value) 
 }
 
 void ScrollRect::RegisterMessages(MessageTable& t) {
-    t.Add("SetVerticalNormalizedPosition", &ScrollRect::SetVerticalNormalizedPositionMessage, MessageVisibility::Public);
+    t.Add("SetVerticalNormalizedPosition", &ScrollRect::SetVerticalNormalizedPositionMessage,
+          MessageVisibility::Public);
 }
 
 void ScrollRect::VisitFields(FieldVisitor& v) {

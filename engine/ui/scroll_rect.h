@@ -17,7 +17,8 @@ namespace engine {
 class RectTransform;
 
 enum class MovementType { Unrestricted, Elastic, Clamped };
-ENGINE_UI_ENUM_JSON(MovementType, {{MovementType::Unrestricted, "Unrestricted"}, {MovementType::Elastic, "Elastic"},
+ENGINE_UI_ENUM_JSON(MovementType, {{MovementType::Unrestricted, "Unrestricted"},
+                                   {MovementType::Elastic, "Elastic"},
                                    {MovementType::Clamped, "Clamped"}})
 
 class ScrollRect : public UIBehaviour,
@@ -26,7 +27,7 @@ class ScrollRect : public UIBehaviour,
                    public IDragHandler,
                    public IEndDragHandler {
     ENGINE_COMPONENT(ScrollRect)
-public:
+  public:
     ObjectPtr<RectTransform> content;
     bool horizontal = true;
     bool vertical = true;
@@ -71,9 +72,10 @@ public:
     // The distance a drag past the edge shows: grows ever slower the further it is pulled.
     static float RubberDelta(float overStretching, float viewSize);
     // Critically damped spring toward target (as the elastic return uses it).
-    static float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
+    static float SmoothDamp(float current, float target, float& velocity, float smoothTime,
+                            float deltaTime);
 
-private:
+  private:
     // How far the content must move (in viewport space) to be back inside the bounds, for the
     // content displaced by `delta`.
     Vec2 CalculateOffset(Vec2 delta) const;

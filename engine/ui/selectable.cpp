@@ -66,13 +66,23 @@ void Selectable::UpdateVisualState(bool instant) {
         case Transition::ColorTint: {
             Color c = colors.normalColor;
             switch (state) {
-                case SelectionState::Highlighted: c = colors.highlightedColor; break;
-                case SelectionState::Pressed: c = colors.pressedColor; break;
-                case SelectionState::Selected: c = colors.selectedColor; break;
-                case SelectionState::Disabled: c = colors.disabledColor; break;
-                case SelectionState::Normal: break;
+                case SelectionState::Highlighted:
+                    c = colors.highlightedColor;
+                    break;
+                case SelectionState::Pressed:
+                    c = colors.pressedColor;
+                    break;
+                case SelectionState::Selected:
+                    c = colors.selectedColor;
+                    break;
+                case SelectionState::Disabled:
+                    c = colors.disabledColor;
+                    break;
+                case SelectionState::Normal:
+                    break;
             }
-            g->CrossFadeColor(c * colors.colorMultiplier, instant || first ? 0.0f : colors.fadeDuration);
+            g->CrossFadeColor(c * colors.colorMultiplier,
+                              instant || first ? 0.0f : colors.fadeDuration);
             break;
         }
         case Transition::SpriteSwap: {
@@ -84,11 +94,20 @@ void Selectable::UpdateVisualState(bool instant) {
             }
             const Sprite* s = &normalSprite_;
             switch (state) {
-                case SelectionState::Highlighted: s = &spriteState.highlightedSprite; break;
-                case SelectionState::Pressed: s = &spriteState.pressedSprite; break;
-                case SelectionState::Selected: s = &spriteState.selectedSprite; break;
-                case SelectionState::Disabled: s = &spriteState.disabledSprite; break;
-                case SelectionState::Normal: break;
+                case SelectionState::Highlighted:
+                    s = &spriteState.highlightedSprite;
+                    break;
+                case SelectionState::Pressed:
+                    s = &spriteState.pressedSprite;
+                    break;
+                case SelectionState::Selected:
+                    s = &spriteState.selectedSprite;
+                    break;
+                case SelectionState::Disabled:
+                    s = &spriteState.disabledSprite;
+                    break;
+                case SelectionState::Normal:
+                    break;
             }
             image->sprite = s->valid() ? *s : normalSprite_;
             break;
@@ -100,13 +119,18 @@ void Selectable::UpdateVisualState(bool instant) {
 
 void Selectable::UpdateAllVisualStates() {
     auto& reg = Registry();
-    reg.erase(std::remove_if(reg.begin(), reg.end(), [](const ObjectPtr<Selectable>& s) { return !s.get(); }), reg.end());
+    reg.erase(std::remove_if(reg.begin(), reg.end(),
+                             [](const ObjectPtr<Selectable>& s) { return !s.get(); }),
+              reg.end());
     auto snapshot = reg;
     for (auto& s : snapshot)
-        if (Selectable* sel = s.get(); sel && sel->isActiveAndEnabled()) sel->UpdateVisualState(false);
+        if (Selectable* sel = s.get(); sel && sel->isActiveAndEnabled())
+            sel->UpdateVisualState(false);
 }
 
-void Selectable::Awake() { UIBehaviour::Awake(); }
+void Selectable::Awake() {
+    UIBehaviour::Awake();
+}
 
 void Selectable::OnEnable() {
     Registry().push_back(this);
@@ -115,10 +139,13 @@ void Selectable::OnEnable() {
 
 void Selectable::OnDisable() {
     isPointerInside_ = isPointerDown_ = false;
-    if (hasSelection_ && EventSystem::currentSelectedGameObject() == gameObject()) EventSystem::SetSelectedGameObject(nullptr);
+    if (hasSelection_ && EventSystem::currentSelectedGameObject() == gameObject())
+        EventSystem::SetSelectedGameObject(nullptr);
     hasSelection_ = false;
     auto& reg = Registry();
-    reg.erase(std::remove_if(reg.begin(), reg.end(), [this](const ObjectPtr<Selectable>& s) { return !s.get() || s.get() == this; }),
+    reg.erase(std::remove_if(
+                  reg.begin(), reg.end(),
+                  [this](const ObjectPtr<Selectable>& s) { return !s.get() || s.get() == this; }),
               reg.end());
     // Leave the graphic as it looks at rest.
     if (Graphic* g = resolvedTargetGraphic(); g && transition == Transition::ColorTint)
@@ -128,13 +155,16 @@ void Selectable::OnDisable() {
 
 void Selectable::OnDestroy() {
     auto& reg = Registry();
-    reg.erase(std::remove_if(reg.begin(), reg.end(), [this](const ObjectPtr<Selectable>& s) { return !s.get() || s.get() == this; }),
+    reg.erase(std::remove_if(
+                  reg.begin(), reg.end(),
+                  [this](const ObjectPtr<Selectable>& s) { return !s.get() || s.get() == this; }),
               reg.end());
 }
 
 void Selectable::OnPointerDown(PointerEventData&) {
     isPointerDown_ = true;
-    if (takesSelectionOnPress() && IsInteractable()) EventSystem::SetSelectedGameObject(gameObject());
+    if (takesSelectionOnPress() && IsInteractable())
+        EventSystem::SetSelectedGameObject(gameObject());
     UpdateVisualState(false);
 }
 void Selectable::OnPointerUp(PointerEventData&) {

@@ -12,7 +12,8 @@
 namespace engine {
 
 enum class Transition { None, ColorTint, SpriteSwap };
-ENGINE_UI_ENUM_JSON(Transition, {{Transition::None, "None"}, {Transition::ColorTint, "ColorTint"},
+ENGINE_UI_ENUM_JSON(Transition, {{Transition::None, "None"},
+                                 {Transition::ColorTint, "ColorTint"},
                                  {Transition::SpriteSwap, "SpriteSwap"}})
 
 // Tints of the target graphic per state (they multiply its colour).
@@ -40,7 +41,7 @@ class Selectable : public UIBehaviour,
                    public IPointerExitHandler,
                    public ISelectHandler,
                    public IDeselectHandler {
-public:
+  public:
     enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
 
     bool interactable = true;
@@ -75,12 +76,12 @@ public:
 
     void VisitFields(FieldVisitor& visitor) override;
 
-protected:
+  protected:
     // Input fields keep the selection (keyboard focus) after a press; buttons do not.
     virtual bool takesSelectionOnPress() const { return false; }
     Graphic* resolvedTargetGraphic() const;
 
-private:
+  private:
     bool isPointerInside_ = false;
     bool isPointerDown_ = false;
     bool hasSelection_ = false;

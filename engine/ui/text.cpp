@@ -30,7 +30,8 @@ float Text::PixelScale() const {
 TextLayoutResult Text::LayoutAt(int size, float width, float height, float scale) const {
     Font f = resolvedFont();
     int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
-    TextMetrics lm = f.valid() ? f.LineMetrics(pixelSize) : TextMetrics{0, static_cast<float>(pixelSize), 0, 0};
+    TextMetrics lm =
+        f.valid() ? f.LineMetrics(pixelSize) : TextMetrics{0, static_cast<float>(pixelSize), 0, 0};
     TextLayoutSettings s;
     s.width = width;
     s.height = height;
@@ -39,7 +40,9 @@ TextLayoutResult Text::LayoutAt(int size, float width, float height, float scale
     s.lineBoxHeight = lm.height / scale;
     s.lineAdvance = (lm.lineSkip > 0 ? lm.lineSkip : lm.height) / scale * lineSpacing;
     s.alignment = alignment;
-    auto measure = [&](std::string_view run) { return f.valid() ? f.Measure(run, pixelSize).width / scale : 0.0f; };
+    auto measure = [&](std::string_view run) {
+        return f.valid() ? f.Measure(run, pixelSize).width / scale : 0.0f;
+    };
     return TextLayout::Layout(text, s, measure);
 }
 
@@ -69,7 +72,8 @@ const TextLayoutResult& Text::Layout() const {
         return cache_;
     }
     // Largest size that fits, by bisection (fitting only gets easier as the size drops).
-    int lo = std::max(1, std::min(resizeTextMinSize, resizeTextMaxSize)), hi = std::max(resizeTextMinSize, resizeTextMaxSize);
+    int lo = std::max(1, std::min(resizeTextMinSize, resizeTextMaxSize)),
+        hi = std::max(resizeTextMinSize, resizeTextMaxSize);
     int best = lo;
     while (lo <= hi) {
         int mid = (lo + hi) / 2;
@@ -97,7 +101,8 @@ void Text::Draw(RenderDevice& device, float alpha) {
     Font f = resolvedFont();
     if (!f.valid()) return;
     float scale = PixelScale();
-    int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(cacheSize_) * scale)));
+    int pixelSize =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(cacheSize_) * scale)));
     Rect r = rectTransform()->rect();
     Transform* t = transform();
     for (const LaidOutLine& line : layout.lines) {
@@ -110,13 +115,16 @@ void Text::Draw(RenderDevice& device, float alpha) {
         float boxHeight = f.LineMetrics(pixelSize).height / scale;
         Vec2 at;
         if (layout.lines.empty()) {
-            at = {r.width * HorizontalFraction(alignment), r.height - (r.height - boxHeight) * VerticalFractionFromTop(alignment) - boxHeight};
+            at = {
+                r.width * HorizontalFraction(alignment),
+                r.height - (r.height - boxHeight) * VerticalFractionFromTop(alignment) - boxHeight};
         } else {
             const LaidOutLine& last = layout.lines.back();
             at = {last.position.x + last.width, last.position.y};
         }
         Vec3 p = t->TransformPoint(Vec3{r.x + at.x, r.y + at.y, 0});
-        device.FillRect({std::round(p.x), std::round(p.y), std::max(2.0f, scale * 2), boxHeight * scale}, c);
+        device.FillRect(
+            {std::round(p.x), std::round(p.y), std::max(2.0f, scale * 2), boxHeight * scale}, c);
     }
 }
 
@@ -124,10 +132,12 @@ float Text::preferredWidth() const {
     float scale = PixelScale();
     Font f = resolvedFont();
     if (!f.valid()) return 0;
-    int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
+    int pixelSize =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
     auto measure = [&](std::string_view s) { return f.Measure(s, pixelSize).width / scale; };
     float widest = 0;
-    for (const std::string& line : TextLayout::BreakLines(text, 0, measure)) widest = std::max(widest, measure(line));
+    for (const std::string& line : TextLayout::BreakLines(text, 0, measure))
+        widest = std::max(widest, measure(line));
     return widest;
 }
 
@@ -136,7 +146,9 @@ float Text::preferredHeight() const {
     return LayoutAt(fontSize, r.width, 1e9f, PixelScale()).height;
 }
 
-void Text::RegisterMessages(MessageTable& t) { t.Add("SetText", &Text::SetText, MessageVisibility::Public); }
+void Text::RegisterMessages(MessageTable& t) {
+    t.Add("SetText", &Text::SetText, MessageVisibility::Public);
+}
 
 void Text::VisitFields(FieldVisitor& v) {
     Graphic::VisitFields(v);

@@ -11,15 +11,17 @@
 namespace engine {
 
 enum class HorizontalWrapMode { Wrap, Overflow };
-ENGINE_UI_ENUM_JSON(HorizontalWrapMode, {{HorizontalWrapMode::Wrap, "Wrap"}, {HorizontalWrapMode::Overflow, "Overflow"}})
+ENGINE_UI_ENUM_JSON(HorizontalWrapMode, {{HorizontalWrapMode::Wrap, "Wrap"},
+                                         {HorizontalWrapMode::Overflow, "Overflow"}})
 enum class VerticalWrapMode { Truncate, Overflow };
-ENGINE_UI_ENUM_JSON(VerticalWrapMode, {{VerticalWrapMode::Truncate, "Truncate"}, {VerticalWrapMode::Overflow, "Overflow"}})
+ENGINE_UI_ENUM_JSON(VerticalWrapMode, {{VerticalWrapMode::Truncate, "Truncate"},
+                                       {VerticalWrapMode::Overflow, "Overflow"}})
 enum class FontStyle { Normal, Bold };
 ENGINE_UI_ENUM_JSON(FontStyle, {{FontStyle::Normal, "Normal"}, {FontStyle::Bold, "Bold"}})
 
 class Text : public Graphic, public ILayoutElement {
     ENGINE_COMPONENT(Text)
-public:
+  public:
     std::string text;
     // Unset: the default face (bold with FontStyle::Bold).
     Font font;
@@ -55,11 +57,11 @@ public:
     static void RegisterMessages(MessageTable& t);
     void VisitFields(FieldVisitor& visitor) override;
 
-private:
+  private:
     struct CacheKey {
         std::string text;
-        int fontId = -1, fontSize = 0, style = 0, alignment = 0, hWrap = 0, vWrap = 0, bestFit = 0, minSize = 0,
-            maxSize = 0;
+        int fontId = -1, fontSize = 0, style = 0, alignment = 0, hWrap = 0, vWrap = 0, bestFit = 0,
+            minSize = 0, maxSize = 0;
         float width = -1, height = -1, scale = 0, lineSpacing = 0;
         bool operator==(const CacheKey&) const = default;
     };

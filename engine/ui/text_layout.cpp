@@ -16,11 +16,12 @@ size_t TextLayout::Utf8Length(unsigned char lead) {
 namespace {
 
 // Splits a word wider than the line between characters; every piece holds at least one.
-void BreakWord(std::string_view word, float maxWidth, const TextLayout::Measure& measure, std::vector<std::string>& out,
-               std::string& current) {
+void BreakWord(std::string_view word, float maxWidth, const TextLayout::Measure& measure,
+               std::vector<std::string>& out, std::string& current) {
     size_t i = 0;
     while (i < word.size()) {
-        size_t len = std::min(TextLayout::Utf8Length(static_cast<unsigned char>(word[i])), word.size() - i);
+        size_t len =
+            std::min(TextLayout::Utf8Length(static_cast<unsigned char>(word[i])), word.size() - i);
         std::string candidate = current + std::string(word.substr(i, len));
         if (!current.empty() && measure(candidate) > maxWidth) {
             out.push_back(current);
@@ -34,12 +35,14 @@ void BreakWord(std::string_view word, float maxWidth, const TextLayout::Measure&
 
 }  // namespace
 
-std::vector<std::string> TextLayout::BreakLines(std::string_view text, float maxWidth, const Measure& measure) {
+std::vector<std::string> TextLayout::BreakLines(std::string_view text, float maxWidth,
+                                                const Measure& measure) {
     std::vector<std::string> lines;
     size_t start = 0;
     for (;;) {
         size_t nl = text.find('\n', start);
-        std::string_view paragraph = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        std::string_view paragraph =
+            text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
         if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
         if (maxWidth <= 0 || measure(paragraph) <= maxWidth) {
             lines.emplace_back(paragraph);
@@ -49,8 +52,10 @@ std::vector<std::string> TextLayout::BreakLines(std::string_view text, float max
             bool first = true;
             while (pos <= paragraph.size()) {
                 size_t sp = paragraph.find(' ', pos);
-                std::string_view word = paragraph.substr(pos, sp == std::string_view::npos ? std::string_view::npos : sp - pos);
-                std::string candidate = first ? std::string(word) : current + " " + std::string(word);
+                std::string_view word = paragraph.substr(
+                    pos, sp == std::string_view::npos ? std::string_view::npos : sp - pos);
+                std::string candidate =
+                    first ? std::string(word) : current + " " + std::string(word);
                 if (measure(candidate) <= maxWidth) {
                     current = candidate;
                 } else if (first || current.empty()) {
@@ -58,8 +63,10 @@ std::vector<std::string> TextLayout::BreakLines(std::string_view text, float max
                 } else {
                     lines.push_back(current);
                     current.clear();
-                    if (measure(word) <= maxWidth) current = std::string(word);
-                    else BreakWord(word, maxWidth, measure, lines, current);
+                    if (measure(word) <= maxWidth)
+                        current = std::string(word);
+                    else
+                        BreakWord(word, maxWidth, measure, lines, current);
                 }
                 first = false;
                 if (sp == std::string_view::npos) break;
@@ -73,7 +80,8 @@ std::vector<std::string> TextLayout::BreakLines(std::string_view text, float max
     return lines;
 }
 
-TextLayoutResult TextLayout::Layout(std::string_view text, const TextLayoutSettings& s, const Measure& measure) {
+TextLayoutResult TextLayout::Layout(std::string_view text, const TextLayoutSettings& s,
+                                    const Measure& measure) {
     TextLayoutResult result;
     std::vector<std::string> lines = BreakLines(text, s.wrap ? s.width : 0, measure);
     size_t n = lines.size();

@@ -13,10 +13,10 @@
 namespace engine {
 
 struct TextLayoutSettings {
-    float width = 0;   // the rectangle, in the units `measure` returns
+    float width = 0;  // the rectangle, in the units `measure` returns
     float height = 0;
-    bool wrap = true;  // break lines at the width (words first, then characters)
-    bool truncate = false;  // drop whole lines that fall below the rectangle (the first stays)
+    bool wrap = true;         // break lines at the width (words first, then characters)
+    bool truncate = false;    // drop whole lines that fall below the rectangle (the first stays)
     float lineBoxHeight = 0;  // height of one line box
     float lineAdvance = 0;    // distance from one line's top to the next
     TextAnchor alignment = TextAnchor::UpperLeft;
@@ -36,13 +36,15 @@ struct TextLayoutResult {
 };
 
 class TextLayout {
-public:
+  public:
     using Measure = std::function<float(std::string_view)>;
 
     // Lines of `text`: '\n' always breaks; with maxWidth > 0 a line also breaks at the last space
     // that fits, or between characters when a word alone is wider than the line.
-    static std::vector<std::string> BreakLines(std::string_view text, float maxWidth, const Measure& measure);
-    static TextLayoutResult Layout(std::string_view text, const TextLayoutSettings& settings, const Measure& measure);
+    static std::vector<std::string> BreakLines(std::string_view text, float maxWidth,
+                                               const Measure& measure);
+    static TextLayoutResult Layout(std::string_view text, const TextLayoutSettings& settings,
+                                   const Measure& measure);
     // Byte length of the UTF-8 sequence starting with `lead`.
     static size_t Utf8Length(unsigned char lead);
 };

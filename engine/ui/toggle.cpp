@@ -35,9 +35,13 @@ void Toggle::OnEnable() {
     ShowGraphic();
 }
 
-void Toggle::SetIsOnMessage(const std::string& value) { SetIsOn(value == "true" || value == "1"); }
+void Toggle::SetIsOnMessage(const std::string& value) {
+    SetIsOn(value == "true" || value == "1");
+}
 
-void Toggle::RegisterMessages(MessageTable& t) { t.Add("SetIsOn", &Toggle::SetIsOnMessage, MessageVisibility::Public); }
+void Toggle::RegisterMessages(MessageTable& t) {
+    t.Add("SetIsOn", &Toggle::SetIsOnMessage, MessageVisibility::Public);
+}
 
 void Toggle::VisitFields(FieldVisitor& v) {
     Selectable::VisitFields(v);

@@ -10,7 +10,7 @@ namespace engine {
 
 class Toggle : public Selectable, public IPointerClickHandler {
     ENGINE_COMPONENT(Toggle)
-public:
+  public:
     // The check mark, visible while on.
     ObjectPtr<Graphic> graphic;
     PersistentEvent<bool> onValueChanged;
@@ -27,7 +27,7 @@ public:
     static void RegisterMessages(MessageTable& t);
     void VisitFields(FieldVisitor& visitor) override;
 
-private:
+  private:
     void ShowGraphic();
     bool isOn_ = true;
 };

@@ -8,7 +8,7 @@ namespace engine {
 class RectTransform;
 
 class UIBehaviour : public Behaviour {
-public:
+  public:
     // The object's rectangle (added on first use when content did not give one).
     RectTransform* rectTransform() const;
     void Awake() override;

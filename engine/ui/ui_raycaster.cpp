@@ -20,7 +20,9 @@ struct Walk {
     std::vector<UiRaycastResult> hits;
 };
 
-Rect ScreenRect() { return {0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height)}; }
+Rect ScreenRect() {
+    return {0, 0, static_cast<float>(Screen::width), static_cast<float>(Screen::height)};
+}
 
 // Returns true when the walk may stop (a hit and only the topmost wanted).
 bool Visit(const Transform* t, bool blocks, Rect clip, bool root, Walk& w) {
@@ -28,7 +30,8 @@ bool Visit(const Transform* t, bool blocks, Rect clip, bool root, Walk& w) {
     if (!go->activeInHierarchy()) return false;
     UiParts scratch;
     const UiParts& parts = UiParts::Of(go, scratch);
-    if (!root && parts.canvas && parts.canvas->enabled() && parts.canvas->overrideSorting) return false;  // its own layer
+    if (!root && parts.canvas && parts.canvas->enabled() && parts.canvas->overrideSorting)
+        return false;  // its own layer
     CanvasGroup::State s = CanvasGroup::Apply(go, CanvasGroup::State{1, true, blocks});
     Rect childClip = clip;
     for (auto& [owner, clipper] : parts.clippers)
@@ -60,7 +63,8 @@ void RaycastInto(Walk& w) {
         bool blocks = true;
         Rect clip = ScreenRect();
         if (!c->isRootCanvas()) {
-            if (Transform* p = c->transform()->parent()) blocks = CanvasGroup::Combined(p->gameObject()).blocksRaycasts;
+            if (Transform* p = c->transform()->parent())
+                blocks = CanvasGroup::Combined(p->gameObject()).blocksRaycasts;
             bool clipped = false;
             clip = UiRaycaster::AncestorClip(c->gameObject(), clipped);
         }

@@ -23,7 +23,7 @@ struct UiRaycastResult {
 };
 
 class UiRaycaster {
-public:
+  public:
     static UiRaycastResult Raycast(Vec2 screenPoint);
     // Every graphic under the point, topmost first.
     static std::vector<UiRaycastResult> RaycastAll(Vec2 screenPoint);

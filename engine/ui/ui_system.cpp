@@ -24,7 +24,7 @@ namespace engine {
 namespace {
 
 class UiFrameSystem : public FrameSystem {
-public:
+  public:
     // Right after Input (-50) and before the pointer router (-40), which asks ClaimsPointer.
     int order() const override { return -45; }
     void BeginFrame() override {
@@ -40,12 +40,14 @@ bool g_installed = false;
 
 std::string Describe(Vec2 p) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "(%.0f, %.0f)", static_cast<double>(p.x), static_cast<double>(p.y));
+    std::snprintf(buf, sizeof buf, "(%.0f, %.0f)", static_cast<double>(p.x),
+                  static_cast<double>(p.y));
     return buf;
 }
 
 bool IsSelfOrRelative(const GameObject* a, const GameObject* b) {
-    return a == b || a->transform()->IsChildOf(b->transform()) || b->transform()->IsChildOf(a->transform());
+    return a == b || a->transform()->IsChildOf(b->transform()) ||
+           b->transform()->IsChildOf(a->transform());
 }
 
 }  // namespace
@@ -91,7 +93,8 @@ bool UiSystem::CanTap(GameObject* go, Vec2& point, std::string& why) {
     }
     Canvas::ForceUpdateCanvases();
     point = rt->worldCenter();
-    if (point.x < 0 || point.y < 0 || point.x >= static_cast<float>(Screen::width) || point.y >= static_cast<float>(Screen::height)) {
+    if (point.x < 0 || point.y < 0 || point.x >= static_cast<float>(Screen::width) ||
+        point.y >= static_cast<float>(Screen::height)) {
         why = "is outside the screen (its centre is at " + Describe(point) + ")";
         return false;
     }
@@ -118,9 +121,11 @@ bool UiSystem::CanTap(GameObject* go, Vec2& point, std::string& why) {
         bool handled = false;
         for (auto& c : t->gameObject()->components()) {
             auto* sel = dynamic_cast<Selectable*>(c.get());
-            if (!sel || !sel->isActiveAndEnabled() || !dynamic_cast<IPointerClickHandler*>(c.get())) continue;
+            if (!sel || !sel->isActiveAndEnabled() || !dynamic_cast<IPointerClickHandler*>(c.get()))
+                continue;
             if (!sel->IsInteractable()) {
-                why = std::string("is not interactable (") + sel->TypeName() + " on '" + t->gameObject()->path() + "')";
+                why = std::string("is not interactable (") + sel->TypeName() + " on '" +
+                      t->gameObject()->path() + "')";
                 return false;
             }
             handled = true;

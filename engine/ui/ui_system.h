@@ -13,7 +13,7 @@ namespace engine {
 class GameObject;
 
 class UiSystem {
-public:
+  public:
     // Adds the frame system, the overlay pass and the claim hook (EngineRuntime::Init calls it).
     static void Install();
 

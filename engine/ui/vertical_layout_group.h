@@ -7,10 +7,10 @@ namespace engine {
 
 class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
     ENGINE_COMPONENT(VerticalLayoutGroup)
-public:
+  public:
     void SetLayout(int axis) override { SetChildrenAlongAxis(axis, true); }
 
-protected:
+  protected:
     void CalculateLayoutInput(int axis) const override { CalcAlongAxis(axis, true); }
 };
 

@@ -16,7 +16,7 @@ using engine::Vec2;
 
 // A small screen keeps read-backs cheap: 270 × 480, canvas units = pixels.
 class CanvasRenderTest : public uitest::UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         engine::Screen::SetSize(270, 480);
@@ -28,10 +28,11 @@ protected:
 };
 
 ::testing::AssertionResult Gray(Color32 c, int level, int tolerance = 3) {
-    if (std::abs(c.r - level) <= tolerance && std::abs(c.g - level) <= tolerance && std::abs(c.b - level) <= tolerance)
+    if (std::abs(c.r - level) <= tolerance && std::abs(c.g - level) <= tolerance &&
+        std::abs(c.b - level) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ") want gray "
-                                         << level;
+    return ::testing::AssertionFailure()
+           << "got (" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ") want gray " << level;
 }
 
 TEST_F(CanvasRenderTest, CanvasGroupsMultiplyAlphaDownTheTree) {
@@ -56,7 +57,8 @@ TEST_F(CanvasRenderTest, CanvasGroupsMultiplyAlphaDownTheTree) {
     Frames(1);
     EXPECT_TRUE(Gray(At(135, 340), 0));
     EXPECT_FLOAT_EQ(engine::CanvasGroup::Combined(plain->gameObject()).alpha, 0);
-    EXPECT_FLOAT_EQ(engine::CanvasGroup::Combined(inner->transform()->GetChild(0)->gameObject()).alpha, 0.5f);
+    EXPECT_FLOAT_EQ(
+        engine::CanvasGroup::Combined(inner->transform()->GetChild(0)->gameObject()).alpha, 0.5f);
 }
 
 TEST_F(CanvasRenderTest, AFilledImageShowsOnlyItsFill) {

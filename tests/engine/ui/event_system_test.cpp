@@ -20,13 +20,13 @@ std::vector<std::string> g_mouse;
 
 class MouseRecorder : public engine::Behaviour {
     ENGINE_COMPONENT(MouseRecorder)
-public:
+  public:
     void OnMouseDown() override { g_mouse.push_back(gameObject()->name + " down"); }
     void OnMouseUp() override { g_mouse.push_back(gameObject()->name + " up"); }
 };
 
 class EventSystemTest : public uitest::UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         g_mouse.clear();
@@ -142,7 +142,8 @@ TEST_F(EventSystemTest, DraggingAScrollViewMovesItAndCancelsTheClick) {
     view->gameObject()->AddComponent<engine::Image>();
     view->gameObject()->AddComponent<engine::RectMask2D>();
     auto* scroll = view->gameObject()->AddComponent<engine::ScrollRect>();
-    engine::RectTransform* content = MakeRect("Content", view, {}, {0, 2000}, {0, 1}, {1, 1}, {0.5f, 1});
+    engine::RectTransform* content =
+        MakeRect("Content", view, {}, {0, 2000}, {0, 1}, {1, 1}, {0.5f, 1});
     scroll->content = content;
     scroll->horizontal = false;
     int clicks = 0;

@@ -17,7 +17,7 @@ using engine::Vec2;
 // Draws one button at a top-left-origin rectangle and counts its clicks.
 class GuiPanel : public engine::Behaviour {
     ENGINE_COMPONENT(GuiPanel)
-public:
+  public:
     Rect button{100, 50, 200, 80};
     int clicks = 0;
     bool toggled = false;
@@ -32,12 +32,12 @@ public:
 int g_boardDowns = 0;
 class BoardRecorder : public engine::Behaviour {
     ENGINE_COMPONENT(BoardRecorder)
-public:
+  public:
     void OnMouseDown() override { ++g_boardDowns; }
 };
 
 class GuiTest : public uitest::UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         g_boardDowns = 0;

@@ -40,21 +40,105 @@ struct FillCase {
 };
 
 const FillCase kFills[] = {
-    {"horizontal from the left", {0, 0, 200, 100}, FillMethod::Horizontal, FillOrigin::Left, 0.25f, true, 0.25f, {0, 0, 50, 100}},
-    {"horizontal from the right", {0, 0, 200, 100}, FillMethod::Horizontal, FillOrigin::Right, 0.25f, true, 0.25f, {150, 0, 50, 100}},
-    {"vertical from the top", {-50, -50, 100, 100}, FillMethod::Vertical, FillOrigin::Top, 0.4f, true, 0.4f, {-50, 10, 100, 40}},
+    {"horizontal from the left",
+     {0, 0, 200, 100},
+     FillMethod::Horizontal,
+     FillOrigin::Left,
+     0.25f,
+     true,
+     0.25f,
+     {0, 0, 50, 100}},
+    {"horizontal from the right",
+     {0, 0, 200, 100},
+     FillMethod::Horizontal,
+     FillOrigin::Right,
+     0.25f,
+     true,
+     0.25f,
+     {150, 0, 50, 100}},
+    {"vertical from the top",
+     {-50, -50, 100, 100},
+     FillMethod::Vertical,
+     FillOrigin::Top,
+     0.4f,
+     true,
+     0.4f,
+     {-50, 10, 100, 40}},
     {"empty", {0, 0, 100, 100}, FillMethod::Horizontal, FillOrigin::Left, 0, true, 0, {0, 0, 0, 0}},
-    {"over-full clamps", {0, 0, 100, 100}, FillMethod::Vertical, FillOrigin::Bottom, 1.5f, true, 1, {0, 0, 100, 100}},
+    {"over-full clamps",
+     {0, 0, 100, 100},
+     FillMethod::Vertical,
+     FillOrigin::Bottom,
+     1.5f,
+     true,
+     1,
+     {0, 0, 100, 100}},
     // Radial 360 from the top, clockwise: a quarter is the top-right quadrant.
-    {"radial 360 quarter", {0, 0, 100, 100}, FillMethod::Radial360, FillOrigin::Top360, 0.25f, true, 0.25f, {50, 50, 50, 50}},
-    {"radial 360 quarter anticlockwise", {0, 0, 100, 100}, FillMethod::Radial360, FillOrigin::Top360, 0.25f, false, 0.25f, {0, 50, 50, 50}},
-    {"radial 360 half of a wide rect", {0, 0, 300, 100}, FillMethod::Radial360, FillOrigin::Bottom360, 0.5f, true, 0.5f, {0, 0, 150, 100}},
-    {"radial 360 full", {0, 0, 300, 100}, FillMethod::Radial360, FillOrigin::Left360, 1, true, 1, {0, 0, 300, 100}},
+    {"radial 360 quarter",
+     {0, 0, 100, 100},
+     FillMethod::Radial360,
+     FillOrigin::Top360,
+     0.25f,
+     true,
+     0.25f,
+     {50, 50, 50, 50}},
+    {"radial 360 quarter anticlockwise",
+     {0, 0, 100, 100},
+     FillMethod::Radial360,
+     FillOrigin::Top360,
+     0.25f,
+     false,
+     0.25f,
+     {0, 50, 50, 50}},
+    {"radial 360 half of a wide rect",
+     {0, 0, 300, 100},
+     FillMethod::Radial360,
+     FillOrigin::Bottom360,
+     0.5f,
+     true,
+     0.5f,
+     {0, 0, 150, 100}},
+    {"radial 360 full",
+     {0, 0, 300, 100},
+     FillMethod::Radial360,
+     FillOrigin::Left360,
+     1,
+     true,
+     1,
+     {0, 0, 300, 100}},
     // Radial fills sweep angles, not areas: 45° of a 2:1 rectangle from its corner is a quarter.
-    {"radial 90 half the angle of a wide rect", {0, 0, 200, 100}, FillMethod::Radial90, FillOrigin::BottomLeft, 0.5f, true, 0.25f, {0, 0, 100, 100}},
-    {"radial 90 from the top-right corner", {0, 0, 100, 100}, FillMethod::Radial90, FillOrigin::TopRight, 0.5f, false, 0.5f, {0, 0, 100, 100}},
-    {"radial 180 half from the bottom", {0, 0, 100, 100}, FillMethod::Radial180, FillOrigin::Bottom180, 0.5f, true, 0.5f, {0, 0, 50, 100}},
-    {"radial 180 half from the left, anticlockwise", {0, 0, 100, 100}, FillMethod::Radial180, FillOrigin::Left180, 0.5f, false, 0.5f, {0, 0, 100, 50}},
+    {"radial 90 half the angle of a wide rect",
+     {0, 0, 200, 100},
+     FillMethod::Radial90,
+     FillOrigin::BottomLeft,
+     0.5f,
+     true,
+     0.25f,
+     {0, 0, 100, 100}},
+    {"radial 90 from the top-right corner",
+     {0, 0, 100, 100},
+     FillMethod::Radial90,
+     FillOrigin::TopRight,
+     0.5f,
+     false,
+     0.5f,
+     {0, 0, 100, 100}},
+    {"radial 180 half from the bottom",
+     {0, 0, 100, 100},
+     FillMethod::Radial180,
+     FillOrigin::Bottom180,
+     0.5f,
+     true,
+     0.5f,
+     {0, 0, 50, 100}},
+    {"radial 180 half from the left, anticlockwise",
+     {0, 0, 100, 100},
+     FillMethod::Radial180,
+     FillOrigin::Left180,
+     0.5f,
+     false,
+     0.5f,
+     {0, 0, 100, 50}},
 };
 
 TEST(ImageGeometryTest, FillsShowTheirShareOfTheRectangleOnTheRightSide) {
@@ -77,7 +161,8 @@ TEST(ImageGeometryTest, RadialFillGrowsSteadilyWithTheAmount) {
     float previous = 0;
     for (int i = 1; i <= 20; ++i) {
         UiMesh mesh;
-        ImageGeometry::Filled({0, 0, 160, 90}, kUv, FillMethod::Radial360, FillOrigin::Right360, i / 20.0f, true, mesh);
+        ImageGeometry::Filled({0, 0, 160, 90}, kUv, FillMethod::Radial360, FillOrigin::Right360,
+                              i / 20.0f, true, mesh);
         float area = mesh.Area();
         EXPECT_GT(area, previous) << "amount " << i / 20.0f;
         previous = area;
@@ -87,7 +172,8 @@ TEST(ImageGeometryTest, RadialFillGrowsSteadilyWithTheAmount) {
 
 TEST(ImageGeometryTest, FillTextureCoordinatesFollowThePositions) {
     UiMesh mesh;
-    ImageGeometry::Filled({0, 0, 200, 100}, {0.5f, 0, 0.5f, 1}, FillMethod::Horizontal, FillOrigin::Left, 0.5f, true, mesh);
+    ImageGeometry::Filled({0, 0, 200, 100}, {0.5f, 0, 0.5f, 1}, FillMethod::Horizontal,
+                          FillOrigin::Left, 0.5f, true, mesh);
     Bounds b = BoundsOf(mesh);
     EXPECT_FLOAT_EQ(b.max.x, 100);
     float maxU = 0;
@@ -97,7 +183,8 @@ TEST(ImageGeometryTest, FillTextureCoordinatesFollowThePositions) {
 
 TEST(ImageGeometryTest, NineSliceKeepsCornersAndShrinksBordersThatDoNotFit) {
     UiMesh mesh;
-    ImageGeometry::Sliced({0, 0, 300, 100}, kUv, {20, 10, 20, 10}, {0.25f, 0.25f, 0.25f, 0.25f}, true, mesh);
+    ImageGeometry::Sliced({0, 0, 300, 100}, kUv, {20, 10, 20, 10}, {0.25f, 0.25f, 0.25f, 0.25f},
+                          true, mesh);
     EXPECT_EQ(mesh.indices.size(), 9u * 6u);
     EXPECT_NEAR(mesh.Area(), 300 * 100, 1e-2f);
     bool cornerFound = false;
@@ -111,7 +198,8 @@ TEST(ImageGeometryTest, NineSliceKeepsCornersAndShrinksBordersThatDoNotFit) {
 
     // 40 of border in 30 of width: each side gets 15, and no piece turns inside out.
     UiMesh narrow;
-    ImageGeometry::Sliced({0, 0, 30, 100}, kUv, {20, 10, 20, 10}, {0.25f, 0.25f, 0.25f, 0.25f}, false, narrow);
+    ImageGeometry::Sliced({0, 0, 30, 100}, kUv, {20, 10, 20, 10}, {0.25f, 0.25f, 0.25f, 0.25f},
+                          false, narrow);
     EXPECT_NEAR(narrow.Area(), 30 * 100, 1e-2f);  // the centre column has no width left
     for (auto& v : narrow.vertices) {
         EXPECT_GE(v.position.x, 0);

@@ -14,7 +14,7 @@ using engine::InputField;
 using engine::Vec2;
 
 class InputFieldTest : public uitest::UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         engine::Canvas* canvas = MakeCanvas("Canvas");

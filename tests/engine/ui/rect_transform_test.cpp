@@ -36,24 +36,44 @@ const LayoutCase kLayoutCases[] = {
     {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {490, 910, 100, 100}},
     {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {10, 20, 100, 50}},
     {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50}, {970, 1850, 100, 50}},
-    {"stretched with a margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}, {20, 20, 1040, 1880}},
+    {"stretched with a margin",
+     {0, 0},
+     {1, 1},
+     {0.5f, 0.5f},
+     {0, 0},
+     {-40, -40},
+     {20, 20, 1040, 1880}},
     {"top strip", {0, 1}, {1, 1}, {0.5f, 1}, {0, -100}, {0, 200}, {0, 1620, 1080, 200}},
-    {"pivot at the top-left", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {200, 100}, {540, 860, 200, 100}},
-    {"stretched pivot offset", {0.25f, 0}, {0.75f, 0}, {0, 0}, {10, 0}, {0, 100}, {280, 0, 540, 100}},
+    {"pivot at the top-left",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0, 1},
+     {0, 0},
+     {200, 100},
+     {540, 860, 200, 100}},
+    {"stretched pivot offset",
+     {0.25f, 0},
+     {0.75f, 0},
+     {0, 0},
+     {10, 0},
+     {0, 100},
+     {280, 0, 540, 100}},
 };
 
 // The same layouts on screens of the portrait reference aspect: a scaler keeps them in
 // proportion.
 TEST_F(RectTransformTest, LayoutFollowsAnchorsPivotsAndScreenSize) {
     for (float screenScale : {1.0f, 0.5f, 2.0f}) {
-        engine::Screen::SetSize(static_cast<int>(1080 * screenScale), static_cast<int>(1920 * screenScale));
+        engine::Screen::SetSize(static_cast<int>(1080 * screenScale),
+                                static_cast<int>(1920 * screenScale));
         for (const LayoutCase& c : kLayoutCases) {
             SCOPED_TRACE(std::string(c.name) + " at screen scale " + std::to_string(screenScale));
             engine::Canvas* canvas = MakeCanvas("Canvas");
             canvas->gameObject()->AddComponent<engine::CanvasScaler>();
-            RectTransform* rt = MakeRect("R", canvas, c.anchoredPosition, c.sizeDelta, c.anchorMin, c.anchorMax, c.pivot);
-            Rect want{c.expected.x * screenScale, c.expected.y * screenScale, c.expected.width * screenScale,
-                      c.expected.height * screenScale};
+            RectTransform* rt = MakeRect("R", canvas, c.anchoredPosition, c.sizeDelta, c.anchorMin,
+                                         c.anchorMax, c.pivot);
+            Rect want{c.expected.x * screenScale, c.expected.y * screenScale,
+                      c.expected.width * screenScale, c.expected.height * screenScale};
             ExpectRect(rt->worldRect(), want, 0.05f);
             EXPECT_NEAR(rt->rect().width, c.expected.width, 0.01f);
             engine::Object::Destroy(canvas->gameObject());
@@ -84,9 +104,11 @@ TEST_F(RectTransformTest, ScalerMatchesWidthHeightOrABlendInLogSpace) {
         auto* scaler = canvas->gameObject()->AddComponent<engine::CanvasScaler>();
         scaler->matchWidthOrHeight = c.match;
         scaler->screenMatchMode = c.mode;
-        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f) << c.w << "x" << c.h << " match " << c.match;
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f)
+            << c.w << "x" << c.h << " match " << c.match;
         // The root canvas covers the screen exactly, whatever the scale.
-        ExpectRect(canvas->rectTransform()->worldRect(), {0, 0, static_cast<float>(c.w), static_cast<float>(c.h)}, 0.05f);
+        ExpectRect(canvas->rectTransform()->worldRect(),
+                   {0, 0, static_cast<float>(c.w), static_cast<float>(c.h)}, 0.05f);
         engine::Object::Destroy(canvas->gameObject());
         Frames(1);
     }
@@ -138,7 +160,8 @@ TEST_F(RectTransformTest, OffsetsAndEdgeInsetsAreConsistent) {
 // Grid cells two per row, padded and spaced; a fitter grows the content to the rows.
 TEST_F(RectTransformTest, GridPlacesCellsInRowsAndTheFitterSizesTheContent) {
     engine::Canvas* canvas = MakeCanvas("Canvas");
-    RectTransform* content = MakeRect("Content", canvas, {0, 0}, {400, 0}, {0.5f, 1}, {0.5f, 1}, {0.5f, 1});
+    RectTransform* content =
+        MakeRect("Content", canvas, {0, 0}, {400, 0}, {0.5f, 1}, {0.5f, 1}, {0.5f, 1});
     auto* grid = content->gameObject()->AddComponent<engine::GridLayoutGroup>();
     grid->cellSize = {100, 100};
     grid->spacing = {10, 10};
@@ -169,17 +192,20 @@ TEST_F(RectTransformTest, GridPlacesCellsInRowsAndTheFitterSizesTheContent) {
 
 TEST_F(RectTransformTest, VerticalGroupStacksPreferredHeightsAndStretchesWidths) {
     engine::Canvas* canvas = MakeCanvas("Canvas");
-    RectTransform* list = MakeRect("List", canvas, {0, 0}, {300, 0}, {0.5f, 1}, {0.5f, 1}, {0.5f, 1});
+    RectTransform* list =
+        MakeRect("List", canvas, {0, 0}, {300, 0}, {0.5f, 1}, {0.5f, 1}, {0.5f, 1});
     auto* group = list->gameObject()->AddComponent<engine::VerticalLayoutGroup>();
     group->spacing = 10;
     group->padding = {8, 12, 20, 4};
     group->childForceExpandHeight = false;
-    list->gameObject()->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::FitMode::PreferredSize;
+    list->gameObject()->AddComponent<engine::ContentSizeFitter>()->verticalFit =
+        engine::FitMode::PreferredSize;
     const float heights[3] = {50, 80, 30};
     RectTransform* items[3];
     for (int i = 0; i < 3; ++i) {
         items[i] = MakeRect("Item" + std::to_string(i), list);
-        items[i]->gameObject()->AddComponent<engine::LayoutElement>()->SetPreferredHeight(heights[i]);
+        items[i]->gameObject()->AddComponent<engine::LayoutElement>()->SetPreferredHeight(
+            heights[i]);
     }
     Frames(1);  // the render phase lays out every canvas
     EXPECT_NEAR(list->rect().height, 20 + 50 + 10 + 80 + 10 + 30 + 4, 0.01f);

@@ -12,7 +12,7 @@ using engine::MovementType;
 using engine::Vec2;
 
 class ScrollRectTest : public uitest::UiTest {
-protected:
+  protected:
     // A 400 × 600 view on the screen centre with a 2000-high content hanging from its top.
     engine::ScrollRect* MakeList(MovementType type) {
         engine::Canvas* canvas = MakeCanvas("Canvas");
@@ -142,7 +142,8 @@ TEST(ScrollRectMath, RubberBandGrowsSlowerThanThePull) {
         EXPECT_LT(shown, 600);
         previous = shown;
     }
-    EXPECT_FLOAT_EQ(engine::ScrollRect::RubberDelta(-100, 600), -engine::ScrollRect::RubberDelta(100, 600));
+    EXPECT_FLOAT_EQ(engine::ScrollRect::RubberDelta(-100, 600),
+                    -engine::ScrollRect::RubberDelta(100, 600));
 }
 
 }  // namespace

@@ -19,13 +19,13 @@ using engine::Vec2;
 int g_boardDowns = 0;
 class BoardDown : public engine::Behaviour {
     ENGINE_COMPONENT(BoardDown)
-public:
+  public:
     void OnMouseDown() override { ++g_boardDowns; }
 };
 
 class GuiClose : public engine::Behaviour {
     ENGINE_COMPONENT(GuiClose)
-public:
+  public:
     int clicks = 0;
     void OnGUI() override {
         if (engine::GUI::Button({440, 10, 120, 60}, "Close")) ++clicks;
@@ -33,7 +33,7 @@ public:
 };
 
 class TapCommandTest : public uitest::UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         g_boardDowns = 0;
@@ -85,16 +85,31 @@ TEST_F(TapCommandTest, TapRefusesWhatAPlayerCouldNotTap) {
         {"missing", [] {}, "Nowhere", "no object named 'Nowhere'"},
         {"inactive", [this] { play->gameObject()->SetActive(false); }, "Play", "is inactive"},
         {"not interactable", [this] { play->interactable = false; }, "Play", "is not interactable"},
-        {"group not interactable", [this] { canvas->gameObject()->AddComponent<engine::CanvasGroup>()->interactable = false; },
+        {"group not interactable",
+         [this] {
+             canvas->gameObject()->AddComponent<engine::CanvasGroup>()->interactable = false;
+         },
          "Play", "canvas group that is not interactable"},
         {"group lets the pointer through",
-         [this] { canvas->gameObject()->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false; }, "Play",
-         "lets the pointer through"},
-        {"faded out", [this] { canvas->gameObject()->AddComponent<engine::CanvasGroup>()->alpha = 0; }, "Play", "invisible"},
-        {"off screen", [this] { play->rectTransform()->SetAnchoredPosition({0, 2000}); }, "Play", "outside the screen"},
-        {"covered", [this] { ImageAt("Overlay", MakeCanvas("Loading", 50), {}, {1080, 1920}); }, "Play",
-         "is covered by 'Loading/Overlay'"},
-        {"canvas disabled", [this] { canvas->SetEnabled(false); }, "Play", "not on an enabled canvas"},
+         [this] {
+             canvas->gameObject()->AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
+         },
+         "Play", "lets the pointer through"},
+        {"faded out",
+         [this] { canvas->gameObject()->AddComponent<engine::CanvasGroup>()->alpha = 0; }, "Play",
+         "invisible"},
+        {"off screen",
+         [this] {
+             play->rectTransform()->SetAnchoredPosition({0, 2000});
+         },
+         "Play", "outside the screen"},
+        {"covered",
+         [this] {
+             ImageAt("Overlay", MakeCanvas("Loading", 50), {}, {1080, 1920});
+         },
+         "Play", "is covered by 'Loading/Overlay'"},
+        {"canvas disabled", [this] { canvas->SetEnabled(false); }, "Play",
+         "not on an enabled canvas"},
         {"masked",
          [this] {
              engine::RectTransform* view = MakeRect("View", canvas, {0, 500}, {200, 200});

@@ -11,7 +11,8 @@ using Lines = std::vector<std::string>;
 
 float Measure(std::string_view s) {
     float n = 0;
-    for (size_t i = 0; i < s.size(); i += TextLayout::Utf8Length(static_cast<unsigned char>(s[i]))) n += 10;
+    for (size_t i = 0; i < s.size(); i += TextLayout::Utf8Length(static_cast<unsigned char>(s[i])))
+        n += 10;
     return n;
 }
 
@@ -32,7 +33,8 @@ TEST(TextLayoutTest, BreaksAtTheLastSpaceThatFitsThenInsideWordsTooLong) {
         {"解锁级 开关状态", 30, {"解锁级", "开关状", "态"}},
         {"x", 1, {"x"}},  // a line always holds one character
     };
-    for (const Case& c : cases) EXPECT_EQ(TextLayout::BreakLines(c.text, c.width, Measure), c.lines) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(TextLayout::BreakLines(c.text, c.width, Measure), c.lines) << c.text;
 }
 
 TEST(TextLayoutTest, AnchorPlacesTheBlockAndEachLine) {

@@ -16,7 +16,7 @@ using engine::GameObject;
 using engine::Vec2;
 
 class UiContentTest : public uitest::UiTest {
-protected:
+  protected:
     Vec2 CentreOf(const std::string& path) {
         GameObject* go = GameObject::Find(path);
         EXPECT_NE(go, nullptr) << path;
@@ -27,7 +27,8 @@ protected:
 TEST_F(UiContentTest, TheDemoScreenLoadsAndItsControlsWork) {
     engine::Screen::SetSize(540, 960);
     ASSERT_NE(engine::SceneManager::LoadSceneNow("demo_ui"), nullptr);
-    for (const engine::LogEntry& e : log.Entries()) EXPECT_EQ(e.level, engine::LogLevel::Info) << e.text;
+    for (const engine::LogEntry& e : log.Entries())
+        EXPECT_EQ(e.level, engine::LogLevel::Info) << e.text;
     Frames(2);
 
     auto* progress = GameObject::Find("Canvas/Progress")->GetComponent<engine::Image>();
@@ -49,7 +50,8 @@ TEST_F(UiContentTest, TheDemoScreenLoadsAndItsControlsWork) {
     ASSERT_NE(content, nullptr);
     EXPECT_GT(content->rect().height, scroll->viewBounds().height);
     Tap(CentreOf("Canvas/List/Content/Item2"));
-    EXPECT_EQ(GameObject::Find("Canvas/Greeting")->GetComponent<engine::Text>()->text, "You tapped item 2");
+    EXPECT_EQ(GameObject::Find("Canvas/Greeting")->GetComponent<engine::Text>()->text,
+              "You tapped item 2");
     scroll->SetVerticalNormalizedPosition(0);
     Frames(1);
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 0, 1e-3f);
@@ -64,7 +66,8 @@ TEST_F(UiContentTest, TheDemoScreenLoadsAndItsControlsWork) {
 
 TEST_F(UiContentTest, BadUiValuesAreErrorsNamingTheField) {
     engine::Scene* scene = engine::World::Get().CreateScene("bad");
-    engine::Json json = engine::Json::parse(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
+    engine::Json json =
+        engine::Json::parse(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
         "children": [{"name": "Img", "components": [{"type": "Image", "imageType": "Stretchy"},
                                                     {"type": "Button", "onClick": [{"target": "Canvas/Nope", "method": "Press"}]}]}]}]})");
     engine::SceneLoader::LoadJsonInto(scene, "bad", json);
@@ -80,7 +83,8 @@ TEST_F(UiContentTest, BadUiValuesAreErrorsNamingTheField) {
 
 TEST_F(UiContentTest, ButtonCallsReachMessagesAndSwitchObjects) {
     engine::Scene* scene = engine::World::Get().CreateScene("calls");
-    engine::Json json = engine::Json::parse(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
+    engine::Json json =
+        engine::Json::parse(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
         "children": [
           {"name": "Popup", "components": [{"type": "RectTransform", "sizeDelta": [10, 10]}]},
           {"name": "Close", "components": [

@@ -27,13 +27,14 @@ namespace uitest {
 using engine::Vec2;
 
 class UiTest : public enginetest::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::Screen::SetSize(1080, 1920);
         engine::UiSystem::ResetState();
         engine::PointerRouter::Reset();
-        engine::PointerRouter::SetUiClaimHook([](Vec2 p) { return engine::UiSystem::ClaimsPointer(p); });
+        engine::PointerRouter::SetUiClaimHook(
+            [](Vec2 p) { return engine::UiSystem::ClaimsPointer(p); });
     }
     void TearDown() override {
         engine::RenderSystem::SetDevice(nullptr);
@@ -50,9 +51,11 @@ protected:
         return c;
     }
     // A rectangle under `parent` (by default anchored at the parent's centre).
-    static engine::RectTransform* MakeRect(const std::string& name, engine::Component* parent, Vec2 anchoredPosition = {},
-                                       Vec2 size = {100, 100}, Vec2 anchorMin = {0.5f, 0.5f}, Vec2 anchorMax = {0.5f, 0.5f},
-                                       Vec2 pivot = {0.5f, 0.5f}) {
+    static engine::RectTransform* MakeRect(const std::string& name, engine::Component* parent,
+                                           Vec2 anchoredPosition = {}, Vec2 size = {100, 100},
+                                           Vec2 anchorMin = {0.5f, 0.5f},
+                                           Vec2 anchorMax = {0.5f, 0.5f},
+                                           Vec2 pivot = {0.5f, 0.5f}) {
         auto* go = engine::GameObject::Create(name, parent ? parent->transform() : nullptr);
         auto* rt = go->AddComponent<engine::RectTransform>();
         rt->SetAnchorMin(anchorMin);
@@ -62,14 +65,15 @@ protected:
         rt->SetAnchoredPosition(anchoredPosition);
         return rt;
     }
-    static engine::Image* ImageAt(const std::string& name, engine::Component* parent, Vec2 pos, Vec2 size,
-                                  engine::Color color = engine::Color::white()) {
+    static engine::Image* ImageAt(const std::string& name, engine::Component* parent, Vec2 pos,
+                                  Vec2 size, engine::Color color = engine::Color::white()) {
         auto* img = MakeRect(name, parent, pos, size)->gameObject()->AddComponent<engine::Image>();
         img->color = color;
         return img;
     }
     // A button with its image; counts its clicks in `clicks`.
-    engine::Button* ButtonAt(const std::string& name, engine::Component* parent, Vec2 pos, Vec2 size, int* clicks) {
+    engine::Button* ButtonAt(const std::string& name, engine::Component* parent, Vec2 pos,
+                             Vec2 size, int* clicks) {
         auto* img = ImageAt(name, parent, pos, size);
         auto* b = img->gameObject()->AddComponent<engine::Button>();
         b->colors.fadeDuration = 0;
@@ -99,7 +103,8 @@ protected:
     // Press, move in `steps` frames by `delta` in total, release (or not).
     void Drag(Vec2 from, Vec2 delta, int steps, bool release = true) {
         Press(from);
-        for (int i = 1; i <= steps; ++i) Move(from + delta * (static_cast<float>(i) / static_cast<float>(steps)));
+        for (int i = 1; i <= steps; ++i)
+            Move(from + delta * (static_cast<float>(i) / static_cast<float>(steps)));
         if (release) Release(from + delta);
     }
 
