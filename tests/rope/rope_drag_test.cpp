@@ -61,8 +61,9 @@ TEST_F(RopeDragTest, PressOnTheHandleGrabsTheRope) {
     PullRope* rope = Rope("Rope");
     auto* level = Find("Level")->GetComponent<TestLevel>();
     EXPECT_EQ(level->pullCount, 0);  // every rope resets the count when created
-    int clicks = 0;
+    int clicks = 0, drags = 0;
     rope->OnMouseClick.AddListener([&] { ++clicks; });
+    rope->OnMouseDraging.AddListener([&] { ++drags; });
     EXPECT_FALSE(rope->RopeLine()->enabled());
     Press(0, 0);
     EXPECT_TRUE(rope->m_clicked);
@@ -82,6 +83,13 @@ TEST_F(RopeDragTest, PressOnTheHandleGrabsTheRope) {
     EXPECT_FLOAT_EQ(rope->m_handleRigidbody->gravityScale, 0);
     EXPECT_NEAR(rope->m_cursorPosition.x, 1, 1e-3f);
     EXPECT_NEAR(rope->m_cursorPosition.y, 1.5f, 1e-3f);
+    Frames(3);
+    EXPECT_EQ(drags, 4);  // one a frame while held
+    // The cord's texture scrolls with the rope's length.
+    float length = PullRope::CalculateRopeLength(rope->ConnectedPoints());
+    EXPECT_GT(length, 0.5f);
+    EXPECT_NEAR(rope->RopeLine()->material()->mainTextureOffset.x, -length, 1e-4f);
+    EXPECT_EQ(rope->m_shadowsRenderer->positions(), rope->RopeLine()->positions());
 }
 
 TEST_F(RopeDragTest, PressMustLandWithin160PixelsOfTheHandle) {
@@ -306,6 +314,25 @@ TEST_F(RopeDragTest, PairedRopeNeverGrabbedMeasuresNothing) {
     EXPECT_NEAR(PullRope::CalculateRopeLength(b->ConnectedPoints()), 0, 1e-4f);
     EXPECT_NEAR(a->CalculateDistToCursor(), 0.75f, 0.05f);  // 1 unit pulled, 0.25 short of the handle
     EXPECT_FALSE(a->m_limitReached->activeSelf());
+}
+
+TEST_F(RopeDragTest, TailLinksTrailTheHandleLikeASlackCord) {
+    Load({RopeNode("Rope", 0, 0)});
+    PullRope* rope = Rope("Rope");
+    ASSERT_EQ(rope->m_physics.size(), 4u);
+    Frames(1);
+    for (auto& link : rope->m_physics) EXPECT_EQ(link->position(), Handle(rope)->position());
+    Handle(rope)->SetPosition({2, 0, 0});
+    Frames(1);
+    // Each link stays within its spacing of the one ahead; the chain trails behind the handle.
+    Vec3 ahead = Handle(rope)->position();
+    for (auto& link : rope->m_physics) {
+        EXPECT_LE(Vec3::Distance(link->position(), ahead), 0.12f + 1e-4f);
+        EXPECT_LT(link->position().x, ahead.x);
+        ahead = link->position();
+    }
+    Frames(120);  // at rest the cord draws in under the handle
+    EXPECT_LT(Vec3::Distance(rope->m_physics.back()->position(), Handle(rope)->position()), 0.01f);
 }
 
 TEST_F(RopeDragTest, SpeedModifierFieldTunesTheHandleSpeed) {
