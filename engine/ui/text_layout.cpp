@@ -15,23 +15,39 @@ size_t TextLayout::Utf8Length(unsigned char lead) {
 
 namespace {
 
-// Splits a word wider than the line between characters; every piece holds at least one.
-void BreakWord(std::string_view word, float maxWidth, const TextLayout::Measure& measure,
-               std::vector<std::string>& out, std::string& current) {
-    size_t i = 0;
-    while (i < word.size()) {
-        size_t len =
-            std::min(TextLayout::Utf8Length(static_cast<unsigned char>(word[i])), word.size() - i);
-        std::string candidate = current + std::string(word.substr(i, len));
-        if (!current.empty() && measure(candidate) > maxWidth) {
-            out.push_back(current);
-            current.clear();
-            continue;
-        }
-        current = candidate;
-        i += len;
+// Widths are summed piece by piece (the run so far plus the next word or character) so a long
+// paragraph costs one measure per piece, not one per piece per line length; the kerning lost at
+// the joins is far below a pixel. Final line widths are measured whole.
+struct LineBuilder {
+    float maxWidth;
+    const TextLayout::Measure& measure;
+    std::vector<std::string>& lines;
+    std::string current;
+    float width = 0;
+
+    void Flush() {
+        lines.push_back(current);
+        current.clear();
+        width = 0;
     }
-}
+    // Splits a word wider than the line between characters; every piece holds at least one.
+    void BreakWord(std::string_view word) {
+        size_t i = 0;
+        while (i < word.size()) {
+            size_t len = std::min(TextLayout::Utf8Length(static_cast<unsigned char>(word[i])),
+                                  word.size() - i);
+            std::string_view ch = word.substr(i, len);
+            float w = measure(ch);
+            if (!current.empty() && width + w > maxWidth) {
+                Flush();
+                continue;
+            }
+            current.append(ch);
+            width += w;
+            i += len;
+        }
+    }
+};
 
 }  // namespace
 
@@ -47,32 +63,35 @@ std::vector<std::string> TextLayout::BreakLines(std::string_view text, float max
         if (maxWidth <= 0 || measure(paragraph) <= maxWidth) {
             lines.emplace_back(paragraph);
         } else {
-            std::string current;
+            LineBuilder b{maxWidth, measure, lines, {}, 0};
             size_t pos = 0;
             bool first = true;
             while (pos <= paragraph.size()) {
                 size_t sp = paragraph.find(' ', pos);
                 std::string_view word = paragraph.substr(
                     pos, sp == std::string_view::npos ? std::string_view::npos : sp - pos);
-                std::string candidate =
-                    first ? std::string(word) : current + " " + std::string(word);
-                if (measure(candidate) <= maxWidth) {
-                    current = candidate;
-                } else if (first || current.empty()) {
-                    BreakWord(word, maxWidth, measure, lines, current);
+                float wordWidth = measure(word);
+                float joined = first ? wordWidth : b.width + measure(" ") + wordWidth;
+                if (joined <= maxWidth) {
+                    if (!first) b.current += ' ';
+                    b.current.append(word);
+                    b.width = joined;
+                } else if (first || b.current.empty()) {
+                    b.BreakWord(word);
                 } else {
-                    lines.push_back(current);
-                    current.clear();
-                    if (measure(word) <= maxWidth)
-                        current = std::string(word);
-                    else
-                        BreakWord(word, maxWidth, measure, lines, current);
+                    b.Flush();
+                    if (wordWidth <= maxWidth) {
+                        b.current.assign(word);
+                        b.width = wordWidth;
+                    } else {
+                        b.BreakWord(word);
+                    }
                 }
                 first = false;
                 if (sp == std::string_view::npos) break;
                 pos = sp + 1;
             }
-            lines.push_back(current);
+            lines.push_back(b.current);
         }
         if (nl == std::string_view::npos) break;
         start = nl + 1;

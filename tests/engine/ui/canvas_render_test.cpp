@@ -161,4 +161,14 @@ TEST_F(CanvasRenderTest, PressedButtonDrawsWithItsPressedTint) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(CanvasRenderTest, RotatedImagesDrawAndTakeThePointerTurned) {
+    engine::Image* bar = ImageAt("Spinner", canvas, {}, {200, 40});
+    bar->transform()->SetLocalEulerAngles({0, 0, 90});
+    Frames(1);
+    EXPECT_TRUE(Gray(At(135, 330), 255));  // 90 above the centre: inside the turned bar
+    EXPECT_TRUE(Gray(At(220, 240), 0));    // where the unturned bar would reach
+    EXPECT_TRUE(bar->ContainsScreenPoint({135, 330}));
+    EXPECT_FALSE(bar->ContainsScreenPoint({220, 240}));
+}
+
 }  // namespace
