@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "engine/core/frame_loop.h"
 #include "engine/core/world.h"
@@ -16,10 +17,14 @@
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui_system.h"
-#include "sdk/native/vela_native_sdk.h"
 
 namespace engine {
 namespace {
+
+std::vector<std::function<void()>>& Installers() {
+    static std::vector<std::function<void()>> installers;
+    return installers;
+}
 
 class SceneOperationsSystem : public FrameSystem {
 public:
@@ -62,7 +67,7 @@ void EngineRuntime::Init() {
     PointerRouter::Install();
     RenderSystem::Install();
     UiSystem::Install();
-    Corvane::Plugins::Vela::VelaNativeSdk::Install();  // the native SDK stand-in
+    for (auto& install : Installers()) install();
 }
 
 int EngineRuntime::Run(int maxFrames, const std::function<bool()>& afterFrame) {
@@ -90,9 +95,12 @@ void EngineRuntime::Shutdown() {
     Preferences::Save();
 }
 
+void EngineRuntime::AddInstaller(std::function<void()> install) { Installers().push_back(std::move(install)); }
+
 void EngineRuntime::ResetForTests() {
     SceneManager::Reset();
     Input::Reset();
+    UiSystem::ResetState();
     World::Get().Reset();
     FrameLoop::Get().SetClock(nullptr);
     FrameLoop::Get().Reset();

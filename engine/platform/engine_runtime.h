@@ -17,6 +17,9 @@ public:
     static int Run(int maxFrames = -1, const std::function<bool()>& afterFrame = nullptr);
     // What quitting does: OnApplicationQuit, the quitting listeners, a final preference save.
     static void Shutdown();
+    // Lets a layer above the engine (the SDK's native stand-in, say) add its frame systems when
+    // Init runs, without the engine knowing it. Installers must be safe to run more than once.
+    static void AddInstaller(std::function<void()> install);
     // Tests: destroy all objects, pending scene operations and time, keep systems.
     static void ResetForTests();
 };
