@@ -92,11 +92,22 @@ DecimalText ParseDecimal(const std::string& value) {
 
 // The number times 10^digits, truncated toward zero, computed on the decimal digits themselves so
 // no binary rounding can move the result ("0.29" stays 29 cents, never 28).
+// A negative digit count (a list that gives one) shifts the other way: whole digits are dropped.
 int32_t ShiftDecimal(const DecimalText& number, int digits) {
-    const std::string& fraction = number.fraction;
-    std::size_t kept = std::min<std::size_t>(fraction.size(), static_cast<std::size_t>(digits));
-    std::string minor = number.whole + fraction.substr(0, kept);
-    minor.append(static_cast<std::size_t>(digits) - kept, '0');
+    std::string minor;
+    if (digits >= 0) {
+        const std::string& fraction = number.fraction;
+        std::size_t shift = static_cast<std::size_t>(digits);
+        std::size_t kept = std::min(fraction.size(), shift);
+        minor = number.whole + fraction.substr(0, kept);
+        // Eleven zeros already put any non-zero number past 32 bits: a huge digit count from a
+        // damaged list costs no more than that.
+        minor.append(std::min<std::size_t>(shift - kept, 11), '0');
+    } else {
+        std::size_t dropped = static_cast<std::size_t>(-static_cast<int64_t>(digits));
+        if (dropped < number.whole.size())
+            minor = number.whole.substr(0, number.whole.size() - dropped);
+    }
     std::size_t firstNonZero = minor.find_first_not_of('0');
     if (firstNonZero == std::string::npos) return 0;
     minor.erase(0, firstNonZero);

@@ -2,11 +2,14 @@
 // currency conversion in minor units, and forwarding to the implementation.
 #include "sdk/services/vela_analytics_service.h"
 
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <stdexcept>
 #include <vector>
 
 #include "sdk/contracts/analytics_targets.h"
+#include "sdk/core/vela_resources.h"
 #include "sdk/services/host_editor_vela_analytics.h"
 #include "sdk/services/iphone_vela_analytics.h"
 #include "tests/sdk/services/vela_services_fixture.h"
@@ -166,6 +169,35 @@ TEST_F(AnalyticsTest, RealCurrencyFailures) {
     EXPECT_THROW(analytics->generateRealCurrency("21474836.48", "USD"), std::overflow_error);
     EXPECT_THROW(analytics->generateRealCurrency("99999999999999999999999", "JPY"),
                  std::overflow_error);
+}
+
+// A list the SDK does not ship can carry digit counts outside ISO's 0-4: a negative count drops
+// whole digits, a huge one overflows (or gives 0 for a zero amount) without building the number.
+TEST_F(AnalyticsTest, RealCurrencyWithUnusualDigitCountsFromTheList) {
+    std::filesystem::path resources = folder_ / "resources";
+    std::filesystem::create_directories(resources);
+    std::ofstream(resources / "iso4217.xml") << R"(<ISO_4217><CcyTbl>
+        <CcyNtry><Ccy>NEG</Ccy><CcyMnrUnts>-2</CcyMnrUnts></CcyNtry>
+        <CcyNtry><Ccy>BIG</Ccy><CcyMnrUnts>2000000000</CcyMnrUnts></CcyNtry>
+        <CcyNtry><Ccy>TEN</Ccy><CcyMnrUnts>9</CcyMnrUnts></CcyNtry>
+        </CcyTbl></ISO_4217>)";
+    VelaResources::SetFolder(resources);
+    struct Case {
+        const char* amount;
+        const char* currency;
+        int expected;
+    } cases[] = {
+        {"12345.67", "NEG", 123}, {"-12345", "NEG", -123}, {"99", "NEG", 0},
+        {"0.00", "BIG", 0},       {"2.147483647", "TEN", 2147483647},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.amount) + " " + c.currency);
+        EXPECT_EQ(analytics->generateRealCurrency(c.amount, c.currency)["realCurrencyAmount"],
+                  c.expected);
+    }
+    EXPECT_THROW(analytics->generateRealCurrency("0.01", "BIG"), std::overflow_error);
+    EXPECT_THROW(analytics->generateRealCurrency("2.147483648", "TEN"), std::overflow_error);
+    VelaResources::SetFolder({});  // back to the shipped list
 }
 
 TEST_F(AnalyticsTest, ItemAndVirtualCurrencyNeedANameAndAType) {
