@@ -2,7 +2,6 @@
 #include "sdk/services/iphone_vela_analytics.h"
 
 #include "engine/platform/json.h"
-#include "sdk/contracts/analytics_targets.h"
 #include "sdk/native/iphone_vela_analytics_native.h"
 #include "sdk/services/vela_service_support.h"
 
@@ -118,11 +117,11 @@ void IphoneVelaAnalytics::MissionComplete(const VelaMap& additionalParams) {
     (void)engine::DumpJson(MissionCompleteParams(additionalParams));
 }
 
-void IphoneVelaAnalytics::LogEvent(const NullableString& eventName,
-                                   const NullableStringMap& eventParams, bool timed) {
-    NullableString json = ToNativeJson(eventParams);
-    native::velaAnalyticsLogEvent(AnalyticsTargets::ANALYTICS_Vela_INTERNAL_TARGETS,
-                                  NativeText(eventName), NativeText(json), timed);
+// The string-map event and the complex event have no native entry on iPhone: their parameters
+// are serialised as the native side would take them, and nothing is sent.
+void IphoneVelaAnalytics::LogEvent(const NullableString&, const NullableStringMap& eventParams,
+                                   bool) {
+    (void)ToNativeJson(eventParams);
 }
 
 void IphoneVelaAnalytics::EndLogEvent(const NullableString& eventName,
@@ -131,10 +130,8 @@ void IphoneVelaAnalytics::EndLogEvent(const NullableString& eventName,
     native::velaAnalyticsEndLogEvent(NativeText(eventName), NativeText(json));
 }
 
-void IphoneVelaAnalytics::LogComplexEvent(const NullableString& eventName,
-                                          const VelaMap& eventParams) {
-    NullableString json = ToNativeJson(eventParams);
-    native::velaAnalyticsLogComplexEvent(NativeText(eventName), NativeText(json));
+void IphoneVelaAnalytics::LogComplexEvent(const NullableString&, const VelaMap& eventParams) {
+    (void)ToNativeJson(eventParams);
 }
 
 void IphoneVelaAnalytics::ReportPurchase(const NullableString& price,
