@@ -8,7 +8,9 @@
 
 #include "engine/core/game_object.h"
 #include "sdk/contracts/i_vela_location_manager_service.h"
+#include "sdk/contracts/i_vela_banners.h"
 #include "sdk/contracts/i_vela_rewarded_ads.h"
+#include "sdk/services/host_editor_vela_analytics.h"
 #include "tests/sdk/services/vela_services_fixture.h"
 
 namespace Corvane::Plugins::Vela {
@@ -50,10 +52,48 @@ class FakeRewardedAds : public IVelaRewardedAds {
     void velaStartedEvent() override {}
 };
 
+// Records what the facade hands the analytics service, in the service's own argument order.
+class RecordingAnalytics : public HostEditorVelaAnalytics {
+  public:
+    std::vector<std::string> calls;
+    void LogEvent(int64_t targets, const NullableString& name, const VelaMap& params,
+                  bool timed) override {
+        calls.push_back("LogEvent " + std::to_string(targets) + " " + name.value_or("-") + " " +
+                        params.dump() + (timed ? " timed" : ""));
+    }
+    void EndLogEvent(const NullableString& name, const VelaMap& params) override {
+        calls.push_back("EndLogEvent " + name.value_or("-") + " " + params.dump());
+    }
+    void ReportPurchase(const NullableString& price, const NullableString& currency,
+                        const NullableString& productId) override {
+        calls.push_back("ReportPurchase " + price.value_or("-") + " " + currency.value_or("-") +
+                        " " + productId.value_or("-"));
+    }
+};
+
+class FakeBanners : public IVelaBanners {
+  public:
+    std::vector<std::string> calls;
+    void Hide() override { calls.push_back("Hide"); }
+    bool Show() override {
+        calls.push_back("Show");
+        return true;
+    }
+    float GetAdHeight() override { return 0; }
+    bool IsBlockingViewNeeded() override { return false; }
+    bool IsActive() override { return false; }
+    bool IsAlignedToTop() override { return false; }
+    bool Setup() override { return true; }
+    IVelaBanners* GetImplementation() override { return this; }
+    void velaStartedEvent() override {}
+};
+
 // A root manager whose set-up succeeds, so the facade subscribes.
 class StartingMgr : public TestVelaMgr {
   public:
+    IVelaAnalytics* analytics = nullptr;
     bool Setup(const NullableString&, const NullableString&) override { return true; }
+    IVelaAnalytics* GetAnalyticsService() override { return analytics; }
 };
 
 class VelaFacadeTest : public VelaServicesTest {
@@ -386,6 +426,30 @@ TEST_F(StartedVelaFacadeTest, PurchaseResults) {
     events->onBillingPurchased.Invoke(
         PurchaseIAPResult(item, PurchaseIAPResultCode::Cancelled, BillerErrors::NO_ERROR));
     EXPECT_EQ(seen, (std::vector<std::string>{"failed noads", "ok noads"}));
+}
+
+TEST_F(StartedVelaFacadeTest, PresentServicesGetTheCallWithTheirArgumentsInPlace) {
+    RecordingAnalytics analytics;
+    FakeBanners banners;
+    mgr->analytics = &analytics;
+    mgr->banners = &banners;
+    VelaMap params = VelaMap::parse(R"({"level": 3})");
+    vela->LogEvent(std::string("levelStart"), params, 4);
+    vela->LogTimedEvent(std::string("session"), params);
+    vela->EndTimedEvent(std::string("session"), params);
+    vela->ReportPurchase(std::string("1.99"), std::string("USD"), std::string("noads"));
+    EXPECT_EQ(analytics.calls, (std::vector<std::string>{
+                                   R"(LogEvent 4 levelStart {"level":3})",
+                                   R"(LogEvent 5 session {"level":3} timed)",
+                                   R"(EndLogEvent session {"level":3})",
+                                   "ReportPurchase 1.99 USD noads",
+                               }));
+    vela->ShowBanners();
+    vela->HideBanners();
+    EXPECT_EQ(banners.calls, (std::vector<std::string>{"Show", "Hide"}));
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "does not exist"));
+    mgr->analytics = nullptr;
+    mgr->banners = nullptr;
 }
 
 TEST_F(StartedVelaFacadeTest, DestroyedFacadeHearsNothingMore) {
