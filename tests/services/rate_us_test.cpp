@@ -95,17 +95,17 @@ TEST_F(RateUsTest, ThePopupsAnswers) {
     source().rateUs = &rateUs_;
     UseFakes();
     struct Case {
-        void (RateUsPopup::*answer)();
+        const char* answer;
         std::vector<std::string> calls;
     };
-    const Case cases[] = {{&RateUsPopup::Rate, {"Show:true"}},
-                          {&RateUsPopup::Later, {}},
-                          {&RateUsPopup::Never, {"NeverShow"}}};
+    const Case cases[] = {{"Rate", {"Show:true"}}, {"Later", {}}, {"Never", {"NeverShow"}}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
         rateUs_.log.calls.clear();
         RateUsPopup::ShowPopup();
         ASSERT_TRUE(PopupOpen());
-        (popup_->*c.answer)();
+        // As the popup's buttons call them.
+        EXPECT_TRUE(popup_->gameObject()->SendMessage(c.answer));
         EXPECT_FALSE(PopupOpen());
         EXPECT_EQ(rateUs_.log.calls, c.calls);
     }

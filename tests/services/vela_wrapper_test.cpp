@@ -22,7 +22,8 @@ using Location = VelaWrapper::VelaLocation;
 template <class T>
 std::optional<T> Value(const engine::Promise<T>& p) {
     std::optional<T> out;
-    p.Done([&](const T& v) { out = v; });
+    // Only a settled promise is read: a handler left on a pending one would outlive `out`.
+    if (p.CurState() == engine::PromiseState::Resolved) p.Done([&](const T& v) { out = v; });
     return out;
 }
 
