@@ -9,7 +9,7 @@ script for the headless player that drags every rope along the outside of its ru
 into its dock.
 
     tools/rope_level.py tools/levels/sandbox.json            # writes the files the source names
-    tools/rope_level.py tools/levels/sandbox.json --check    # only validates
+    tools/rope_level.py tools/levels/sandbox.json --check    # validates; fails if the files are stale
 
 Source format (JSON):
     {"name": "sandbox", "camera": 4.2,
@@ -69,6 +69,21 @@ def norm(a):
 
 def r4(v):
     return [round(x, 4) for x in v]
+
+
+def dumps(value, indent=0):
+    """JSON with objects one key a line and arrays of plain values on one line."""
+    pad, inner = "  " * indent, "  " * (indent + 1)
+    if isinstance(value, dict):
+        if not value:
+            return "{}"
+        items = ['%s%s: %s' % (inner, json.dumps(k), dumps(v, indent + 1)) for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(value, list):
+        if all(not isinstance(v, (dict, list)) for v in value):
+            return "[" + ", ".join(json.dumps(v) for v in value) + "]"
+        return "[\n" + ",\n".join(inner + dumps(v, indent + 1) for v in value) + "\n" + pad + "]"
+    return json.dumps(value)
 
 
 def color(text):
@@ -259,30 +274,36 @@ class Level:
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("source")
-    ap.add_argument("--check", action="store_true", help="validate only")
+    ap.add_argument("--check", action="store_true",
+                    help="validate, and fail when the written files differ from what the source gives")
     ap.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."),
                     help="repository root the outputs are relative to")
     args = ap.parse_args()
     with open(args.source) as f:
         src = json.load(f)
     level = Level(src)
-    if args.check:
-        return
     out = src.get("outputs", {})
-
-    def write(rel, text):
-        path = os.path.join(args.root, rel)
-        with open(path, "w") as f:
-            f.write(text)
-        print("wrote", rel)
-
+    texts = {}
     if "scene" in out:
-        write(out["scene"], json.dumps(level.build(True), indent=1) + "\n")
+        texts[out["scene"]] = dumps(level.build(True)) + "\n"
     if "noroot" in out:
-        write(out["noroot"], json.dumps(level.build(False), indent=1) + "\n")
+        texts[out["noroot"]] = dumps(level.build(False)) + "\n"
     if "solution" in out:
-        write(out["solution"], level.solution())
-
+        texts[out["solution"]] = level.solution()
+    for rel, text in texts.items():
+        path = os.path.join(args.root, rel)
+        if args.check:
+            try:
+                with open(path) as f:
+                    current = f.read()
+            except OSError:
+                current = None
+            if current != text:
+                fail("%s is not what %s gives; run tools/rope_level.py %s" % (rel, args.source, args.source))
+        else:
+            with open(path, "w") as f:
+                f.write(text)
+            print("wrote", rel)
 
 if __name__ == "__main__":
     main()
