@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "cosmetics/back_button_service.h"
+#include "engine/scene/prefab.h"
+#include "engine/ui/button.h"
 #include "tests/services/services_fixture.h"
 
 namespace servicestest {
@@ -39,6 +41,24 @@ TEST_F(QuitPopUpTest, TheButtonsAnswer) {
     QuitPopUp::ShowQuitPrompt();
     EXPECT_TRUE(prompt_->gameObject()->SendMessage("Yes"));
     EXPECT_TRUE(engine::Application::quitRequested());
+}
+
+// The prompt's template, as the main scene instances it: its buttons reach Yes and No.
+TEST(QuitPopUpPrefab, TheTemplatesButtonsAnswer) {
+    engine::EngineRuntime::Init();
+    engine::EngineRuntime::ResetForTests();
+    engine::GameObject* root =
+        engine::Instantiate(engine::PrefabRef{"prefabs/ui/quit_pop_up.json"});
+    ASSERT_NE(root, nullptr);
+    QuitPopUp::ShowQuitPrompt();
+    engine::Transform* prompt = root->transform()->Find("QuitPopUp");
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_TRUE(prompt->gameObject()->activeSelf());
+    engine::Transform* no = root->transform()->Find("QuitPopUp/Panel/No");
+    ASSERT_NE(no, nullptr);
+    no->gameObject()->GetComponent<engine::Button>()->Press();
+    EXPECT_FALSE(prompt->gameObject()->activeSelf());
+    engine::EngineRuntime::ResetForTests();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
+#include "engine/scene/prefab.h"
+#include "engine/ui/button.h"
 #include "sdk/services/vela_rate_us_service.h"
 #include "services/rate_us_data.h"
 #include "services/rate_us_popup.h"
@@ -144,6 +146,23 @@ TEST_F(RateUsTest, NeverShowIsKeptForTheNextRun) {
     source().rateUs = &nextRun;
     EXPECT_FALSE(RateUsService::ShouldShowRateUs());
     EXPECT_TRUE(log.Contains("ShouldShow return false since _neverShow = true"));
+}
+
+TEST_F(RateUsTest, TheTemplatesButtonsReachThePopup) {
+    source().rateUs = &rateUs_;
+    UseFakes();
+    engine::Object::Destroy(popup_->gameObject());
+    Frames(1);
+    engine::GameObject* root =
+        engine::Instantiate(engine::PrefabRef{"prefabs/ui/rate_us_popup.json"});
+    ASSERT_NE(root, nullptr);
+    RateUsPopup::ShowPopup();
+    engine::Transform* rate = root->transform()->Find("RateUsPopup/Panel/Rate");
+    ASSERT_NE(rate, nullptr);
+    ASSERT_TRUE(rate->gameObject()->activeInHierarchy());
+    rate->gameObject()->GetComponent<engine::Button>()->Press();
+    EXPECT_EQ(rateUs_.log.calls, std::vector<std::string>{"Show:true"});
+    EXPECT_FALSE(root->transform()->Find("RateUsPopup")->gameObject()->activeSelf());
 }
 
 TEST(RateUsData, SatisfactionLevels) {
