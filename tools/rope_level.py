@@ -88,7 +88,8 @@ def dumps(value, indent=0):
 
 def color(text):
     text = text.lstrip("#")
-    return [round(int(text[i:i + 2], 16) / 255.0, 4) for i in (0, 2, 4)] + [1]
+    alpha = round(int(text[6:8], 16) / 255.0, 4) if len(text) >= 8 else 1
+    return [round(int(text[i:i + 2], 16) / 255.0, 4) for i in (0, 2, 4)] + [alpha]
 
 
 class Level:
@@ -96,7 +97,8 @@ class Level:
         self.src = src
         self.name = src["name"]
         self.pins = {k: list(map(float, v)) for k, v in src.get("pins", {}).items()}
-        self.ropes = src["ropes"]
+        self.ropes = [dict(r) for r in src["ropes"]]
+        self.share_pair_settings()
         self.anchors = {}
         for r in self.ropes:
             if r["anchor"] in self.pins or r["anchor"] in self.anchors:
@@ -108,6 +110,23 @@ class Level:
         self.validate()
         pts = [self.all_pins[k] for k in self.outline_names()]
         self.centre = [sum(p[0] for p in pts) / len(pts), sum(p[1] for p in pts) / len(pts)]
+
+    def share_pair_settings(self):
+        # As the authoring rule has it: a rope's length budget and its colour (unless fully
+        # transparent) are copied to its paired rope, so a pair shares one budget and one colour.
+        # The first rope of each pair, in source order, gives its settings.
+        by_name = {r["name"]: r for r in self.ropes}
+        done = set()
+        for r in self.ropes:
+            pair = r.get("pair")
+            if not pair or r["name"] in done or pair not in by_name:
+                continue
+            p = by_name[pair]
+            p["length"] = r["length"]
+            c = r["color"].lstrip("#")
+            if len(c) < 8 or c[6:8].lower() != "00":
+                p["color"] = r["color"]
+            done.update({r["name"], pair})
 
     def outline_names(self):
         names = []

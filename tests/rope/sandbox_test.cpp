@@ -124,8 +124,10 @@ TEST_P(SandboxTest, StoredSolutionWinsTheLevel) {
         return false;
     };
     EXPECT_TRUE(nearColour(-1.62f, -0.3f, [](engine::Color32 c) { return c.r > 180 && c.g < 120 && c.b < 110; }));  // red
-    EXPECT_TRUE(nearColour(0.75f, -2.15f, [](engine::Color32 c) { return c.b > 170 && c.r < 120; }));             // blue
-    EXPECT_TRUE(nearColour(0.42f, 1.75f, [](engine::Color32 c) { return c.r > 190 && c.g > 130 && c.b < 110; })); // yellow
+    EXPECT_FALSE(nearColour(0.42f, 1.75f, [](engine::Color32 c) { return c.r > 180 && c.g < 120 && c.b < 110; }));
+    EXPECT_TRUE(nearColour(0.75f, -2.15f, [](engine::Color32 c) { return c.b > 170 && c.r < 120; }));  // blue
+    // The paired rope shares its partner's colour (and budget).
+    EXPECT_TRUE(nearColour(0.42f, 1.75f, [](engine::Color32 c) { return c.b > 170 && c.r < 120; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SandboxTest, ::testing::Values("sandbox", "sandbox_noroot"));
