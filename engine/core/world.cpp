@@ -22,8 +22,10 @@ void Guard(const Component* c, const char* hook, F&& f) {
 }  // namespace
 
 World& World::Get() {
-    static World world;
-    return world;
+    // Never destroyed: at process exit the objects would otherwise be torn down after statics
+    // their destructors still use (camera lists, registries). The OS reclaims the memory.
+    static World* world = new World();
+    return *world;
 }
 
 World::World() { Reset(); }

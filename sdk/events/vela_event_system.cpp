@@ -184,7 +184,10 @@ void VelaEventSystem::RegisterMessages(engine::MessageTable& t) {
         .Add("OnGetSceneName", &V::OnGetSceneName, kNonPublic)
         .Add("OnGetPriceString", &V::OnGetPriceString, kNonPublic)
         .Add("OnGetCurrencyBalance", &V::OnGetCurrencyBalance, kNonPublic)
-        .Add("OnIsReadyForSale", &V::OnIsReadyForSale, kNonPublic);
+        .Add("OnIsReadyForSale", &V::OnIsReadyForSale, kNonPublic)
+        // Sent by the editor's rewarded-ad simulator while its placeholder is up.
+        .Add("BlockTouches", &V::BlockTouches, kNonPublic)
+        .Add("UnblockTouches", &V::UnblockTouches, kNonPublic);
     // The game's own operations that fit a message: reachable by name, never by the bridge.
     t.Add("Init", &V::Init, kPublic)
         .Add("CallSocialSignOutEvent", &V::CallSocialSignOutEvent, kPublic)

@@ -221,8 +221,7 @@ TEST_F(AdPlacementTest, XButtonClosesTheSimulatorWithoutAReward) {
 
 TEST_F(AdPlacementTest, RewardedSimulatorBlocksInputToTheGameWhileOpen) {
     const engine::MessageTable* table = events->messages();
-    if (!table || !table->Find("BlockTouches") || !table->Find("UnblockTouches"))
-        GTEST_SKIP() << "the event system does not take the BlockTouches/UnblockTouches messages";
+    ASSERT_TRUE(table && table->Find("BlockTouches") && table->Find("UnblockTouches"));
     VelaRewardedAds ads(mgr);
     ads.ShowAd();
     EXPECT_TRUE(events->touchesBlocked());
