@@ -43,6 +43,13 @@ void Log::Write(LogLevel level, std::string_view text) {
     auto& s = State();
     if (s.echo) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), entry.text.c_str());
     for (LogSink* sink : s.sinks) sink->Write(entry);
+    // The history is for dumps and expectations: a huge line (outside input logged whole) keeps
+    // only its head there, so the history's memory stays bounded.
+    if (entry.text.size() > kHistoryLineLimit) {
+        size_t dropped = entry.text.size() - kHistoryLineLimit;
+        entry.text.resize(kHistoryLineLimit);
+        entry.text += "... (" + std::to_string(dropped) + " more bytes)";
+    }
     s.history.push_back(std::move(entry));
     if (s.history.size() > kHistoryLimit) s.history.pop_front();
 }

@@ -43,6 +43,7 @@ public:
     static std::vector<LogEntry> History();
     static void ClearHistory();
     static constexpr size_t kHistoryLimit = 100000;
+    static constexpr size_t kHistoryLineLimit = 4096;  // longer lines keep their head in the history
 
     // Whether lines also go to stderr (on by default; the player turns it off for --log FILE).
     static void SetEchoToStderr(bool echo);

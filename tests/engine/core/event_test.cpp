@@ -125,3 +125,19 @@ TEST(AtomicEventTest, SubscribeFromManyThreadsWhileRaising) {
 }
 
 }  // namespace
+
+namespace {
+TEST(LogTest, HistoryKeepsTheHeadOfHugeLinesAndSinksGetThemWhole) {
+    engine::CaptureSink sink;
+    engine::Log::ClearHistory();
+    std::string huge(engine::Log::kHistoryLineLimit * 10, 'x');
+    engine::Log::SetEchoToStderr(false);
+    engine::Log::Warning(huge);
+    engine::Log::SetEchoToStderr(true);
+    auto history = engine::Log::History();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_LT(history[0].text.size(), engine::Log::kHistoryLineLimit + 64);
+    EXPECT_NE(history[0].text.find("more bytes"), std::string::npos);
+    EXPECT_EQ(sink.Entries().back().text.size(), huge.size());
+}
+}  // namespace
