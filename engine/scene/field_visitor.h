@@ -131,7 +131,7 @@ struct FieldCodec<std::vector<T>> {
 };
 
 // A reference to another object of the file, written as its path; a component reference picks
-// that object's first component of the type. null or "" is no reference.
+// that object's first component of the type. null or "" is no reference; "." is the prefab's root.
 GameObject* ObjectOfReference(Object* target);
 template <class T>
 struct FieldCodec<ObjectPtr<T>> {
@@ -148,7 +148,8 @@ struct FieldCodec<ObjectPtr<T>> {
         }
         if (!visitor.refs()) throw std::runtime_error("references are not allowed here");
         ObjectPtr<T>* slot = &v;
-        visitor.refs()->Defer(path, [slot](GameObject* go) { *slot = ResolveAs(go); });
+        // "." is the root of the file's object (a prefab referring to itself).
+        visitor.refs()->Defer(path == "." ? std::string() : path, [slot](GameObject* go) { *slot = ResolveAs(go); });
     }
     static FieldJson Dump(const ObjectPtr<T>& v, FieldVisitor& visitor) {
         T* t = v.get();

@@ -311,6 +311,7 @@ public:
         std::vector<const std::string*> names;
         for (const Transform* t = target->transform(); t != root_->transform(); t = t->parent())
             names.push_back(&t->gameObject()->name);
+        if (names.empty()) return ".";  // the copied object itself
         std::string p;
         for (size_t i = names.size(); i-- > 0;) {
             p.append(*names[i]);

@@ -6,7 +6,7 @@
 // layer, active, transform; "components": {"Type": {fields}} changes the root's components;
 // "overrides": {"Child/Path": {object-level keys as above}} changes descendants; "addComponents":
 // [...] and "children": [...] add to the instance}. References are paths: inside a prefab file
-// relative to its root ("" is the root), in a scene from the scene's roots ("Board/Pins/Pin3").
+// relative to its root ("." is the root itself), in a scene from the scene's roots ("Board/Pins/Pin3").
 #pragma once
 
 #include <string>

@@ -54,7 +54,7 @@ protected:
         previousRoot_ = engine::Content::Root();
         engine::Content::SetRoot(root_.string());
         Write("prefabs/pin.json", R"({"name": "Pin", "components": [{"type": "Linker", "value": 1, "target": "Glow"}],
-            "children": [{"name": "Glow", "components": [{"type": "Linker", "value": 2, "peer": ""}]},
+            "children": [{"name": "Glow", "components": [{"type": "Linker", "value": 2, "peer": "", "target": "."}]},
                          {"name": "Dock", "tag": "Dock", "active": false}]})");
         Write("resources/NoInternetPrefab.json", R"({"name": "NoInternet"})");
         Write("scenes.json", R"({"boot": "title", "scenes": ["scenes/main.json", "scenes/level1.json"]})");
@@ -143,6 +143,9 @@ TEST_F(SceneTest, InstantiateCopiesPrefabsAndLiveObjects) {
     EXPECT_EQ(b->GetComponent<Linker>()->value, 99);
     EXPECT_EQ(b->GetComponent<Linker>()->target.get(), b->transform()->Find("Glow")->gameObject())
         << "references inside the copied subtree point into the copy";
+    EXPECT_EQ(a->transform()->Find("Glow")->gameObject()->GetComponent<Linker>()->target.get(), a) << "\".\" is the prefab's root";
+    EXPECT_EQ(b->transform()->Find("Glow")->gameObject()->GetComponent<Linker>()->target.get(), b)
+        << "a reference to the copied root points at the copy";
     EXPECT_EQ(g_awakes, 4);
     EXPECT_NE(engine::Resources::Load("NoInternetPrefab"), nullptr);
     EXPECT_EQ(engine::Resources::Load("Missing"), nullptr);
