@@ -111,6 +111,8 @@ detail::WaitAwaitable Seconds(double seconds);
 detail::WaitAwaitable SecondsRealtime(double seconds);
 detail::WaitAwaitable NextFrame();
 // Resumes in the first frame where pred() is true (checked once a frame, after Update).
+// GCC 12 mishandles temporaries inside a co_await expression: a lambda whose captures own
+// something (a shared_ptr, a string) must be named before the co_await, not written inline.
 detail::WaitAwaitable Until(std::function<bool()> pred);
 // Resumes in the first frame where pred() is false.
 detail::WaitAwaitable While(std::function<bool()> pred);
