@@ -307,7 +307,7 @@ public:
     std::string PathOf(const GameObject* target) const override {
         if (!target) return {};
         if (!root_) return target->path();
-        if (!target->transform()->IsChildOf(root_->transform())) return "#" + std::to_string(target->GetInstanceID());
+        if (!target->transform()->IsChildOf(root_->transform())) return std::string(1, '#').append(std::to_string(target->GetInstanceID()));
         std::vector<const std::string*> names;
         for (const Transform* t = target->transform(); t != root_->transform(); t = t->parent())
             names.push_back(&t->gameObject()->name);
