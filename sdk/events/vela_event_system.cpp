@@ -950,7 +950,16 @@ void VelaEventSystem::BlockTouches() {
     std::vector<engine::Canvas*> canvases = engine::FindObjectsOfType<engine::Canvas>();
     _numOfCanvases = static_cast<int>(canvases.size());
     for (engine::Canvas* canvas : canvases) {
-        engine::CanvasGroup* group = canvas->GetComponent<engine::CanvasGroup>();
+        // A group the blocker added and an unblock earlier in this frame destroyed is still
+        // attached until the frame ends; taking it would leave the canvas live once it goes.
+        engine::CanvasGroup* group = nullptr;
+        for (engine::CanvasGroup* candidate :
+             canvas->gameObject()->GetComponents<engine::CanvasGroup>()) {
+            if (!candidate->destroyRequested()) {
+                group = candidate;
+                break;
+            }
+        }
         if (!group) {
             group = canvas->gameObject()->AddComponent<engine::CanvasGroup>();
             _addedCanvasGroupsComponenets.emplace_back(group);

@@ -157,6 +157,19 @@ TEST_F(InputBlockingTest, ObjectsDestroyedWhileBlockedAreSkippedOnUnblock) {
     EXPECT_TRUE(backdropGroup->blocksRaycasts);
 }
 
+// One overlay closing and the next showing between the same two frames: the group the first
+// block added is on its way out, so the second block must not rely on it.
+TEST_F(InputBlockingTest, BlockRightAfterUnblockInTheSameFrameStaysBlocked) {
+    Send("OnShown", "{}");
+    Send("OnClosed", "{}");
+    Send("OnShown", "{}");
+    Frames(2);
+    ExpectAllBlocked();
+    Send("OnClosed", "{}");
+    Frames(1);
+    ExpectRestored();
+}
+
 TEST_F(InputBlockingTest, UnblockWithoutBlockChangesNothing) {
     Send("OnClosed", "{}");
     Frames(1);
