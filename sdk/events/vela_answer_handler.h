@@ -2,23 +2,22 @@
 // native side; every handler runs and the last one's result counts. Subscription is atomic.
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
-#include <vector>
 
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "sdk/events/vela_cow_list.h"
 
 namespace Corvane::Plugins::Vela {
 
 template <class Signature>
 class VelaAnswerHandler;
 
-// Adding and removing replace an immutable list by compare-and-swap (as engine::AtomicEvent does),
-// so the game may register from the main thread while the native side asks from its own.
+// The handlers sit in a copy-on-write list (as engine::AtomicEvent's listeners do), so the game
+// may register from the main thread while the native side asks from its own.
 template <class R, class... Args>
 class VelaAnswerHandler<R(Args...)> {
     struct Handler {
@@ -27,16 +26,15 @@ class VelaAnswerHandler<R(Args...)> {
         // Answers nullopt when its object is gone, so a destroyed handler is skipped.
         std::function<std::optional<R>(Args...)> fn;
     };
-    using List = std::vector<Handler>;
 
   public:
-    VelaAnswerHandler() : list_(std::make_shared<const List>()) {}
+    VelaAnswerHandler() = default;
 
     engine::ListenerToken AddListener(std::function<R(Args...)> fn) {
         engine::ListenerToken token = engine::detail::NextListenerToken();
-        Add({{}, token, [fn = std::move(fn)](Args... args) -> std::optional<R> {
-                 return std::optional<R>(std::in_place, fn(std::forward<Args>(args)...));
-             }});
+        list_.Add({{}, token, [fn = std::move(fn)](Args... args) -> std::optional<R> {
+                       return std::optional<R>(std::in_place, fn(std::forward<Args>(args)...));
+                   }});
         return token;
     }
     template <class T>
@@ -55,25 +53,25 @@ class VelaAnswerHandler<R(Args...)> {
                 return std::optional<R>(std::in_place, (obj->*fn)(std::forward<Args>(args)...));
             };
         }
-        Add({engine::detail::MakeKey(obj, fn), 0, std::move(call)});
+        list_.Add({engine::detail::MakeKey(obj, fn), 0, std::move(call)});
     }
     bool RemoveListener(engine::ListenerToken token) {
-        return Remove([&](const Handler& h) { return h.token == token; });
+        return list_.RemoveLast([&](const Handler& h) { return h.token == token; });
     }
     template <class T>
     bool RemoveListener(T* obj, R (T::*fn)(Args...)) {
         auto key = engine::detail::MakeKey(obj, fn);
-        return Remove([&](const Handler& h) { return h.token == 0 && h.key == key; });
+        return list_.RemoveLast([&](const Handler& h) { return h.token == 0 && h.key == key; });
     }
-    void RemoveAllListeners() { std::atomic_store(&list_, std::make_shared<const List>()); }
+    void RemoveAllListeners() { list_.Clear(); }
 
-    size_t listenerCount() const { return std::atomic_load(&list_)->size(); }
+    size_t listenerCount() const { return list_.size(); }
     bool empty() const { return listenerCount() == 0; }
 
     // Runs every handler present when the call starts, in the order added, and answers the last
     // live one's result; nullopt when there is none.
     std::optional<R> Invoke(Args... args) const {
-        auto snapshot = std::atomic_load(&list_);
+        auto snapshot = list_.Snapshot();
         std::optional<R> answer;
         for (const Handler& h : *snapshot) {
             std::optional<R> r = h.fn(args...);
@@ -83,35 +81,7 @@ class VelaAnswerHandler<R(Args...)> {
     }
 
   private:
-    void Add(Handler handler) {
-        auto current = std::atomic_load(&list_);
-        for (;;) {
-            auto next = std::make_shared<List>(*current);
-            next->push_back(handler);
-            std::shared_ptr<const List> desired = std::move(next);
-            if (std::atomic_compare_exchange_weak(&list_, &current, desired)) return;
-        }
-    }
-    template <class Pred>
-    bool Remove(Pred pred) {
-        auto current = std::atomic_load(&list_);
-        for (;;) {
-            auto next = std::make_shared<List>(*current);
-            bool found = false;
-            for (size_t i = next->size(); i-- > 0;) {
-                if (pred((*next)[i])) {
-                    next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) return false;
-            std::shared_ptr<const List> desired = std::move(next);
-            if (std::atomic_compare_exchange_weak(&list_, &current, desired)) return true;
-        }
-    }
-
-    std::shared_ptr<const List> list_;
+    VelaCowList<Handler> list_;
 };
 
 }  // namespace Corvane::Plugins::Vela
