@@ -36,11 +36,6 @@ void PinEvent::Invoke(Pin* pin) const {
 }
 
 void Pin::Awake() {
-    // Content cannot name a prefab's own root in a reference, so an empty list means the pin's
-    // own colliders.
-    if (_colliders.empty()) {
-        for (engine::Collider2D* c : gameObject()->GetComponents<engine::Collider2D>()) _colliders.emplace_back(c);
-    }
     GameManager* root = GameManager::Instance();
     if (!root || !root->pinSkins) {
         if (m_spriterender) m_spriterender->SetEnabled(true);

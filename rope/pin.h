@@ -41,7 +41,7 @@ public:
     PinEvent OnActivatePin;  // raised with the pin on every ActivatePin
     BoolEvent OnRange;       // true: a handle came into range; false: range left
 
-    std::vector<engine::ObjectPtr<engine::Collider2D>> _colliders;  // switched by ChangeColliders; empty = own
+    std::vector<engine::ObjectPtr<engine::Collider2D>> _colliders;  // switched by ChangeColliders
     std::vector<engine::ObjectPtr<PullRope>> ropesSnapped;          // ropes lighting the pin, each once
     engine::ObjectPtr<engine::GameObject> m_range;                  // optional range marker
     engine::ObjectPtr<engine::SpriteRenderer> m_spriterender;       // plain sprite (no skin)
