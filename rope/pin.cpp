@@ -136,13 +136,13 @@ engine::Coroutine Pin::EnableCollidersCoroutine() {
         if (c) c->SetEnabled(true);
 }
 
-void Pin::OnTriggerEnter2D(engine::Collider2D* other) {
+void Pin::RangeEntered(engine::Collider2D* other) {
     if (!other || !other->gameObject()->CompareTag("Player") || !m_range) return;
     m_range->SetActive(true);
     OnRange.Invoke(true);
 }
 
-void Pin::OnTriggerExit2D(engine::Collider2D* /*other*/) {
+void Pin::RangeLeft(engine::Collider2D* /*other*/) {
     if (!m_range) return;
     m_range->SetActive(false);
     OnRange.Invoke(false);

@@ -61,11 +61,13 @@ public:
     void ChangeColliders(bool state);
     engine::Coroutine EnableCollidersCoroutine();
 
-    // Range entered: only a collider tagged "Player", and only with a range marker.
-    void OnTriggerEnter2D(engine::Collider2D* other) override;
+    // Range entered: only a collider tagged "Player", and only with a range marker. Called by
+    // the PinRange trigger below the pin; contacts with the pin's own solid collider are not
+    // range contacts, so the pin takes no trigger callbacks of its own.
+    void RangeEntered(engine::Collider2D* other);
     // Range left. The leaving collider is not examined: docking and the tutorial call this with
     // null to hide the marker.
-    void OnTriggerExit2D(engine::Collider2D* other) override;
+    void RangeLeft(engine::Collider2D* other = nullptr);
 
     // Creation: the pin skin when the application root exists, else the plain sprite.
     void Awake() override;

@@ -8,11 +8,11 @@
 void PinRange::Awake() { pin_ = GetComponentInParent<Pin>(); }
 
 void PinRange::OnTriggerEnter2D(engine::Collider2D* other) {
-    if (Pin* pin = pin_.get()) pin->OnTriggerEnter2D(other);
+    if (Pin* pin = pin_.get()) pin->RangeEntered(other);
 }
 
 void PinRange::OnTriggerExit2D(engine::Collider2D* other) {
-    if (Pin* pin = pin_.get()) pin->OnTriggerExit2D(other);
+    if (Pin* pin = pin_.get()) pin->RangeLeft(other);
 }
 
 ENGINE_REGISTER_COMPONENT(PinRange);

@@ -658,7 +658,7 @@ void PullRope::Dock(engine::Transform* pin) {
     if (!pin || !m_startPoint) return;
     float length = CalculateRopeLength(m_connectedPoints);
     if (length < kShortPull && Vec3::Distance(pin->position(), m_startPoint->position()) < kSameSpot) return;
-    if (Pin* owner = pin->GetComponentInParent<Pin>()) owner->OnTriggerExit2D(nullptr);
+    if (Pin* owner = pin->GetComponentInParent<Pin>()) owner->RangeLeft(nullptr);
     m_wasDocked = true;
     m_lastPin = pin->parent();
     m_isDocked = true;

@@ -1,5 +1,7 @@
 // Pins: lit state shared by ropes, haptics on the off-to-lit change, skin colours, the hint
 // marker's layers, the range marker, the collider pause, and the skin visual's placement.
+#include <algorithm>
+
 #include "engine/physics/circle_collider2d.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -166,14 +168,41 @@ TEST_F(PinTest, RangeMarkerFollowsPlayerTriggers) {
     pin->OnRange.AddListener([&](bool in) { seen.push_back(in); });
     engine::GameObject* other = engine::GameObject::Create("Other");
     auto* col = other->AddComponent<engine::CircleCollider2D>();
-    pin->OnTriggerEnter2D(col);  // not tagged "Player"
+    pin->RangeEntered(col);  // not tagged "Player"
     EXPECT_FALSE(pin->m_range->activeSelf());
     other->SetTag("Player");
-    pin->OnTriggerEnter2D(col);
+    pin->RangeEntered(col);
     EXPECT_TRUE(pin->m_range->activeSelf());
-    pin->OnTriggerExit2D(nullptr);  // docking and the tutorial call it with none
+    pin->RangeLeft(nullptr);  // docking and the tutorial call it with none
     EXPECT_FALSE(pin->m_range->activeSelf());
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
+// A dragged handle passing close by: only the pin's range trigger decides, not contacts with
+// the pin's own solid collider, so the marker stays up for as long as the handle is in range.
+TEST_F(PinTest, DraggedHandleShowsTheRangeMarkerWhileInRange) {
+    Load({PinNode("P", 0, -1.75f), RopeNode("Rope", -2, -2)});
+    pin = PinAt("P");
+    PullRope* rope = Rope("Rope");
+    std::vector<bool> seen;
+    pin->OnRange.AddListener([&](bool in) { seen.push_back(in); });
+    Press(-2, -2);
+    struct Stop {
+        float x;
+        bool inRange;
+    };
+    // Handle-to-pin distances: 0.25 at x = 0 (overlapping the pin's collider), 0.39 at x = 0.3,
+    // 0.55 at x = 0.5 (range 0.4 + handle range 0.2 = 0.6), far at x = 1.5.
+    for (Stop stop : {Stop{-1, false}, Stop{0, true}, Stop{0.3f, true}, Stop{0.5f, true}, Stop{1.5f, false}}) {
+        AimAlong(Vec2(Handle(rope)->position()), {stop.x, -2});
+        Frames(30);
+        ASSERT_NEAR(Handle(rope)->position().x, stop.x, 0.02f);
+        EXPECT_EQ(pin->m_range->activeSelf(), stop.inRange) << "handle at x = " << stop.x;
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 1) << "entered the range once";
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(seen.front());
+    EXPECT_FALSE(seen.back());
 }
 
 TEST_F(PinTest, ColliderPauseEndsAfterATenthOfASecondUnlessCalledAgain) {
