@@ -88,7 +88,11 @@ std::optional<int> ParseInt32(const std::string& text) {
     size_t begin = 0, end = text.size();
     while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
     while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-    if (begin < end && text[begin] == '+') ++begin;
+    // One sign at most: from_chars would take the '-' of "+-3" after the skipped '+'.
+    if (begin < end && text[begin] == '+') {
+        ++begin;
+        if (begin < end && text[begin] == '-') return std::nullopt;
+    }
     if (begin == end) return std::nullopt;
     int value = 0;
     auto [ptr, ec] = std::from_chars(text.data() + begin, text.data() + end, value);
