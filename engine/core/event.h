@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/cow_list.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -114,65 +115,34 @@ private:
 // so any thread may do either while another raises the event.
 template <class... Args>
 class AtomicEvent {
-    using List = std::vector<detail::Listener<Args...>>;
-
 public:
-    AtomicEvent() : list_(std::make_shared<const List>()) {}
-
     template <class T, class R>
     void AddListener(T* obj, R (T::*fn)(Args...)) {
-        Add({detail::MakeKey(obj, fn), 0, detail::BindMember<T, decltype(fn), Args...>(obj, fn)});
+        list_.Add({detail::MakeKey(obj, fn), 0, detail::BindMember<T, decltype(fn), Args...>(obj, fn)});
     }
     template <class T, class R>
     bool RemoveListener(T* obj, R (T::*fn)(Args...)) {
         auto key = detail::MakeKey(obj, fn);
-        return Remove([&](const detail::Listener<Args...>& l) { return l.token == 0 && l.key == key; });
+        return list_.RemoveLast([&](const detail::Listener<Args...>& l) { return l.token == 0 && l.key == key; });
     }
     ListenerToken AddListener(std::function<void(Args...)> fn) {
         ListenerToken t = detail::NextListenerToken();
-        Add({{}, t, std::move(fn)});
+        list_.Add({{}, t, std::move(fn)});
         return t;
     }
     bool RemoveListener(ListenerToken token) {
-        return Remove([&](const detail::Listener<Args...>& l) { return l.token == token; });
+        return list_.RemoveLast([&](const detail::Listener<Args...>& l) { return l.token == token; });
     }
-    void RemoveAllListeners() { std::atomic_store(&list_, std::make_shared<const List>()); }
-    size_t listenerCount() const { return std::atomic_load(&list_)->size(); }
+    void RemoveAllListeners() { list_.Clear(); }
+    size_t listenerCount() const { return list_.size(); }
 
     void Invoke(Args... args) const {
-        auto snapshot = std::atomic_load(&list_);
+        auto snapshot = list_.Snapshot();
         for (auto& l : *snapshot) l.fn(args...);
     }
 
 private:
-    void Add(detail::Listener<Args...> listener) {
-        auto current = std::atomic_load(&list_);
-        for (;;) {
-            auto next = std::make_shared<List>(*current);
-            next->push_back(listener);
-            std::shared_ptr<const List> desired = std::move(next);
-            if (std::atomic_compare_exchange_weak(&list_, &current, desired)) return;
-        }
-    }
-    template <class Pred>
-    bool Remove(Pred pred) {
-        auto current = std::atomic_load(&list_);
-        for (;;) {
-            auto next = std::make_shared<List>(*current);
-            bool found = false;
-            for (size_t i = next->size(); i-- > 0;) {
-                if (pred((*next)[i])) {
-                    next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) return false;
-            std::shared_ptr<const List> desired = std::move(next);
-            if (std::atomic_compare_exchange_weak(&list_, &current, desired)) return true;
-        }
-    }
-    std::shared_ptr<const List> list_;
+    CowList<detail::Listener<Args...>> list_;
 };
 
 }  // namespace engine

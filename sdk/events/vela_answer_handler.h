@@ -9,7 +9,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/object.h"
-#include "sdk/events/vela_cow_list.h"
+#include "engine/core/cow_list.h"
 
 namespace Corvane::Plugins::Vela {
 
@@ -81,7 +81,7 @@ class VelaAnswerHandler<R(Args...)> {
     }
 
   private:
-    VelaCowList<Handler> list_;
+    engine::CowList<Handler> list_;
 };
 
 }  // namespace Corvane::Plugins::Vela

@@ -1,4 +1,4 @@
-// VelaCowList<T>: a copy-on-write list for handler lists that one thread changes while another
+// CowList<T>: a copy-on-write list for handler lists that one thread changes while another
 // walks them — every change publishes a new immutable vector by compare-and-swap.
 #pragma once
 
@@ -7,16 +7,16 @@
 #include <memory>
 #include <vector>
 
-namespace Corvane::Plugins::Vela {
+namespace engine {
 
 // Readers take a snapshot and walk it without a lock; a change made meanwhile shows from the
 // next snapshot on. Changes never block: a writer that lost the race retries on the newer list.
 template <class T>
-class VelaCowList {
+class CowList {
   public:
     using List = std::vector<T>;
 
-    VelaCowList() : list_(std::make_shared<const List>()) {}
+    CowList() : list_(std::make_shared<const List>()) {}
 
     void Add(T item) {
         auto current = std::atomic_load(&list_);
@@ -57,4 +57,4 @@ class VelaCowList {
     std::shared_ptr<const List> list_;
 };
 
-}  // namespace Corvane::Plugins::Vela
+}  // namespace engine
