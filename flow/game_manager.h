@@ -8,6 +8,7 @@
 #include "cosmetics/material_skin.h"
 #include "cosmetics/prefab_skin.h"
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/object_ptr.h"
 
 class GameManager : public engine::Behaviour {
@@ -21,6 +22,14 @@ public:
     std::shared_ptr<MaterialSkin> stringSkins;  // rope skins, read by ropes when created
     std::shared_ptr<MaterialSkin> boardSkins;   // board skins, read by the level controller
     std::shared_ptr<PrefabSkin> pinSkins;       // pin skins, read by pins when created
+    engine::ObjectPtr<engine::GameObject> RateUsPopup;  // the game's rate-us popup object
+    engine::ObjectPtr<engine::GameObject> QuitPopUp;    // the quit prompt object
+
+    // Shows the game's rate-us popup object (the RateUsService calls it).
+    void ShowRateUs();
+    // The application back action, when no screen took the back key: opens the quit prompt, so
+    // Escape on the menu offers to quit.
+    void ShowQuitPopUp();
 
     // Created: 60 frames per second, register as Instance, prepare haptics.
     void Awake() override;
