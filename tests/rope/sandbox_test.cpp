@@ -115,7 +115,9 @@ TEST_P(SandboxTest, StoredSolutionWinsTheLevel) {
     };
     auto brightness = [](engine::Color32 c) { return c.r + c.g + c.b; };
     EXPECT_LT(pixel(0, 2.34f).b + 40, pixel(-0.55f, 0.04f).b);  // warm glow above the lit pin only
-    if (std::string(GetParam()) == "sandbox") EXPECT_GT(brightness(pixel(0, 2.1f)), brightness(pixel(-0.55f, -0.2f)) + 60);
+    if (std::string(GetParam()) == "sandbox") {
+        EXPECT_GT(brightness(pixel(0, 2.1f)), brightness(pixel(-0.55f, -0.2f)) + 60);
+    }
     // Somewhere near the middle of each rope's stretch the rope's own colour dominates.
     auto nearColour = [&](float x, float y, auto dominant) {
         for (float dx = -0.25f; dx <= 0.25f; dx += 0.02f)

@@ -66,7 +66,9 @@ TEST_F(HostSyncDelegateTest, WithReturnAnswersTextOnlyFromNonPublicHandlers) {
         EXPECT_EQ(bridge.sendSyncMessageWithReturn(c.method, c.message), c.answer);
         EXPECT_TRUE(log.Contains("HostSyncDelegate::sendSyncMessageWithReturn - " +
                                  c.method.value_or("") + " - " + c.message.value_or("")));
-        if (c.line) EXPECT_TRUE(log.Contains(c.line)) << c.line;
+        if (c.line) {
+            EXPECT_TRUE(log.Contains(c.line)) << c.line;
+        }
     }
 }
 

@@ -129,7 +129,9 @@ TEST_F(NativeEntriesTest, QueriesByNameReachOnlyNonPublicHandlers) {
             log.Contains("VelaEventCallbackFromNativeWithReturn:: " + c.method.value_or("") + ", " +
                          c.message.value_or("") +
                          ". Instance = VelaEventSystem (Corvane.Plugins.Vela.VelaEventSystem)"));
-        if (c.line) EXPECT_TRUE(log.Contains(c.line)) << c.line;
+        if (c.line) {
+            EXPECT_TRUE(log.Contains(c.line)) << c.line;
+        }
     }
     // Only the message table's non-public entries are reachable; the table marks the public ones.
     EXPECT_EQ(events->FindNonPublicHandler("Init"), nullptr);
@@ -284,7 +286,9 @@ TEST(VelaAudioClipTest, FormatsAreRecognisedByTheirHeader) {
         {"\xFF\xE0", ""},
         {"", ""},
     };
-    for (auto& [bytes, format] : cases) EXPECT_EQ(VelaAudioClip::DetectFormat(bytes), format);
+    for (auto& [bytes, format] : cases) {
+        EXPECT_EQ(VelaAudioClip::DetectFormat(bytes), format);
+    }
 }
 
 // --- the native stand-in ------------------------------------------------------------------------

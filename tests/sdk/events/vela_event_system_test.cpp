@@ -575,7 +575,9 @@ TEST_F(EventSystemTest, QueriesAnswerCompactJsonFromTheGamesHandlers) {
         {"OnGetPriceString", std::string(R"({"productId": "noads"})"), std::nullopt},
         {"OnGetCurrencyBalance", std::string(R"({"currencyId": "coins"})"), std::nullopt},
     };
-    for (const Case& c : unanswered) EXPECT_EQ(Query(c.query, c.message), c.answer) << c.query;
+    for (const Case& c : unanswered) {
+        EXPECT_EQ(Query(c.query, c.message), c.answer) << c.query;
+    }
 
     events->onGetSceneName.AddListener([] { return NullableString("main"); });
     events->onGetPriceString.AddListener([](const std::string& id) -> NullableString {
@@ -703,9 +705,13 @@ TEST_F(EventSystemTest, CrossDeviceStoreChangesSplitTheirKeys) {
         Send("OnCDPStoreChange", c.argument);
         Send("OnCDPUpdate", c.argument);
         ASSERT_EQ(changes.size(), c.change ? 1u : 0u);
-        if (c.change) EXPECT_EQ(changes[0], *c.change);
+        if (c.change) {
+            EXPECT_EQ(changes[0], *c.change);
+        }
         ASSERT_EQ(updates.size(), c.update ? 1u : 0u);
-        if (c.update) EXPECT_EQ(updates[0], *c.update);
+        if (c.update) {
+            EXPECT_EQ(updates[0], *c.update);
+        }
     }
 }
 

@@ -217,7 +217,9 @@ TEST_F(VelaMgrTest, SetupFailsAndEveryGetterAnswersNone) {
     };
     // Even with the service classes registered: set-up never completed.
     RegisterCrashTool();
-    for (auto& [name, get] : getters) EXPECT_EQ(get(), nullptr) << name;
+    for (auto& [name, get] : getters) {
+        EXPECT_EQ(get(), nullptr) << name;
+    }
 
     EXPECT_FALSE(mgr.OnBackPressed());
     EXPECT_FALSE(mgr.OnBackPressed());
@@ -269,7 +271,9 @@ TEST_F(VelaMgrTest, EverySetupOperationFailsAndLeavesTheGettersNone) {
         {"SetupBanners", &VelaMgr::SetupBanners},
         {"SetupCrashMonitoringTool", &VelaMgr::SetupCrashMonitoringTool},
     };
-    for (auto& [name, setup] : setups) EXPECT_FALSE((mgr.*setup)()) << name;
+    for (auto& [name, setup] : setups) {
+        EXPECT_FALSE((mgr.*setup)()) << name;
+    }
     EXPECT_TRUE(mgr.registeredServices().empty());
     EXPECT_EQ(mgr.GetLocationManagerService(), nullptr);
     // The location set-up handed the (absent) analytics service to the event system first.
@@ -447,8 +451,12 @@ TEST_F(VelaMgrTest, PruningSetsSectionsOfMissingPackagesToNo) {
         log.Clear();
         auto probe = [&c](const std::string& section) { return !c.missingSections.count(section); };
         EXPECT_EQ(VelaMgr::preProcessConfigJsonAccordingToInstalledPkgs(c.input, probe), c.output);
-        for (auto& [level, text] : c.lines) EXPECT_TRUE(log.Contains(level, text)) << text;
-        if (c.lines.empty()) EXPECT_TRUE(log.Texts().empty());
+        for (auto& [level, text] : c.lines) {
+            EXPECT_TRUE(log.Contains(level, text)) << text;
+        }
+        if (c.lines.empty()) {
+            EXPECT_TRUE(log.Texts().empty());
+        }
     }
 }
 
@@ -568,7 +576,9 @@ TEST_F(VelaMgrTest, ResumeEventTakesSubscribersFromAnyThread) {
     event.Invoke(AppLifeCycleResumeState::ALCRS_RESUME);
     EXPECT_EQ(heard.load(), 400);
     for (auto& list : tokens)
-        for (auto token : list) EXPECT_TRUE(event.RemoveListener(token));
+        for (auto token : list) {
+            EXPECT_TRUE(event.RemoveListener(token));
+        }
     EXPECT_EQ(event.listenerCount(), 0u);
 }
 
