@@ -8,6 +8,9 @@
 #include "app/script_runner.h"
 #include "app/state_dump.h"
 #include "cosmetics/back_button_service.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/platform/json.h"
 #include "engine/platform/simulated_ads_plugin.h"
 #include "services/ads_manager_info.h"
@@ -53,15 +56,29 @@ engine::Json ServicesSection() {
     return j;
 }
 
+// An advert is up and the last frame drew it: the overlay (when there is one) shows its panel.
+// The overlay follows the plugin in its Update, so the frame after the advert came up draws it.
+bool AdvertDrawn() {
+    auto plugin = engine::SimulatedAdsPlugin::Installed();
+    if (!plugin || !plugin->currentAd()) return false;
+    auto* overlay = engine::World::Get().FindObjectOfType<Corvane::SimulatedAdOverlay>(true);
+    if (!overlay) return true;
+    engine::GameObject* panel = overlay->panel.get();
+    return panel && panel->activeInHierarchy();
+}
+
 struct ServicesCommands {
     ServicesCommands() {
         StateDump::AddSection("services", [] { return ServicesSection(); });
 
-        // ad-wait [FRAMES]: waits until a placeholder advert is up (default at most 600 frames).
+        // ad-wait [FRAMES]: waits until a placeholder advert is up and drawn by the overlay
+        // (default at most 600 frames), so a screenshot right after shows it. On a timeout the
+        // script goes on with the error "ad-wait: no advert came up within N frames" logged.
         ScriptRunner::RegisterCommand(
             "ad-wait", [](const Args& a, ScriptRunner& r, std::string& e) {
                 int frames = 600;
-                if (a.size() > 1 || (a.size() == 1 && !ScriptRunner::ParseInt(a[0], frames, e))) {
+                if (a.size() > 1 || (a.size() == 1 && !ScriptRunner::ParseInt(a[0], frames, e)) ||
+                    frames < 0) {
                     if (e.empty()) e = "usage: ad-wait [FRAMES]";
                     return false;
                 }
@@ -70,10 +87,12 @@ struct ServicesCommands {
                     return false;
                 }
                 auto left = std::make_shared<int>(frames);
-                r.SetActivity([left] {
-                    auto plugin = engine::SimulatedAdsPlugin::Installed();
-                    if (plugin && plugin->currentAd()) return false;
-                    return (*left)-- > 0;
+                r.SetActivity([left, frames] {
+                    if (AdvertDrawn()) return true;
+                    if ((*left)-- > 0) return false;
+                    engine::Log::Error("ad-wait: no advert came up within " +
+                                       std::to_string(frames) + " frames");
+                    return true;
                 });
                 return true;
             });

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/script_runner.h"
 #include "engine/input/input.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/simulated_ads_plugin.h"
@@ -98,6 +99,55 @@ TEST_F(SimulatedAdOverlayTest, TheBackKeyClosesTheAdvertFirst) {
     EXPECT_TRUE(FramesUntil([&] { return !PanelShown(); }));
     EXPECT_FALSE(prompt->gameObject()->activeSelf());
     EXPECT_TRUE(BackButtonService::Instance()->handlers().empty());
+}
+
+// The scenario command a screenshot follows: `ad-wait` ends once the advert is on screen, and
+// when none comes it says so instead of passing quietly.
+TEST_F(SimulatedAdOverlayTest, AdWaitEndsOnceTheOverlayShowsTheAdvert) {
+    struct Case {
+        const char* what;
+        engine::SimulatedAdsMode mode;
+        bool shown;
+    };
+    const Case cases[] = {{"an advert comes up", engine::SimulatedAdsMode::Simulate, true},
+                          {"the plugin shows none", engine::SimulatedAdsMode::Fail, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.mode != plugin_->settings().mode) {
+            // A new plugin, and a bridge that hands it its listener.
+            engine::SimulatedAdsPlugin::Uninstall();
+            plugin_ = engine::SimulatedAdsPlugin::Install({c.mode, 60.0});
+            engine::Object::Destroy(bridge_->gameObject());
+            Frames(1);
+            bridge_ = Corvane::AdsManagerInfo::Instance();
+        }
+        log.Clear();
+        app::ScriptRunner runner;
+        runner.LoadText("ad-request interstitial\nad-wait 30\n");
+        int frames = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (runner.Step() == app::ScriptRunner::Status::Running &&
+               std::chrono::steady_clock::now() < deadline) {
+            Frames(1);
+            ++frames;
+            // The plugin's thread decides; give it a moment between frames.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(runner.error(), "");
+        EXPECT_EQ(PanelShown(), c.shown);
+        EXPECT_EQ(log.Contains(engine::LogLevel::Error,
+                               "ad-wait: no advert came up within 30 frames"),
+                  !c.shown);
+        if (c.shown) {
+            EXPECT_GE(frames, 1);  // the frame that drew it ran
+        } else {
+            EXPECT_EQ(frames, 30);
+        }
+        if (plugin_->currentAd()) {
+            Corvane::SimulatedAdOverlay::CloseAd();
+            FramesUntil([&] { return !PanelShown(); });
+        }
+    }
 }
 
 }  // namespace
