@@ -56,8 +56,9 @@ TEST_F(NoAdsButtonTest, ClickableExactlyWhileBillingIsReadyAndTheItemIsNotOwned)
         EXPECT_EQ(b->button.get(), button_);
         EXPECT_EQ(button_->interactable, c.interactable);
         // IsPurchased is asked only while billing is ready.
-        if (!VelaWrapper::Instance()->IsBillingReady())
+        if (!VelaWrapper::Instance()->IsBillingReady()) {
             EXPECT_EQ(billing_.log.Count("IsPurchased:noads"), 0);
+        }
     }
 }
 

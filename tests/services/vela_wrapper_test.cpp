@@ -240,12 +240,14 @@ TEST_F(VelaWrapperTest, ShowLocationOutcomes) {
         EXPECT_TRUE(log.Contains(c.line));
         EXPECT_EQ(Value(p), c.resolved);
         EXPECT_EQ(blockTouches_, c.blockTouches);
-        if (c.service && c.ready && !(c.devBuild && c.debugDisableAd))
+        if (c.service && c.ready && !(c.devBuild && c.debugDisableAd)) {
             EXPECT_TRUE(log.Contains("VelaLocationManagerProvider.Show for location preLevel"));
+        }
         if (c.showResult != 0 && c.locationReady && c.service && c.ready &&
-            !(c.devBuild && c.debugDisableAd))
+            !(c.devBuild && c.debugDisableAd)) {
             EXPECT_EQ(crashTool.crumbs,
                       std::vector<std::string>{"Vela.LocationManager.ShowLocation: preLevel"});
+        }
     }
 }
 
@@ -480,7 +482,9 @@ TEST_F(VelaWrapperTest, PurchaseOnline) {
         VelaWrapper::Setup();
         SetOnline(true);
         engine::Promise<PurchaseResult> p = wrapper()->PurchaseItem("noads");
-        if (c.billing) EXPECT_EQ(billing.log.Count("PurchaseItem:noads"), 1);
+        if (c.billing) {
+            EXPECT_EQ(billing.log.Count("PurchaseItem:noads"), 1);
+        }
         if (c.event) {
             Corvane::InAppPurchasableItem item;
             item.id = "noads";
@@ -558,7 +562,9 @@ TEST_F(VelaWrapperTest, RestoreOnlineAndOffline) {
         EXPECT_EQ(Value(p), c.result);
         EXPECT_EQ(OverlayCount(), c.overlays);
         for (const char* line : c.lines) EXPECT_TRUE(log.Contains(line)) << line;
-        if (!c.online) EXPECT_FALSE(log.Contains("Vela Wrapper::Requesting Restore Purchase"));
+        if (!c.online) {
+            EXPECT_FALSE(log.Contains("Vela Wrapper::Requesting Restore Purchase"));
+        }
     }
 }
 
