@@ -87,11 +87,12 @@ struct ServicesCommands {
                     return false;
                 }
                 auto left = std::make_shared<int>(frames);
-                r.SetActivity([left, frames] {
+                r.SetActivity([left, frames, &r] {
                     if (AdvertDrawn()) return true;
                     if ((*left)-- > 0) return false;
-                    engine::Log::Error("ad-wait: no advert came up within " +
-                                       std::to_string(frames) + " frames");
+                    std::string error = "ad-wait: no advert came up within " + std::to_string(frames) + " frames";
+                    engine::Log::Error(error);
+                    r.Fail(error);
                     return true;
                 });
                 return true;

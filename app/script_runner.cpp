@@ -91,7 +91,9 @@ bool ScriptRunner::ParseInt(const std::string& text, int& out, std::string& erro
 ScriptRunner::Status ScriptRunner::Step() {
     if (failed_) return Status::Failed;
     if (activity_) {
-        if (!activity_()) return Status::Running;
+        bool done = activity_();
+        if (failed_) return Status::Failed;
+        if (!done) return Status::Running;
         activity_ = nullptr;
     }
     while (next_ < lines_.size()) {
@@ -127,7 +129,9 @@ ScriptRunner::Status ScriptRunner::Step() {
         if (quit_) return Status::Finished;
         if (activity_) {
             // An activity that is already satisfied does not cost a frame.
-            if (!activity_()) return Status::Running;
+            bool done = activity_();
+            if (failed_) return Status::Failed;
+            if (!done) return Status::Running;
             activity_ = nullptr;
         }
     }

@@ -29,6 +29,11 @@ public:
     // Set by commands.
     void SetActivity(std::function<bool()> activity) { activity_ = std::move(activity); }
     void RequestQuit() { quit_ = true; }
+    // Fails the script from inside an activity (a wait that timed out, say).
+    void Fail(const std::string& error) {
+        failed_ = true;
+        error_ = "line " + std::to_string(line_) + ": " + error;
+    }
     bool quitRequested() const { return quit_; }
 
     const std::string& error() const { return error_; }  // "line N: ..." once failed

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/scene/component_registry.h"
+#include "flow/game_manager.h"
 #include "services/vela_service_source.h"
 
 bool BackButtonService::Entry::alive() const {
@@ -105,7 +106,11 @@ void BackButtonService::ProcessBackPress() {
 
 void BackButtonService::ApplicationBackAction() {
     engine::Log::Info("===quit");
-    QuitPopUp::ShowQuitPrompt();
+    if (GameManager* root = GameManager::Instance()) {
+        root->ShowQuitPopUp();
+    } else {
+        QuitPopUp::ShowQuitPrompt();  // a level or screen played without the main scene
+    }
 }
 
 ENGINE_REGISTER_COMPONENT(BackButtonService);

@@ -2,6 +2,7 @@
 #include "services/rate_us_service.h"
 
 #include "engine/platform/application.h"
+#include "flow/game_manager.h"
 #include "services/rate_us_popup.h"
 #include "services/vela_wrapper.h"
 
@@ -24,7 +25,11 @@ void RateUsService::RequestRateUs() {
     }
     if (DidSeePopup) return;
     DidSeePopup = true;
-    RateUsPopup::ShowPopup();
+    if (GameManager* root = GameManager::Instance()) {
+        root->ShowRateUs();
+    } else {
+        RateUsPopup::ShowPopup();  // a scene played without the main scene's root
+    }
 }
 
 }  // namespace Corvane

@@ -126,14 +126,17 @@ TEST_F(SimulatedAdOverlayTest, AdWaitEndsOnceTheOverlayShowsTheAdvert) {
         runner.LoadText("ad-request interstitial\nad-wait 30\n");
         int frames = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (runner.Step() == app::ScriptRunner::Status::Running &&
+        app::ScriptRunner::Status status;
+        while ((status = runner.Step()) == app::ScriptRunner::Status::Running &&
                std::chrono::steady_clock::now() < deadline) {
             Frames(1);
             ++frames;
             // The plugin's thread decides; give it a moment between frames.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        EXPECT_EQ(runner.error(), "");
+        // A wait that runs out fails the script, naming its line.
+        EXPECT_EQ(status, c.shown ? app::ScriptRunner::Status::Finished : app::ScriptRunner::Status::Failed);
+        EXPECT_EQ(runner.error(), c.shown ? "" : "line 2: ad-wait: no advert came up within 30 frames");
         EXPECT_EQ(PanelShown(), c.shown);
         EXPECT_EQ(log.Contains(engine::LogLevel::Error,
                                "ad-wait: no advert came up within 30 frames"),
