@@ -206,7 +206,10 @@ class Level:
         if with_root:
             objects.append({"name": "Root", "components": [{
                 "type": "GameManager", "stringSkins": "catalogs/string_skins.json",
-                "boardSkins": "catalogs/board_skins.json", "pinSkins": "catalogs/pin_skins.json"}]})
+                "boardSkins": "catalogs/board_skins.json", "pinSkins": "catalogs/pin_skins.json",
+                "QuitPopUp": "QuitPopUpCanvas/QuitPopUp"}]})
+        # The back key with no screen open offers to quit.
+        objects.append({"prefab": "prefabs/ui/quit_pop_up.json"})
         board = {"name": "Board", "children": [
             {"name": "Background", "transform": {"position": [0, 0, 1]},
              "components": [{"type": "MeshRenderer", "shape": "RoundedRect", "size": [5.2, 6.6], "cornerRadius": 0.35,
