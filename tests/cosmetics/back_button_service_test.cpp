@@ -60,7 +60,7 @@ TEST_F(BackButtonServiceTest, HandlersAreOfferedThePressFromTheLastRegistered) {
         UseFakes();
         BackButtonService::Instance();
         for (size_t i = 0; i < c.consumes.size(); ++i)
-            BackButtonService::Register(MakeScreen("S" + std::to_string(i), c.consumes[i]));
+            BackButtonService::Register(MakeScreen(std::string(1, 'S').append(std::to_string(i)), c.consumes[i]));
         PressBack();
         EXPECT_EQ(order_, c.offered);
         EXPECT_TRUE(log.Contains("===Back Button pressed"));

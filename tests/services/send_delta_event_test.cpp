@@ -84,7 +84,7 @@ TEST_F(SendDeltaEventTest, WithoutAnAnalyticsServiceEachEventOnlyWarns) {
 }
 
 TEST_F(SendDeltaEventTest, TheDebugFormatterWritesOneBlock) {
-    SendDeltaEvent::levelId = "3";
+    SendDeltaEvent::levelId = std::to_string(3);
     SendDeltaEvent::OutputEvent("missionStarted", SendDeltaEvent::MissionStartedParams());
     EXPECT_TRUE(log.Contains(
         "#### Event::missionStarted\n\tmissionType::levels\n\tmissionID::3\n\tmissionName::3\n"
