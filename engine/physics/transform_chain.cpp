@@ -14,17 +14,18 @@ TransformChain::Pose Read(const Transform* t) {
 
 // Bitwise, so that a NaN that stays NaN counts as unchanged. Compared straight from the live
 // transform (no copy through the stack, which stalls on store forwarding).
-bool Bits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+uint32_t Diff(float a, float b) {
+    return std::bit_cast<uint32_t>(a) ^ std::bit_cast<uint32_t>(b);
 }
 bool Same(const TransformChain::Pose& a, const Transform* t) {
     Vec3 p = t->localPosition();
     Quat r = t->localRotation();
     Vec3 s = t->localScale();
-    return Bits(a.position.x, p.x) & Bits(a.position.y, p.y) & Bits(a.position.z, p.z) &
-           Bits(a.rotation.x, r.x) & Bits(a.rotation.y, r.y) & Bits(a.rotation.z, r.z) &
-           Bits(a.rotation.w, r.w) & Bits(a.scale.x, s.x) & Bits(a.scale.y, s.y) &
-           Bits(a.scale.z, s.z);
+    // One test over all ten components: no branch per component.
+    return (Diff(a.position.x, p.x) | Diff(a.position.y, p.y) | Diff(a.position.z, p.z) |
+            Diff(a.rotation.x, r.x) | Diff(a.rotation.y, r.y) | Diff(a.rotation.z, r.z) |
+            Diff(a.rotation.w, r.w) | Diff(a.scale.x, s.x) | Diff(a.scale.y, s.y) |
+            Diff(a.scale.z, s.z)) == 0;
 }
 }  // namespace
 
