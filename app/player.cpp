@@ -1,7 +1,9 @@
 // The player: options, content, the start scene, the loop and the script's own commands.
 #include "app/player.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <fstream>
 #include <memory>
 #include <utility>
@@ -174,6 +176,7 @@ int Player::Main(int argc, char** argv) {
 
     int exitCode = 0;
     int frames = 0;
+    auto nextFrame = std::chrono::steady_clock::now();
     for (;;) {
         if (!options.script.empty()) {
             auto status = script.Step();
@@ -190,6 +193,16 @@ int Player::Main(int argc, char** argv) {
         engine::FrameLoop::Get().Frame();
         ++frames;
         if (options.frames > 0 && frames >= options.frames) break;
+        // A window without vsync would otherwise spin: pace to the asked frame rate.
+        if (!options.headless && engine::Application::targetFrameRate > 0) {
+            nextFrame += std::chrono::microseconds(1000000 / engine::Application::targetFrameRate);
+            auto now = std::chrono::steady_clock::now();
+            if (nextFrame > now) {
+                std::this_thread::sleep_until(nextFrame);
+            } else {
+                nextFrame = now;  // a slow frame does not make the next ones hurry
+            }
+        }
     }
     engine::EngineRuntime::Shutdown();
     if (backend) backend->Close();
