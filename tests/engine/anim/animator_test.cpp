@@ -2,6 +2,8 @@
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/message_table.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/scene/component_registry.h"
 #include "tests/support/engine_fixture.h"
 
@@ -102,4 +104,25 @@ TEST_F(AnimatorTest, MalformedControllerIsReported) {
     animator->Update(1.0f);  // no states: nothing happens, nothing breaks
 }
 
+}  // namespace
+
+namespace {
+class AnimatorPropertiesTest : public enginetest::EngineTest {};
+
+TEST_F(AnimatorPropertiesTest, ColourAndAlphaTracksReachRenderersAndGroups) {
+    auto* go = engine::GameObject::Create("Logo");
+    auto* sprite = go->AddComponent<engine::SpriteRenderer>();
+    auto* group = go->AddComponent<engine::CanvasGroup>();
+    auto* animator = go->AddComponent<engine::Animator>();
+    engine::Json j;
+    std::string err;
+    ASSERT_TRUE(engine::ParseJson(R"({"states": [{"name": "Fade", "clip": {"tracks": [
+        {"property": "color", "keys": [[0, 1, 1, 1, 1], [1, 1, 0, 0, 0.5]]},
+        {"property": "alpha", "keys": [[0, 1], [1, 0]]}]}}]})", j, err)) << err;
+    ASSERT_TRUE(animator->SetController(j));
+    animator->Update(0.5f);
+    EXPECT_NEAR(sprite->color.g, 0.5f, 1e-5);
+    EXPECT_NEAR(sprite->color.a, 0.75f, 1e-5);
+    EXPECT_NEAR(group->alpha, 0.5f, 1e-5);
+}
 }  // namespace
