@@ -66,9 +66,17 @@ void Queue(Kind kind, engine::Vec2 pixel) {
     }
 }
 
-// press / move / release in world units (release may omit the position).
-ScriptCommand WorldCommand(Kind kind, const char* usage) {
-    return [kind, usage](const Args& a, ScriptRunner& r, std::string& e) {
+// Screen pixels are the pointer's own coordinates.
+bool PixelToPixel(float x, float y, engine::Vec2& pixel, std::string&) {
+    pixel = {x, y};
+    return true;
+}
+
+using ToPixel = bool (*)(float x, float y, engine::Vec2& pixel, std::string& error);
+
+// press / move / release at a position converted by toPixel (release may omit the position).
+ScriptCommand PointerCommand(Kind kind, const char* usage, ToPixel toPixel) {
+    return [kind, usage, toPixel](const Args& a, ScriptRunner& r, std::string& e) {
         engine::Vec2 pixel = g_pointer;
         float v[2];
         if (!(kind == Kind::Up && a.empty())) {
@@ -76,7 +84,7 @@ ScriptCommand WorldCommand(Kind kind, const char* usage) {
                 if (e.empty()) e = usage;
                 return false;
             }
-            if (!WorldToPixel(v[0], v[1], pixel, e)) return false;
+            if (!toPixel(v[0], v[1], pixel, e)) return false;
         }
         Queue(kind, pixel);
         OneFrame(r);
@@ -84,22 +92,8 @@ ScriptCommand WorldCommand(Kind kind, const char* usage) {
     };
 }
 
-ScriptCommand ScreenCommand(Kind kind, const char* usage) {
-    return [kind, usage](const Args& a, ScriptRunner& r, std::string& e) {
-        engine::Vec2 pixel = g_pointer;
-        float v[2];
-        if (!(kind == Kind::Up && a.empty())) {
-            if (!ParseFloats(a, 2, v, e)) {
-                if (e.empty()) e = usage;
-                return false;
-            }
-            pixel = {v[0], v[1]};
-        }
-        Queue(kind, pixel);
-        OneFrame(r);
-        return true;
-    };
-}
+ScriptCommand WorldCommand(Kind kind, const char* usage) { return PointerCommand(kind, usage, WorldToPixel); }
+ScriptCommand ScreenCommand(Kind kind, const char* usage) { return PointerCommand(kind, usage, PixelToPixel); }
 
 bool Drag(const Args& a, ScriptRunner& r, std::string& e) {
     float v[5];
