@@ -56,16 +56,7 @@ void RenderDevice::AgeTextCache() {
 }
 
 void RenderDevice::DrawSprite(const Sprite& sprite, Rect dst, Color tint, bool flipX, bool flipY) {
-    Rect uv = sprite.uvRect();
-    if (flipX) {
-        uv.x += uv.width;
-        uv.width = -uv.width;
-    }
-    if (flipY) {
-        uv.y += uv.height;
-        uv.height = -uv.height;
-    }
-    DrawTexture(sprite.texture, dst, uv, tint);
+    DrawTexture(sprite.texture, dst, sprite.uvRect(flipX, flipY), tint);
 }
 
 void RenderDevice::DrawNineSlice(const Sprite& sprite, Rect dst, Color tint, float borderScale, bool fillCenter) {

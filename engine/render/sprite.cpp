@@ -18,6 +18,19 @@ Rect Sprite::uvRect() const {
     return {rect.x / w, rect.y / h, rect.width / w, rect.height / h};
 }
 
+Rect Sprite::uvRect(bool flipX, bool flipY) const {
+    Rect uv = uvRect();
+    if (flipX) {
+        uv.x += uv.width;
+        uv.width = -uv.width;
+    }
+    if (flipY) {
+        uv.y += uv.height;
+        uv.height = -uv.height;
+    }
+    return uv;
+}
+
 bool Sprite::isVector() const {
     return path.size() > 4 && (path.compare(path.size() - 4, 4, ".svg") == 0 || path.compare(path.size() - 4, 4, ".SVG") == 0);
 }

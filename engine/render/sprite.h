@@ -36,6 +36,8 @@ struct Sprite {
     Vec2 worldSize() const;
     // UV rectangle of `rect` in 0..1, origin bottom-left of the texture.
     Rect uvRect() const;
+    // The same, mirrored horizontally and/or vertically (the sprite drawn flipped).
+    Rect uvRect(bool flipX, bool flipY) const;
 
     // A sprite of the whole texture.
     static Sprite Create(const Texture& texture, Vec2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100);

@@ -62,15 +62,7 @@ void SpriteRenderer::Draw(const RenderView& view) {
             d.DrawSprite(drawn, dst, tint, fx, fy);
         }
     } else {
-        Rect uv = drawn.uvRect();
-        if (flipX) {
-            uv.x += uv.width;
-            uv.width = -uv.width;
-        }
-        if (flipY) {
-            uv.y += uv.height;
-            uv.height = -uv.height;
-        }
+        Rect uv = drawn.uvRect(flipX, flipY);
         d.DrawQuad(drawn.texture, c, uv, tint);
     }
     d.SetAddColor(Color::clear());
