@@ -9,9 +9,9 @@
 void TitleScreen::Start() { StartCoroutine(Launch()); }
 
 engine::Coroutine TitleScreen::Launch() {
-    mainMenu = engine::SceneManager::LoadSceneAsync(1, engine::LoadSceneMode::Single);
+    mainMenu = engine::SceneManager::LoadSceneAsync(0, engine::LoadSceneMode::Single);
     if (!mainMenu) {
-        engine::Log::Error("The title screen found no scene at build index 1");
+        engine::Log::Error("The title screen found no main scene (build index 0)");
         co_return;
     }
     mainMenu->allowSceneActivation = false;
