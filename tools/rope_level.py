@@ -204,8 +204,10 @@ class Level:
                                     "backgroundColor": [0.16, 0.13, 0.12, 1],
                                     "cullingMask": ~HIDE_LAYER_BIT, "eventMask": ~EVENT_DEAF_LAYERS}]}]
         if with_root:
+            # A board played on its own: the root only lends its catalogs (disabled, it never
+            # starts the menu/level flow).
             objects.append({"name": "Root", "components": [{
-                "type": "GameManager", "stringSkins": "catalogs/string_skins.json",
+                "type": "GameManager", "enabled": False, "stringSkins": "catalogs/string_skins.json",
                 "boardSkins": "catalogs/board_skins.json", "pinSkins": "catalogs/pin_skins.json",
                 "QuitPopUp": "QuitPopUpCanvas/QuitPopUp"}]})
         # The back key with no screen open offers to quit.
