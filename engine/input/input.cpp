@@ -10,7 +10,7 @@ namespace {
 constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
 
 struct QueuedEvent {
-    enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Text } kind;
+    enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Text, Scroll } kind;
     KeyCode key = KeyCode::None;
     Vec2 pixel{};
     std::string text;
@@ -23,6 +23,7 @@ struct State {
     std::array<bool, kKeys> held{}, down{}, up{};
     bool pointerHeld = false, pointerDown = false, pointerUp = false;
     Vec2 pointer{};
+    Vec2 scroll{};
     std::string text;
 };
 State& S() {
@@ -46,6 +47,7 @@ bool Input::GetMouseButtonUp(int button) { return button == 0 && S().pointerUp; 
 Vec3 Input::mousePosition() { return {S().pointer.x, S().pointer.y, 0}; }
 int Input::touchCount() { return S().pointerHeld || S().pointerUp ? 1 : 0; }
 const std::string& Input::inputString() { return S().text; }
+Vec2 Input::mouseScrollDelta() { return S().scroll; }
 
 void Input::QueueKeyDown(KeyCode key) {
     std::lock_guard l(S().mutex);
@@ -77,6 +79,11 @@ void Input::QueueText(std::string_view text) {
     S().queue.push_back({QueuedEvent::Kind::Text, KeyCode::None, {}, std::string(text)});
 }
 
+void Input::QueueScroll(Vec2 notches) {
+    std::lock_guard l(S().mutex);
+    S().queue.push_back({QueuedEvent::Kind::Scroll, KeyCode::None, notches, {}});
+}
+
 void Input::BeginFrame() {
     State& s = S();
     std::vector<QueuedEvent> events;
@@ -89,6 +96,7 @@ void Input::BeginFrame() {
     s.down.fill(false);
     s.up.fill(false);
     s.pointerDown = s.pointerUp = false;
+    s.scroll = {};
     s.text.clear();
     // Keys tapped last frame go up now.
     for (KeyCode k : pendingRelease()) {
@@ -124,6 +132,9 @@ void Input::BeginFrame() {
             case QueuedEvent::Kind::Text:
                 s.text += e.text;
                 break;
+            case QueuedEvent::Kind::Scroll:
+                s.scroll += e.pixel;
+                break;
         }
     }
 }
@@ -144,6 +155,7 @@ void Input::Reset() {
     s.up.fill(false);
     s.pointerHeld = s.pointerDown = s.pointerUp = false;
     s.pointer = {};
+    s.scroll = {};
     s.text.clear();
 }
 

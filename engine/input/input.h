@@ -37,6 +37,9 @@ public:
     static int touchCount();
     // Text typed this frame.
     static const std::string& inputString();
+    // Wheel movement this frame, in notches: y > 0 is the wheel turned away from the user (toward
+    // the top of a list), x > 0 is a tilt to the right. Several wheel events in one frame add up.
+    static Vec2 mouseScrollDelta();
 
     // Feeding, between frames.
     static void QueueKeyDown(KeyCode key);
@@ -45,6 +48,7 @@ public:
     static void QueuePointerMove(Vec2 pixel);
     static void QueuePointerUp(Vec2 pixel);
     static void QueueText(std::string_view text);
+    static void QueueScroll(Vec2 notches);
     // A key press lasting one frame (down now, up at the next frame).
     static void QueueKeyTap(KeyCode key);
 
