@@ -70,7 +70,8 @@ void DrawCamera(State& s, RenderDevice& device, Camera* camera) {
     view.height = static_cast<float>(device.height());
     Vec3 p = camera->transform()->position();
     view.cameraPosition = {p.x, p.y};
-    float ortho = camera->orthographicSize > 1e-4f ? camera->orthographicSize : 1e-4f;
+    float size = camera->effectiveOrthographicSize();
+    float ortho = size > 1e-4f ? size : 1e-4f;
     view.pixelsPerUnit = view.height / (2.0f * ortho);
     view.vertices = &s.vertices;
     view.indices = &s.indices;
