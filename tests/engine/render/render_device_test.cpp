@@ -301,3 +301,33 @@ TEST(ImageIoTest, ScreenshotPngRoundTrips) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ImageIoTest, SvgDocumentSizeFromItsAttributes) {
+    const struct Case {
+        const char* doc;
+        bool ok;
+        int w, h;
+    } cases[] = {
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="32">)", true, 64, 32},
+        {R"(<?xml version="1.0"?><svg width='540px' height = "960.4pt" >)", true, 540, 960},
+        {R"(<svg stroke-width="3" viewBox="0 0 120 80">)", true, 120, 80},
+        {R"(<svg width="60" viewBox="0,0,120,80">)", true, 60, 40},
+        {R"(<svg height="50%" viewBox="0 0 10 20">)", true, 10, 20},
+        {R"(<svg stroke-width="3">)", false, 0, 0},
+        {R"(<svg width="64" height="32")", false, 0, 0},  // the tag never closes
+        {R"(<html width="5" height="5">)", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.doc);
+        int w = 0, h = 0;
+        EXPECT_EQ(ImageSize(c.doc, true, w, h), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(w, c.w);
+            EXPECT_EQ(h, c.h);
+        }
+    }
+}
+
+}  // namespace
