@@ -141,8 +141,21 @@ struct Shade {
 
     // Premultiplied "over" two channels at a time: floor(d·(256−a)/256) + s never carries
     // between channels while s ≤ a, which tinting a premultiplied pixel keeps.
-    inline void Put(uint32_t* d, uint32_t p) const {
+    inline void Put(uint32_t* d, uint32_t p) const { Blend(d, Tint(p)); }
+
+    // A pixel only partly covered by an anti-aliased edge: `cover` of 256.
+    inline void PutCovered(uint32_t* d, uint32_t p, uint32_t cover) const {
         p = Tint(p);
+        if (cover < 256) {
+            uint32_t rb = (((p & 0xff00ffu) * cover) >> 8) & 0xff00ffu;
+            uint32_t ag = (((p >> 8) & 0xff00ffu) * cover) & 0xff00ff00u;
+            p = rb | ag;
+        }
+        Blend(d, p);
+    }
+
+    // Blends an already tinted premultiplied pixel.
+    inline void Blend(uint32_t* d, uint32_t p) const {
         if (added || additive) {
             PutGeneral(d, p);
             return;
@@ -449,6 +462,40 @@ void SoftwareRenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv
     }
 }
 
+namespace {
+
+// A triangle edge as a line function of pixel centres, positive inside. The two end points are
+// taken in a fixed order whichever triangle the edge belongs to, so two triangles sharing an
+// edge compute exactly opposite values and split its pixels without a gap or an overlap.
+struct EdgeFn {
+    float ax, ay, dx, dy;
+    float sign;      // +1 or -1: which side of the fixed-order line is inside
+    float halfLen;   // half the edge's length: the value one half pixel away from the line
+    float invLen;
+    bool aa;
+
+    void Set(float x0, float y0, float x1, float y1, float cx, float cy, bool antialiased) {
+        if (x0 > x1 || (x0 == x1 && y0 > y1)) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+        }
+        ax = x0;
+        ay = y0;
+        dx = x1 - x0;
+        dy = y1 - y0;
+        sign = dx * (cy - ay) - dy * (cx - ax) > 0 ? 1.0f : -1.0f;
+        float len = std::sqrt(dx * dx + dy * dy);
+        halfLen = 0.5f * len;
+        invLen = len > 0 ? 1.0f / len : 0.0f;
+        aa = antialiased;
+    }
+    inline float At(float x, float y) const { return sign * (dx * (y - ay) - dy * (x - ax)); }
+    // A pixel centre on a hard edge belongs to one side only.
+    inline bool HardInside(float v) const { return v > 0 || (v == 0 && sign > 0); }
+};
+
+}  // namespace
+
 void SoftwareRenderDevice::DrawTriangles(const Texture& texture, const Vertex* v, int vertexCount, const int* indices,
                                          int indexCount, bool wrapUV) {
     if (!v || !indices || vertexCount <= 0) return;
@@ -470,15 +517,57 @@ void SoftwareRenderDevice::DrawTriangles(const Texture& texture, const Vertex* v
         c.t = (1.0f - p.uv.y) * H;
         return c;
     };
-    for (int i = 0; i + 2 < indexCount; i += 3) {
+    auto valid = [&](int i) {
         int a = indices[i], b = indices[i + 1], c = indices[i + 2];
-        if (a < 0 || b < 0 || c < 0 || a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
-        RasterTriangle(tex, corner(v[a]), corner(v[b]), corner(v[c]), wrapUV, bilinear);
+        if (a < 0 || b < 0 || c < 0 || a >= vertexCount || b >= vertexCount || c >= vertexCount) return false;
+        Vec2 pa = v[a].position, pb = v[b].position, pc = v[c].position;
+        return std::abs((pb.x - pa.x) * (pc.y - pa.y) - (pc.x - pa.x) * (pb.y - pa.y)) >= 1e-6f;
+    };
+
+    // Only the outline of the mesh is anti-aliased: an edge two triangles share is inside it,
+    // and smoothing it would blend a seam. Edges are matched by position, so fans, strips and
+    // caps built from separate vertices at the same points count as joined.
+    struct EdgeKey {
+        uint64_t a, b;
+        int slot;  // triangle * 3 + edge
+        bool operator<(const EdgeKey& o) const { return a != o.a ? a < o.a : (b != o.b ? b < o.b : slot < o.slot); }
+    };
+    auto key = [](Vec2 p) {
+        uint32_t x, y;
+        std::memcpy(&x, &p.x, 4);
+        std::memcpy(&y, &p.y, 4);
+        return (static_cast<uint64_t>(x) << 32) | y;
+    };
+    thread_local std::vector<EdgeKey> edges;
+    thread_local std::vector<uint8_t> outer;  // per triangle: bit k = edge k is on the outline
+    int triangles = indexCount / 3;
+    edges.clear();
+    outer.assign(static_cast<size_t>(std::max(0, triangles)), 0);
+    for (int t = 0; t < triangles; ++t) {
+        if (!valid(t * 3)) continue;
+        for (int k = 0; k < 3; ++k) {
+            uint64_t ka = key(v[indices[t * 3 + k]].position), kb = key(v[indices[t * 3 + (k + 1) % 3]].position);
+            if (ka > kb) std::swap(ka, kb);
+            edges.push_back({ka, kb, t * 3 + k});
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    for (size_t i = 0; i < edges.size();) {
+        size_t j = i + 1;
+        while (j < edges.size() && edges[j].a == edges[i].a && edges[j].b == edges[i].b) ++j;
+        if (j - i == 1) outer[static_cast<size_t>(edges[i].slot / 3)] |= static_cast<uint8_t>(1u << (edges[i].slot % 3));
+        i = j;
+    }
+    for (int t = 0; t < triangles; ++t) {
+        if (!valid(t * 3)) continue;
+        const int* tri = indices + t * 3;
+        RasterTriangle(tex, corner(v[tri[0]]), corner(v[tri[1]]), corner(v[tri[2]]), outer[static_cast<size_t>(t)], wrapUV,
+                       bilinear);
     }
 }
 
 void SoftwareRenderDevice::RasterTriangle(const TextureData* tex, const Corner& p0, const Corner& p1,
-                                          const Corner& p2, bool wrap, bool bilinear) {
+                                          const Corner& p2, unsigned smoothEdges, bool wrap, bool bilinear) {
     float det = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
     if (std::abs(det) < 1e-6f) return;
     ++stats_.triangles;
@@ -498,14 +587,22 @@ void SoftwareRenderDevice::RasterTriangle(const TextureData* tex, const Corner& 
     bool constColor = p0.r == p1.r && p1.r == p2.r && p0.g == p1.g && p1.g == p2.g && p0.b == p1.b &&
                       p1.b == p2.b && p0.a == p1.a && p1.a == p2.a;
 
-    // Sort by y for the scanline walk.
-    const Corner* v[3] = {&p0, &p1, &p2};
-    std::sort(v, v + 3, [](const Corner* a, const Corner* b) { return a->y < b->y; });
-    const Corner &top = *v[0], &mid = *v[1], &bot = *v[2];
-
-    int yStart = std::max(clip_.y0, static_cast<int>(std::ceil(top.y - 0.5f)));
-    int yEnd = std::min(clip_.y1, static_cast<int>(std::ceil(bot.y - 0.5f)));
-    if (yStart >= yEnd) return;
+    const Corner* pts[3] = {&p0, &p1, &p2};
+    EdgeFn e[3];
+    bool anyAa = false;
+    for (int k = 0; k < 3; ++k) {
+        const Corner &a = *pts[k], &b = *pts[(k + 1) % 3], &c = *pts[(k + 2) % 3];
+        e[k].Set(a.x, a.y, b.x, b.y, c.x, c.y, (smoothEdges >> k) & 1u);
+        anyAa = anyAa || e[k].aa;
+    }
+    // Smoothed edges reach half a pixel out; the box keeps sharp corners from reaching further.
+    const float pad = anyAa ? 0.5f : 0.0f;
+    float minX = std::min({p0.x, p1.x, p2.x}) - pad, maxX = std::max({p0.x, p1.x, p2.x}) + pad;
+    float minY = std::min({p0.y, p1.y, p2.y}) - pad, maxY = std::max({p0.y, p1.y, p2.y}) + pad;
+    int boxX0 = static_cast<int>(std::ceil(minX - 0.5f)), boxX1 = static_cast<int>(std::ceil(maxX - 0.5f));
+    int yStart = std::max(clip_.y0, static_cast<int>(std::ceil(minY - 0.5f)));
+    int yEnd = std::min(clip_.y1, static_cast<int>(std::ceil(maxY - 0.5f)));
+    if (yStart >= yEnd || boxX0 >= boxX1) return;
 
     // Near one texel per pixel (art rasterised for the size it is drawn at), filtering buys
     // little and costs most of the time: sample the nearest texel.
@@ -520,43 +617,106 @@ void SoftwareRenderDevice::RasterTriangle(const TextureData* tex, const Corner& 
     if (constColor) shade.SetTint(p0.r, p0.g, p0.b, p0.a);
     Sampler smp;
     if (tex) smp = Sampler(tex->pixels.data(), tex->width, tex->height);
-    SpanFn span = PickSpan(tex != nullptr, bilinear, !wrap ? Address::Clamp : smp.pow2() ? Address::WrapPow2 : Address::Wrap);
-
-    auto edgeX = [](const Corner& a, const Corner& b, float y) {
-        float dy = b.y - a.y;
-        if (std::abs(dy) < 1e-12f) return a.x;
-        return a.x + (b.x - a.x) * (y - a.y) / dy;
+    const Address address = !wrap ? Address::Clamp : smp.pow2() ? Address::WrapPow2 : Address::Wrap;
+    SpanFn span = PickSpan(tex != nullptr, bilinear, address);
+    auto sample = [&](int s, int t) -> uint32_t {
+        if (!tex) return kWhite;
+        switch (address) {
+            case Address::Clamp: return bilinear ? smp.Bilinear<Address::Clamp>(s, t) : smp.Nearest<Address::Clamp>(s, t);
+            case Address::WrapPow2:
+                return bilinear ? smp.Bilinear<Address::WrapPow2>(s, t) : smp.Nearest<Address::WrapPow2>(s, t);
+            case Address::Wrap: return bilinear ? smp.Bilinear<Address::Wrap>(s, t) : smp.Nearest<Address::Wrap>(s, t);
+        }
+        return kWhite;
     };
 
     for (int y = yStart; y < yEnd; ++y) {
-        float yc = y + 0.5f;
-        float xa = edgeX(top, bot, yc);
-        float xb = yc < mid.y ? edgeX(top, mid, yc) : edgeX(mid, bot, yc);
-        if (xa > xb) std::swap(xa, xb);
-        int xs = std::max(clip_.x0, static_cast<int>(std::ceil(xa - 0.5f)));
-        int xe = std::min(clip_.x1, static_cast<int>(std::ceil(xb - 0.5f)));
+        const float yc = y + 0.5f;
+        // Whether the pixel is touched at all, and whether it is wholly inside.
+        auto touched = [&](int x) {
+            float xc = x + 0.5f;
+            for (const EdgeFn& f : e) {
+                float val = f.At(xc, yc);
+                if (f.aa ? !(val > -f.halfLen) : !f.HardInside(val)) return false;
+            }
+            return true;
+        };
+        auto whole = [&](int x) {
+            float xc = x + 0.5f;
+            for (const EdgeFn& f : e)
+                if (f.aa && !(f.At(xc, yc) >= f.halfLen)) return false;
+            return true;
+        };
+        // The span from the edge lines, then settled pixel by pixel against the same tests the
+        // neighbouring triangle makes, so rounding cannot open a gap or draw a pixel twice.
+        auto solve = [&](bool inner, int lo, int hi, int& outLo, int& outHi) {
+            float xl = static_cast<float>(lo), xh = static_cast<float>(hi);
+            for (const EdgeFn& f : e) {
+                float limit = f.aa ? (inner ? f.halfLen : -f.halfLen) : 0.0f;
+                if (inner && !f.aa) continue;
+                // f.At(xc, yc) = m * xc + q
+                float m = -f.sign * f.dy, q = f.sign * (f.dx * (yc - f.ay) + f.dy * f.ax);
+                if (m > 0) xl = std::max(xl, (limit - q) / m - 0.5f);
+                else if (m < 0) xh = std::min(xh, (limit - q) / m - 0.5f + 1.0f);
+                else if (!(q > limit || (q == limit && (inner || f.aa || f.sign > 0)))) xh = xl - 1;
+            }
+            if (!(xl < xh)) {
+                outLo = outHi = lo;
+                return;
+            }
+            int a = std::clamp(static_cast<int>(std::floor(xl)), lo, hi), b = std::clamp(static_cast<int>(std::ceil(xh)), lo, hi);
+            auto test = [&](int x) { return inner ? whole(x) : touched(x); };
+            while (a < b && !test(a)) ++a;
+            while (a > lo && test(a - 1)) --a;
+            while (b > a && !test(b - 1)) --b;
+            while (b < hi && test(b)) ++b;
+            outLo = a;
+            outHi = b;
+        };
+        int lo, hi;
+        solve(false, boxX0, boxX1, lo, hi);
+        if (lo >= hi) continue;
+        int fullLo = lo, fullHi = hi;
+        if (anyAa) {
+            solve(true, lo, hi, fullLo, fullHi);
+            if (fullLo >= fullHi) fullLo = fullHi = hi;
+        }
+        int xs = std::max(clip_.x0, lo), xe = std::min(clip_.x1, hi);
         if (xs >= xe) continue;
-        float ox = xs + 0.5f - p0.x, oy = yc - p0.y;
+
+        // Texel coordinates start from the unclipped span, so a clipped redraw of part of the
+        // triangle samples exactly as a whole one does.
+        float ox = lo + 0.5f - p0.x, oy = yc - p0.y;
         uint32_t* d = &pixels_[static_cast<size_t>(y) * width_];
-        int s = 0, t = 0, ds = 0, dt = 0;
+        int s0 = 0, t0 = 0, ds = 0, dt = 0;
         if (tex) {
-            s = Fix16(p0.s + dsx * ox + dsy * oy);
-            t = Fix16(p0.t + dtx * ox + dty * oy);
+            s0 = Fix16(p0.s + dsx * ox + dsy * oy);
+            t0 = Fix16(p0.t + dtx * ox + dty * oy);
             ds = Fix16(dsx);
             dt = Fix16(dtx);
         }
+        auto coverage = [&](int x) -> uint32_t {
+            float xc = x + 0.5f, c = 1.0f;
+            for (const EdgeFn& f : e)
+                if (f.aa) c *= std::clamp(0.5f + f.At(xc, yc) * f.invLen, 0.0f, 1.0f);
+            return static_cast<uint32_t>(c * 256.0f + 0.5f);
+        };
+        stats_.pixels += xe - xs;
         if (constColor) {
-            span(d + xs, xe - xs, s, t, ds, dt, smp, shade);
-            stats_.pixels += xe - xs;
+            int a = std::clamp(fullLo, xs, xe), b = std::clamp(fullHi, xs, xe);
+            for (int x = xs; x < a; ++x)
+                shade.PutCovered(d + x, sample(s0 + (x - lo) * ds, t0 + (x - lo) * dt), coverage(x));
+            if (a < b) span(d + a, b - a, s0 + (a - lo) * ds, t0 + (a - lo) * dt, ds, dt, smp, shade);
+            for (int x = std::max(a, b); x < xe; ++x)
+                shade.PutCovered(d + x, sample(s0 + (x - lo) * ds, t0 + (x - lo) * dt), coverage(x));
         } else {
-            float r = p0.r + drx * ox + dry * oy, g = p0.g + dgx * ox + dgy * oy;
-            float b = p0.b + dbx * ox + dby * oy, a = p0.a + dax * ox + day * oy;
-            for (int x = xs; x < xe; ++x, s += ds, t += dt, r += drx, g += dgx, b += dbx, a += dax) {
-                shade.SetTint(r, g, b, a);
-                uint32_t p = !tex ? kWhite
-                             : wrap ? (bilinear ? smp.Bilinear<Address::Wrap>(s, t) : smp.Nearest<Address::Wrap>(s, t))
-                                    : (bilinear ? smp.Bilinear<Address::Clamp>(s, t) : smp.Nearest<Address::Clamp>(s, t));
-                shade.Put(d + x, p);
+            float r0 = p0.r + drx * ox + dry * oy, g0 = p0.g + dgx * ox + dgy * oy;
+            float b0 = p0.b + dbx * ox + dby * oy, a0 = p0.a + dax * ox + day * oy;
+            for (int x = xs; x < xe; ++x) {
+                float k = static_cast<float>(x - lo);
+                shade.SetTint(r0 + drx * k, g0 + dgx * k, b0 + dbx * k, a0 + dax * k);
+                uint32_t cover = x >= fullLo && x < fullHi ? 256u : coverage(x);
+                shade.PutCovered(d + x, sample(s0 + (x - lo) * ds, t0 + (x - lo) * dt), cover);
             }
         }
     }

@@ -50,8 +50,10 @@ private:
         float r, g, b, a;     // straight colour 0..1
         float s, t;           // texel coordinates
     };
-    void RasterTriangle(const TextureData* tex, const Corner& a, const Corner& b, const Corner& c, bool wrap,
-                        bool bilinear);
+    // `smoothEdges` bit k: the edge from corner k to corner k + 1 is on the mesh's outline and
+    // is anti-aliased by coverage; the others are hard and shared exactly with a neighbour.
+    void RasterTriangle(const TextureData* tex, const Corner& a, const Corner& b, const Corner& c, unsigned smoothEdges,
+                        bool wrap, bool bilinear);
     IRect ToInternal(Rect r) const;
     // Clear is deferred until something draws, so an opaque full-screen background replaces it
     // instead of painting over it.
