@@ -26,6 +26,7 @@ struct State {
     std::vector<OverlayPass> passes;
     int nextPassId = 1;
     bool enabled = true;
+    bool cached = true;
     int lastRendererCount = 0;
     long framesRendered = 0;
     std::vector<Renderer*> drawList;
@@ -108,6 +109,8 @@ RenderDevice* RenderSystem::device() { return S().device; }
 RenderDevice* RenderSystem::current() { return S().current; }
 void RenderSystem::SetEnabled(bool enabled) { S().enabled = enabled; }
 bool RenderSystem::enabled() { return S().enabled; }
+void RenderSystem::SetCachedDrawing(bool cached) { S().cached = cached; }
+bool RenderSystem::cachedDrawing() { return S().cached; }
 int RenderSystem::lastRendererCount() { return S().lastRendererCount; }
 long RenderSystem::framesRendered() { return S().framesRendered; }
 
@@ -133,12 +136,15 @@ void RenderSystem::RenderFrame(RenderDevice& device) {
     s.current = &device;
     s.lastRendererCount = 0;
     ++s.framesRendered;
+    device.SetRetained(s.cached);
     device.BeginFrame();
     std::vector<Camera*> cameras = Camera::allCameras();
     // The first camera clears with its background; later ones draw over it.
     device.Clear(cameras.empty() ? Color::black() : cameras.front()->backgroundColor);
     for (Camera* c : cameras) DrawCamera(s, device, c);
 
+    // Canvases and the GUI cover the screen and change often: they never go into a cached layer.
+    device.MarkCacheLimit();
     // Overlays may add or remove passes while running: iterate a snapshot of the ids.
     std::vector<std::pair<int, int>> order;
     for (auto& p : s.passes) order.push_back({p.id, p.order});
@@ -156,6 +162,7 @@ void RenderSystem::RenderFrame(RenderDevice& device) {
         if (fn) fn(device);
     }
     runGui();
+    device.EndFrame();
     s.current = previous;
 }
 

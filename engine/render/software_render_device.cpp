@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
 
 #include "engine/render/texture_data.h"
@@ -301,31 +302,6 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateOffscreen(int width, int heigh
     return std::make_unique<SoftwareRenderDevice>(width, height);
 }
 
-void SoftwareRenderDevice::Resize(int width, int height) {
-    width_ = std::max(1, width);
-    height_ = std::max(1, height);
-    pixels_.assign(static_cast<size_t>(width_) * height_, 0xff000000u);
-    clearPending_ = false;
-    clipStack_.clear();
-    clip_ = {0, 0, width_, height_};
-}
-
-void SoftwareRenderDevice::BeginFrame() {
-    RenderDevice::BeginFrame();
-    clipStack_.clear();
-    clip_ = {0, 0, width_, height_};
-}
-
-void SoftwareRenderDevice::Clear(Color color) {
-    clearValue_ = PackPremultiplied(Color32(color));
-    clearPending_ = true;
-}
-
-void SoftwareRenderDevice::ClearNow() {
-    std::fill(pixels_.begin(), pixels_.end(), clearValue_);
-    clearPending_ = false;
-}
-
 SoftwareRenderDevice::IRect SoftwareRenderDevice::ToInternal(Rect r) const {
     // Device rects are bottom-left based; a pixel is covered when its centre is inside.
     IRect o;
@@ -359,6 +335,394 @@ Rect SoftwareRenderDevice::clipRect() const {
                 static_cast<float>(clip_.x1 - clip_.x0), static_cast<float>(clip_.y1 - clip_.y0)};
 }
 
+void SoftwareRenderDevice::Resize(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    pixels_.assign(static_cast<size_t>(width_) * height_, 0xff000000u);
+    clearPending_ = false;
+    clipStack_.clear();
+    clip_ = {0, 0, width_, height_};
+    // Nothing drawn before is worth keeping at another size.
+    havePrevious_ = false;
+    layerCount_ = 0;
+    layer_.clear();
+    layerEntries_.clear();
+    if (recording_) current_.Reset();
+}
+
+void SoftwareRenderDevice::SetRetained(bool retained) {
+    if (retained == retained_) return;
+    if (recording_) EndFrame();
+    retained_ = retained;
+    havePrevious_ = false;
+    layerCount_ = 0;
+    layer_.clear();
+    layer_.shrink_to_fit();
+    layerEntries_.clear();
+    previous_.Reset();
+    current_.Reset();
+}
+
+void SoftwareRenderDevice::BeginFrame() {
+    if (recording_) EndFrame();
+    RenderDevice::BeginFrame();
+    clipStack_.clear();
+    clip_ = {0, 0, width_, height_};
+    if (retained_) {
+        recording_ = true;
+        current_.Reset();
+        current_.clear = clearValue_;
+        cacheLimit_ = INT_MAX;
+    }
+}
+
+void SoftwareRenderDevice::MarkCacheLimit() {
+    if (recording_ && cacheLimit_ == INT_MAX) cacheLimit_ = static_cast<int>(current_.commands.size());
+}
+
+void SoftwareRenderDevice::Clear(Color color) {
+    clearValue_ = PackPremultiplied(Color32(color));
+    if (recording_) {
+        // A clear in the middle of a frame would wipe what came before; the frame starts with it.
+        current_.Reset();
+        current_.clear = clearValue_;
+        cacheLimit_ = INT_MAX;
+        return;
+    }
+    clearPending_ = true;
+}
+
+void SoftwareRenderDevice::ClearNow() {
+    std::fill(pixels_.begin(), pixels_.end(), clearValue_);
+    clearPending_ = false;
+}
+
+SoftwareRenderDevice::IRect SoftwareRenderDevice::Intersect(IRect a, IRect b) const {
+    IRect o{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    if (o.empty()) return IRect{};
+    return o;
+}
+
+namespace {
+
+// A 64-bit hash of a command's bytes (word at a time; collisions would show as a missed redraw,
+// so the mix is strong enough to make them vanishingly rare).
+struct Hasher {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    void Word(uint64_t w) {
+        h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    void Bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        while (n >= 8) {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            Word(w);
+            b += 8;
+            n -= 8;
+        }
+        uint64_t tail = 0;
+        std::memcpy(&tail, b, n);
+        Word(tail ^ (static_cast<uint64_t>(n) << 56));
+    }
+    template <class T>
+    void Value(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+};
+
+}  // namespace
+
+bool SoftwareRenderDevice::Record(Command& c) {
+    c.clip = clip_;
+    c.bounds = Intersect(c.bounds, clip_);
+    if (c.bounds.empty()) return false;
+    c.add = addColor_;
+    c.blend = blendMode_;
+    Hasher h;
+    h.Value(c.triangles);
+    h.Value(c.bounds);
+    h.Value(c.clip);
+    const TextureData* tex = c.texture.data();
+    h.Value(tex);
+    h.Value(tex ? static_cast<int>(tex->filter) : -1);
+    h.Value(c.add);
+    h.Value(c.blend);
+    if (c.triangles) {
+        h.Value(c.wrap);
+        h.Bytes(current_.vertices.data() + c.firstVertex, sizeof(Vertex) * static_cast<size_t>(c.vertexCount));
+        h.Bytes(current_.indices.data() + c.firstIndex, sizeof(int) * static_cast<size_t>(c.indexCount));
+    } else {
+        h.Value(c.dst);
+        h.Value(c.uv);
+        h.Value(c.tint);
+    }
+    c.hash = h.h;
+    current_.commands.push_back(std::move(c));
+    return true;
+}
+
+void SoftwareRenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv, Color tint) {
+    if (!recording_) {
+        DrawTextureNow(texture, dst, uv, tint);
+        return;
+    }
+    if (dst.width <= 0 || dst.height <= 0) return;
+    if (tint.a <= 0 && blendMode_ != BlendMode::Additive) return;
+    Command c;
+    c.texture = texture;
+    c.dst = dst;
+    c.uv = uv;
+    c.tint = tint;
+    c.bounds = ToInternal(dst);
+    Record(c);
+}
+
+void SoftwareRenderDevice::DrawTriangles(const Texture& texture, const Vertex* v, int vertexCount, const int* indices,
+                                         int indexCount, bool wrapUV) {
+    if (!recording_) {
+        DrawTrianglesNow(texture, v, vertexCount, indices, indexCount, wrapUV);
+        return;
+    }
+    if (!v || !indices || vertexCount <= 0 || indexCount < 3) return;
+    Command c;
+    c.triangles = true;
+    c.texture = texture;
+    c.wrap = wrapUV;
+    c.firstVertex = static_cast<int>(current_.vertices.size());
+    c.vertexCount = vertexCount;
+    c.firstIndex = static_cast<int>(current_.indices.size());
+    c.indexCount = indexCount;
+    current_.vertices.insert(current_.vertices.end(), v, v + vertexCount);
+    current_.indices.insert(current_.indices.end(), indices, indices + indexCount);
+    float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
+    for (int i = 1; i < vertexCount; ++i) {
+        minX = std::min(minX, v[i].position.x);
+        maxX = std::max(maxX, v[i].position.x);
+        minY = std::min(minY, v[i].position.y);
+        maxY = std::max(maxY, v[i].position.y);
+    }
+    // Anti-aliased outlines reach half a pixel out: one and a half covers it with room.
+    auto clampi = [](float f) { return static_cast<int>(std::clamp(f, -1e8f, 1e8f)); };
+    c.bounds = {clampi(std::floor(minX - 1.5f)), clampi(std::floor(height_ - maxY - 1.5f)),
+                clampi(std::ceil(maxX + 1.5f)), clampi(std::ceil(height_ - minY + 1.5f))};
+    if (!Record(c)) {
+        // Wholly clipped away: its geometry is not kept either.
+        current_.vertices.resize(static_cast<size_t>(c.firstVertex));
+        current_.indices.resize(static_cast<size_t>(c.firstIndex));
+    }
+}
+
+void SoftwareRenderDevice::Execute(const CommandList& list, int from, int to, IRect region) {
+    IRect savedClip = clip_;
+    Color savedAdd = addColor_;
+    BlendMode savedBlend = blendMode_;
+    for (int i = from; i < to; ++i) {
+        const Command& c = list.commands[static_cast<size_t>(i)];
+        if (Intersect(c.bounds, region).empty()) continue;
+        clip_ = Intersect(c.clip, region);
+        addColor_ = c.add;
+        blendMode_ = c.blend;
+        if (c.triangles)
+            DrawTrianglesNow(c.texture, list.vertices.data() + c.firstVertex, c.vertexCount,
+                             list.indices.data() + c.firstIndex, c.indexCount, c.wrap);
+        else
+            DrawTextureNow(c.texture, c.dst, c.uv, c.tint);
+    }
+    clip_ = savedClip;
+    addColor_ = savedAdd;
+    blendMode_ = savedBlend;
+}
+
+void SoftwareRenderDevice::Fill(std::vector<uint32_t>& target, IRect r, uint32_t value) {
+    for (int y = r.y0; y < r.y1; ++y) std::fill_n(&target[static_cast<size_t>(y) * width_ + r.x0], r.x1 - r.x0, value);
+}
+
+void SoftwareRenderDevice::CopyRect(const std::vector<uint32_t>& from, std::vector<uint32_t>& to, IRect r) {
+    for (int y = r.y0; y < r.y1; ++y) {
+        size_t at = static_cast<size_t>(y) * width_ + r.x0;
+        std::memcpy(&to[at], &from[at], sizeof(uint32_t) * static_cast<size_t>(r.x1 - r.x0));
+    }
+}
+
+void SoftwareRenderDevice::Diff(const std::vector<LayerEntry>& a, const CommandList& b, int bCount,
+                                std::vector<IRect>& out, std::vector<int>* ages, const std::vector<int>* aAges) {
+    // A pixel is unchanged when the commands touching it are the same, in the same order. So
+    // commands of b are matched to equal ones of a in increasing order; the bounds of whatever
+    // is left unmatched on either side are the changed regions.
+    thread_local std::vector<std::pair<uint64_t, int>> keyed;
+    thread_local std::vector<char> matched;
+    keyed.clear();
+    for (size_t j = 0; j < a.size(); ++j) keyed.push_back({a[j].hash, static_cast<int>(j)});
+    std::sort(keyed.begin(), keyed.end());
+    matched.assign(a.size(), 0);
+    int last = -1;
+    for (int i = 0; i < bCount; ++i) {
+        const Command& c = b.commands[static_cast<size_t>(i)];
+        auto it = std::lower_bound(keyed.begin(), keyed.end(), std::make_pair(c.hash, last + 1));
+        if (it != keyed.end() && it->first == c.hash) {
+            last = it->second;
+            matched[static_cast<size_t>(last)] = 1;
+            if (ages) (*ages)[static_cast<size_t>(i)] = (aAges ? (*aAges)[static_cast<size_t>(last)] : 0) + 1;
+        } else {
+            out.push_back(c.bounds);
+            if (ages) (*ages)[static_cast<size_t>(i)] = 0;
+        }
+    }
+    for (size_t j = 0; j < a.size(); ++j)
+        if (!matched[j]) out.push_back(a[j].bounds);
+}
+
+void SoftwareRenderDevice::MergeRects(std::vector<IRect>& rects, long screenArea) {
+    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const IRect& r) { return r.empty(); }), rects.end());
+    auto unite = [](IRect a, IRect b) {
+        return IRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+    };
+    // Two regions become one when that redraws little more than both (each region costs a pass
+    // over the commands above the layer), and never more than a few dozen are kept.
+    constexpr size_t kMaxRects = 24;
+    bool merged = true;
+    while (merged && rects.size() > 1) {
+        merged = false;
+        long bestWaste = LONG_MAX;
+        size_t bi = 0, bj = 0;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                long waste = unite(rects[i], rects[j]).area() - rects[i].area() - rects[j].area();
+                if (waste < bestWaste) {
+                    bestWaste = waste;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        if (bestWaste <= 4096 || rects.size() > kMaxRects || bestWaste < screenArea / 256) {
+            rects[bi] = unite(rects[bi], rects[bj]);
+            rects.erase(rects.begin() + static_cast<long>(bj));
+            merged = true;
+        }
+    }
+}
+
+int SoftwareRenderDevice::LayerPrefixLength() const {
+    if (layerCount_ <= 0 || layerClear_ != current_.clear || layer_.size() != pixels_.size()) return -1;
+    const int n = static_cast<int>(current_.commands.size());
+    int same = 0;
+    while (same < layerCount_ && same < n &&
+           current_.commands[static_cast<size_t>(same)].hash == layerEntries_[static_cast<size_t>(same)].hash)
+        ++same;
+    return same;
+}
+
+bool SoftwareRenderDevice::LayerHoldsPrefix() const { return layerCount_ > 0 && LayerPrefixLength() == layerCount_; }
+
+void SoftwareRenderDevice::UpdateLayer(int target) {
+    const IRect whole{0, 0, width_, height_};
+    const long screenArea = whole.area();
+    int same = LayerPrefixLength();
+    if (same < 0) {
+        layerCount_ = 0;
+        same = 0;
+    }
+    auto keep = [&](int count) {
+        layerEntries_.resize(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            layerEntries_[static_cast<size_t>(i)] = {current_.commands[static_cast<size_t>(i)].hash,
+                                                     current_.commands[static_cast<size_t>(i)].bounds};
+        layerCount_ = count;
+        layerClear_ = current_.clear;
+    };
+    auto drawIntoLayer = [&](int from, int to, IRect region) {
+        std::swap(pixels_, layer_);
+        Execute(current_, from, to, region);
+        std::swap(pixels_, layer_);
+    };
+    if (same == layerCount_) {
+        if (target <= layerCount_) return;  // still a prefix of this frame: keep it
+        // Grows over commands that have settled.
+        if (layerCount_ == 0) {
+            layer_.resize(pixels_.size());
+            Fill(layer_, whole, current_.clear);
+            ++layerRebuilds_;
+        }
+        drawIntoLayer(layerCount_, target, whole);
+        keep(target);
+        return;
+    }
+    // Something inside the layer changed: redraw the layer where it differs from the settled
+    // prefix of this frame, or the whole of it when that is most of the screen.
+    std::vector<IRect> regions;
+    Diff(layerEntries_, current_, target, regions, nullptr, nullptr);
+    MergeRects(regions, screenArea);
+    long area = 0;
+    for (const IRect& r : regions) area += r.area();
+    if (area * 2 > screenArea) {
+        regions.assign(1, whole);
+        ++layerRebuilds_;
+    }
+    for (const IRect& r : regions) {
+        IRect c = Intersect(r, whole);
+        if (c.empty()) continue;
+        Fill(layer_, c, current_.clear);
+        drawIntoLayer(0, target, c);
+    }
+    keep(target);
+}
+
+void SoftwareRenderDevice::EndFrame() {
+    if (!recording_) return;
+    recording_ = false;
+    clearPending_ = false;
+    const IRect whole{0, 0, width_, height_};
+    const int n = static_cast<int>(current_.commands.size());
+    current_.ages.assign(static_cast<size_t>(n), 0);
+    std::vector<LayerEntry> entries(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        entries[static_cast<size_t>(i)] = {current_.commands[static_cast<size_t>(i)].hash,
+                                           current_.commands[static_cast<size_t>(i)].bounds};
+
+    changed_.clear();
+    if (!havePrevious_ || previous_.clear != current_.clear) {
+        changed_.push_back(whole);
+    } else {
+        Diff(previousEntries_, current_, n, changed_, &current_.ages, &previous_.ages);
+        MergeRects(changed_, whole.area());
+    }
+
+    // Commands that have looked the same for this many frames may go into the layer: a rope at
+    // rest joins it, one being dragged stays above it.
+    constexpr int kSettledFrames = 10;
+    const int limit = std::min(cacheLimit_, n);
+    int settled = 0;
+    while (settled < limit && current_.ages[static_cast<size_t>(settled)] >= kSettledFrames) ++settled;
+    // The whole frame settled: the layer is the frame itself, copied once it is drawn.
+    bool copyFrame = settled == n && n > layerCount_;
+    if (!copyFrame) UpdateLayer(settled);
+    else if (!LayerHoldsPrefix()) layerCount_ = 0;
+
+    for (IRect& r : changed_) {
+        r = Intersect(r, whole);
+        if (r.empty()) continue;
+        if (layerCount_ > 0) CopyRect(layer_, pixels_, r);
+        else Fill(pixels_, r, current_.clear);
+        Execute(current_, layerCount_, n, r);
+    }
+    changed_.erase(std::remove_if(changed_.begin(), changed_.end(), [](const IRect& r) { return r.empty(); }),
+                   changed_.end());
+    if (copyFrame) {
+        layer_ = pixels_;
+        layerEntries_ = entries;
+        layerCount_ = n;
+        layerClear_ = current_.clear;
+    }
+
+    std::swap(previous_, current_);
+    previousEntries_ = std::move(entries);
+    havePrevious_ = true;
+    current_.Reset();
+}
+
 void SoftwareRenderDevice::FillRect(Rect rect, Color color) { DrawTexture(Texture(), rect, Rect{0, 0, 1, 1}, color); }
 
 void SoftwareRenderDevice::DrawRectOutline(Rect r, Color color, float t) {
@@ -370,7 +734,7 @@ void SoftwareRenderDevice::DrawRectOutline(Rect r, Color color, float t) {
     FillRect({r.x + r.width - t, r.y + t, t, r.height - 2 * t}, color);
 }
 
-void SoftwareRenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv, Color tint) {
+void SoftwareRenderDevice::DrawTextureNow(const Texture& texture, Rect dst, Rect uv, Color tint) {
     if (dst.width <= 0 || dst.height <= 0) return;
     IRect r = ToInternal(dst);
     int x0 = std::max(r.x0, clip_.x0), x1 = std::min(r.x1, clip_.x1);
@@ -407,7 +771,9 @@ void SoftwareRenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv
     // device y grows.
     float dsdx = uv.width * W / dst.width;
     float dtdy = uv.height * H / dst.height;  // per internal row downwards
-    float s0 = uv.x * W + (x0 + 0.5f - dst.x) * dsdx;
+    // From the unclipped left edge, so a clipped redraw of part of the rectangle samples
+    // exactly as the whole one does.
+    float s0 = uv.x * W + (r.x0 + 0.5f - dst.x) * dsdx;
     // internal row y has device centre height_ - (y + 0.5)
     auto tAt = [&](int y) {
         float deviceY = height_ - (y + 0.5f);
@@ -415,7 +781,7 @@ void SoftwareRenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv
     };
     bool nearest = tex->filter == FilterMode::Point ||
                    (std::abs(std::abs(dsdx) - 1.0f) < 0.02f && std::abs(std::abs(dtdy) - 1.0f) < 0.02f);
-    int ds = Fix16(dsdx), s0f = Fix16(s0);
+    int ds = Fix16(dsdx), s0f = Fix16(s0) + (x0 - r.x0) * ds;
 
     thread_local std::vector<Column> columns;
     thread_local std::vector<uint32_t> blended;
@@ -496,8 +862,8 @@ struct EdgeFn {
 
 }  // namespace
 
-void SoftwareRenderDevice::DrawTriangles(const Texture& texture, const Vertex* v, int vertexCount, const int* indices,
-                                         int indexCount, bool wrapUV) {
+void SoftwareRenderDevice::DrawTrianglesNow(const Texture& texture, const Vertex* v, int vertexCount, const int* indices,
+                                            int indexCount, bool wrapUV) {
     if (!v || !indices || vertexCount <= 0) return;
     FlushClear();
     const TextureData* tex = texture.data();
@@ -723,6 +1089,7 @@ void SoftwareRenderDevice::RasterTriangle(const TextureData* tex, const Corner& 
 }
 
 std::vector<Color32> SoftwareRenderDevice::ReadPixels() {
+    if (recording_) EndFrame();
     FlushClear();
     std::vector<Color32> out(pixels_.size());
     for (size_t i = 0; i < pixels_.size(); ++i) out[i] = UnpackPremultiplied(pixels_[i]);
@@ -731,6 +1098,7 @@ std::vector<Color32> SoftwareRenderDevice::ReadPixels() {
 
 Color32 SoftwareRenderDevice::ReadPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color32(0, 0, 0, 0);
+    if (recording_) EndFrame();
     FlushClear();
     return UnpackPremultiplied(pixels_[static_cast<size_t>(height_ - 1 - y) * width_ + x]);
 }
