@@ -194,8 +194,7 @@ def title_scene(logo_size):
         node("Background", [stretch(), image("art/ui/bg_menu.svg", raycast=False)]),
         logo, tagline, spinner, loading])
     title = {"name": "Title", "components": [{"type": "TitleScreen"}]}
-    return {"objects": [{"name": "EventSystem", "components": [{"type": "EventSystem"}]},
-                        camera([0.53, 0.80, 0.90, 1]), bg, title]}
+    return {"objects": [{"name": "EventSystem", "components": [{"type": "EventSystem"}]}, bg, title]}
 
 
 def settings_screen():
@@ -270,8 +269,10 @@ def main_scene():
         "mainMenuCanvas": "UI/MenuCanvas", "uiRoot": "UI", "RateUsPopup": "RateUsPopupCanvas/RateUsPopup",
         "QuitPopUp": "QuitPopUpCanvas/QuitPopUp"}]}
     return {"objects": [
+        # No world camera here: the menu is all canvas, and a level brings its own camera, which
+        # must be the only one that draws the board and maps the pointer onto it.
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
-        camera([0.53, 0.80, 0.90, 1]), root, ui, settings_screen(),
+        root, ui, settings_screen(),
         skins_canvas(),
         {"prefab": "prefabs/ui/rate_us_popup.json"},
         {"prefab": "prefabs/ui/quit_pop_up.json"}]}
