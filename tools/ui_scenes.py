@@ -293,6 +293,8 @@ def level_ui():
             node("Title", [stretch(), text("Level", 64, WHITE)])]),
         icon_button("Back", (120, -130), (150, 130), (0, 1), INK_SOFT, "art/ui/back.svg",
                     calls((".", "LoadPrevLevel"))),
+        icon_button("Restart", (-120, -130), (150, 130), (1, 1), INK_SOFT, "art/ui/restart.svg",
+                    calls((".", "RestartClicked"))),
         node("Illustration", [rect((0, 20), (860, 860)), image(None, WHITE, raycast=False, preserve=True),
                               {"type": "Illustration"}], active=True),
         end_stars(),
@@ -307,7 +309,8 @@ def level_ui():
                   "m_skipButton": "LevelCanvas/Skip", "m_hintButton": "LevelCanvas/Hint",
                   "m_background": "Backdrop/Background", "m_block": None, "m_backButton": "LevelCanvas/Back",
                   "m_blockShadow": "Backdrop/BlockShadow", "m_topShadow": "Backdrop/TopShadow",
-                  "m_shapeBackground": "Backdrop/ShapeBackground", "m_illustration": "LevelCanvas/Illustration"}
+                  "m_shapeBackground": "Backdrop/ShapeBackground", "m_illustration": "LevelCanvas/Illustration",
+                  "m_restartButton": "LevelCanvas/Restart"}
     end = {"type": "EndScreen", "illustration": "LevelCanvas/Illustration", "prevButton": "LevelCanvas/Back",
            "stars": "LevelCanvas/Stars"}
     return node("LevelUI", [controller, end], [backdrop, ui])
