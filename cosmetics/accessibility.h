@@ -6,7 +6,7 @@ class Accessibility {
 public:
     Accessibility() = delete;
 
-    static constexpr const char* kPatternsAlways = "PatternsAlways";  // every rope patterned, distinct per colour
+    static constexpr const char* kPatternsAlways = "PatternsAlways";  // every rope of a level a pattern of its own
     static constexpr const char* kLitShapes = "LitShapes";            // a lit pin also shows a ring and check
     static constexpr const char* kLeftHanded = "LeftHanded";          // the level's buttons mirrored
     static constexpr const char* kLargeText = "LargeText";            // the UI's text 1.25x

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <tuple>
 
 #include "cosmetics/accessibility.h"
 #include "cosmetics/lit_pin_marker.h"
@@ -51,30 +49,31 @@ void AccessibilityApplier::Mirror(engine::RectTransform& rect) {
 }
 
 void AccessibilityApplier::ApplyPatterns() {
-    // Ropes grouped by colour, in scene order: the first of a colour keeps its skin's pattern,
-    // each further one takes a pattern none of that colour wears yet.
-    using Key = std::tuple<int, int, int>;
-    std::map<Key, std::vector<std::string>> worn;
+    // In scene order: the first rope keeps its skin's pattern, each further one takes a pattern
+    // no rope of the level wears yet, so ropes of one colour (or colours hard to tell apart)
+    // still differ. With more ropes than patterns the list starts over.
+    std::vector<std::string> worn;
+    size_t next = 0;
     for (PullRope* rope : engine::FindObjectsOfType<PullRope>()) {
         engine::LineRenderer* line = rope->RopeLine();
         if (!line) continue;
-        const engine::Color c = rope->GetRopeColor();
-        const Key key{static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
-                      static_cast<int>(std::lround(c.b * 255))};
-        std::vector<std::string>& used = worn[key];
         const engine::Material* current = line->activeMaterial();
         const bool patterned = current && current->mainTexture.valid();
         const std::string currentPath = current ? current->path : std::string();
-        if (patterned && std::find(used.begin(), used.end(), currentPath) == used.end()) {
-            used.push_back(currentPath);
+        if (patterned && std::find(worn.begin(), worn.end(), currentPath) == worn.end()) {
+            worn.push_back(currentPath);
             continue;
         }
-        for (const std::string& path : patternMaterials) {
-            if (std::find(used.begin(), used.end(), path) != used.end()) continue;
-            line->SetSharedMaterial(engine::Material::Load(path));
-            used.push_back(path);
-            break;
-        }
+        std::string pick;
+        for (const std::string& path : patternMaterials)
+            if (std::find(worn.begin(), worn.end(), path) == worn.end()) {
+                pick = path;
+                break;
+            }
+        if (pick.empty() && !patternMaterials.empty()) pick = patternMaterials[next++ % patternMaterials.size()];
+        if (pick.empty()) continue;
+        line->SetSharedMaterial(engine::Material::Load(pick));
+        worn.push_back(pick);
     }
     patternsApplied = true;
 }

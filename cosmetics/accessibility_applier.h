@@ -1,6 +1,6 @@
 // AccessibilityApplier: puts the player's accessibility switches into effect on the level it is
 // part of, once, as the level is created. In a level: patterned ropes (distinct patterns where
-// ropes share a colour), shape-marked lit pins, the buttons mirrored for the left hand, larger
+// patterns: no two ropes of a level alike), shape-marked lit pins, the buttons mirrored for the left hand, larger
 // text, shorter reveals without bursts. In the menu (applyLevel false) only the larger text.
 #pragma once
 
@@ -23,7 +23,7 @@ public:
     std::vector<engine::ObjectPtr<engine::RectTransform>> buttons;
     // Texts under this object are scaled (null: under this component's own object).
     engine::ObjectPtr<engine::GameObject> textRoot;
-    // Rope materials with patterns, handed out where ropes of one colour would look alike.
+    // Rope materials with patterns, handed out so that no two ropes of a level look alike.
     std::vector<std::string> patternMaterials{"materials/rope_stripes.json", "materials/rope_dots.json",
                                               "materials/rope_zigzag.json", "materials/rope_braid.json",
                                               "materials/rope_beads.json"};

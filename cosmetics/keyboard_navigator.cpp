@@ -29,9 +29,17 @@ using engine::KeyCode;
 
 namespace {
 
-std::vector<KeyboardNavigator*>& Navigators() {
-    static std::vector<KeyboardNavigator*> all;
+// Handles, not pointers: a world torn down without disabling its objects leaves none dangling.
+std::vector<engine::ObjectPtr<KeyboardNavigator>>& Navigators() {
+    static std::vector<engine::ObjectPtr<KeyboardNavigator>> all;
+    std::erase_if(all, [](const auto& n) { return !n.get(); });
     return all;
+}
+
+bool Listed(const KeyboardNavigator* self) {
+    for (const auto& n : Navigators())
+        if (n.get() == self) return true;
+    return false;
 }
 
 engine::Vec2 ArrowPressed() {
@@ -104,13 +112,13 @@ std::vector<engine::Button*> FocusableButtons() {
 }  // namespace
 
 bool KeyboardNavigator::AnyButtonFocused() {
-    for (KeyboardNavigator* n : Navigators())
+    for (const auto& n : Navigators())
         if (n->focused.get()) return true;
     return false;
 }
 
 void KeyboardNavigator::Update() {
-    if (std::find(Navigators().begin(), Navigators().end(), this) == Navigators().end()) Navigators().push_back(this);
+    if (!Listed(this)) Navigators().emplace_back(this);
     bool used = handleButtons && UpdateButtons();
     if (handleRopes && !used) UpdateRopes();
 }
@@ -119,7 +127,7 @@ void KeyboardNavigator::OnDisable() {
     if (grabbing) Release();
     SetFocus(nullptr);
     if (engine::GameObject* c = cursor.get()) c->SetActive(false);
-    std::erase(Navigators(), this);
+    std::erase_if(Navigators(), [this](const auto& n) { return n.get() == this; });
 }
 
 bool KeyboardNavigator::UpdateButtons() {
@@ -136,7 +144,7 @@ bool KeyboardNavigator::UpdateButtons() {
     if (!current) {
         // With nothing focused and no board to steer, an arrow brings the focus in.
         bool board = false;
-        for (KeyboardNavigator* n : Navigators())
+        for (const auto& n : Navigators())
             if (n->handleRopes && !engine::FindObjectsOfType<PullRope>().empty()) board = true;
         const engine::Vec2 arrow = ArrowPressed();
         if (!board && (arrow.x != 0 || arrow.y != 0)) {
@@ -241,10 +249,18 @@ void KeyboardNavigator::UpdateRopes() {
                 const float len = std::sqrt(d.x * d.x + d.y * d.y);
                 dragPoint.x += d.x / len * dragSpeed * engine::Time::deltaTime;
                 dragPoint.y += d.y / len * dragSpeed * engine::Time::deltaTime;
-                if (engine::Camera* cam = engine::Camera::main()) {
-                    const engine::Vec3 px = cam->WorldToScreenPoint(dragPoint);
-                    Input::QueuePointerMove({px.x, px.y});
-                }
+            }
+            // A finger holds the handle a little above itself, where it can be seen: the rope's
+            // target is the finger plus that lift. Put the pointer under the point wanted so the
+            // handle itself goes where the arrows say.
+            // The rope has taken this frame's pointer already (routing runs before Update).
+            const engine::Vec3 lift = rope->m_cursorPosition - pointerPoint;
+            const engine::Vec3 want{dragPoint.x - lift.x, dragPoint.y - lift.y, pointerPoint.z};
+            if (engine::Camera* cam = engine::Camera::main();
+                cam && (std::fabs(want.x - pointerPoint.x) > 1e-4f || std::fabs(want.y - pointerPoint.y) > 1e-4f)) {
+                pointerPoint = want;
+                const engine::Vec3 px = cam->WorldToScreenPoint(pointerPoint);
+                Input::QueuePointerMove({px.x, px.y});
             }
         }
         ShowCursor();
@@ -290,7 +306,8 @@ void KeyboardNavigator::Grab() {
     engine::Camera* cam = engine::Camera::main();
     if (!handle || !cam) return;
     dragPoint = handle->position();
-    const engine::Vec3 px = cam->WorldToScreenPoint(dragPoint);
+    pointerPoint = dragPoint;
+    const engine::Vec3 px = cam->WorldToScreenPoint(pointerPoint);
     Input::QueuePointerDown({px.x, px.y});
     grabbing = true;
 }
@@ -299,7 +316,7 @@ void KeyboardNavigator::Release() {
     grabbing = false;
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
-    const engine::Vec3 px = cam->WorldToScreenPoint(dragPoint);
+    const engine::Vec3 px = cam->WorldToScreenPoint(pointerPoint);
     Input::QueuePointerUp({px.x, px.y});
 }
 
@@ -336,6 +353,7 @@ void KeyboardNavigator::VisitFields(engine::FieldVisitor& v) {
     v.Field("focused", focused);
     v.Field("grabbing", grabbing);
     v.Field("dragPoint", dragPoint);
+    v.Field("pointerPoint", pointerPoint);
     v.Field("cursor", cursor);
     v.Field("focusRing", focusRing);
 }

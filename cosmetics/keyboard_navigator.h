@@ -33,6 +33,7 @@ public:
     engine::ObjectPtr<engine::Button> focused;   // the button with the focus ring
     bool grabbing = false;                       // the selected handle is held
     engine::Vec3 dragPoint;                      // where the held handle is pulled to (world)
+    engine::Vec3 pointerPoint;                   // where the pointer it works through is (world)
     engine::ObjectPtr<engine::GameObject> cursor;     // the ring over the selected handle
     engine::ObjectPtr<engine::GameObject> focusRing;  // the ring around the focused button
 
