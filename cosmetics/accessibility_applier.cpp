@@ -16,6 +16,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "rope/pin.h"
@@ -37,6 +38,21 @@ void AccessibilityApplier::Start() {
     if (Accessibility::PatternsAlways()) ApplyPatterns();
     if (Accessibility::LitShapes()) ApplyLitShapes();
     if (Accessibility::ReducedMotion()) ApplyReducedMotion();
+}
+
+void AccessibilityApplier::LateUpdate() {
+    if (!reducedMotionApplied) return;
+    fadeSeen_.resize(fadeGroups.size(), -1);
+    for (size_t i = 0; i < fadeGroups.size(); ++i) {
+        engine::CanvasGroup* group = fadeGroups[i].get();
+        if (!group || !group->isActiveAndEnabled()) continue;
+        const float alpha = group->alpha;
+        const float seen = fadeSeen_[i];
+        fadeSeen_[i] = alpha;
+        if (seen < 0 || alpha == seen) continue;  // first look, or no fade this frame
+        if (alpha > seen && alpha < 1) group->alpha = 1;
+        else if (alpha < seen && alpha > 0) group->alpha = 0;
+    }
 }
 
 void AccessibilityApplier::Mirror(engine::RectTransform& rect) {
@@ -122,6 +138,7 @@ void AccessibilityApplier::VisitFields(engine::FieldVisitor& v) {
     v.Field("litMarkSize", litMarkSize);
     v.Field("reducedStarDelay", reducedStarDelay);
     v.Field("reducedPopDuration", reducedPopDuration);
+    v.Field("fadeGroups", fadeGroups);
     v.Field("patternsApplied", patternsApplied);
     v.Field("litShapesApplied", litShapesApplied);
     v.Field("leftHandedApplied", leftHandedApplied);

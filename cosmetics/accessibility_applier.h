@@ -11,6 +11,7 @@
 #include "engine/core/object_ptr.h"
 
 namespace engine {
+class CanvasGroup;
 class GameObject;
 class RectTransform;
 }  // namespace engine
@@ -31,6 +32,9 @@ public:
     float litMarkSize = 0.3f;      // world units, about the pin's own size
     float reducedStarDelay = 0.08f;   // seconds between stars with reduced motion
     float reducedPopDuration = 0.08f; // a star's pop-in with reduced motion
+    // Groups the level fades in and out (its hint and skip buttons): with reduced motion a fade
+    // under way is finished at once, in the direction it was going.
+    std::vector<engine::ObjectPtr<engine::CanvasGroup>> fadeGroups;
 
     // What was put into effect (read by tests and the dump).
     bool patternsApplied = false;
@@ -43,6 +47,8 @@ public:
     void Awake() override;
     // The board's parts: the ropes and pins have all woken by now.
     void Start() override;
+    // Reduced motion: fades end as they begin (after the frame's routines, before drawing).
+    void LateUpdate() override;
     void VisitFields(engine::FieldVisitor& v) override;
 
     // Public for tests and tools.
@@ -51,4 +57,7 @@ public:
     void ApplyLitShapes();
     void ApplyLargeText();
     void ApplyReducedMotion();
+
+private:
+    std::vector<float> fadeSeen_;  // each fade group's alpha as its fade last set it
 };

@@ -260,7 +260,7 @@ void KeyboardNavigator::UpdateRopes() {
                 cam && (std::fabs(want.x - pointerPoint.x) > 1e-4f || std::fabs(want.y - pointerPoint.y) > 1e-4f)) {
                 pointerPoint = want;
                 const engine::Vec3 px = cam->WorldToScreenPoint(pointerPoint);
-                Input::QueuePointerMove({px.x, px.y});
+                Input::QueueDerivedPointer(engine::InputEvent::Kind::PointerMove, {px.x, px.y});
             }
         }
         ShowCursor();
@@ -308,7 +308,7 @@ void KeyboardNavigator::Grab() {
     dragPoint = handle->position();
     pointerPoint = dragPoint;
     const engine::Vec3 px = cam->WorldToScreenPoint(pointerPoint);
-    Input::QueuePointerDown({px.x, px.y});
+    Input::QueueDerivedPointer(engine::InputEvent::Kind::PointerDown, {px.x, px.y});
     grabbing = true;
 }
 
@@ -317,7 +317,7 @@ void KeyboardNavigator::Release() {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
     const engine::Vec3 px = cam->WorldToScreenPoint(pointerPoint);
-    Input::QueuePointerUp({px.x, px.y});
+    Input::QueueDerivedPointer(engine::InputEvent::Kind::PointerUp, {px.x, px.y});
 }
 
 void KeyboardNavigator::ShowCursor() {

@@ -270,7 +270,8 @@ LEVEL_BUTTONS = ["LevelCanvas/Back", "LevelCanvas/Restart", "LevelCanvas/Hint", 
 def level_extras():
     """Components of the level UI root: sounds, accessibility switches, the board's keyboard cursor."""
     return [{"type": "GameSounds"},
-            {"type": "AccessibilityApplier", "buttons": LEVEL_BUTTONS},
+            {"type": "AccessibilityApplier", "buttons": LEVEL_BUTTONS,
+             "fadeGroups": ["LevelCanvas/Hint", "LevelCanvas/Skip"]},
             {"type": "KeyboardNavigator", "handleButtons": False}]
 
 

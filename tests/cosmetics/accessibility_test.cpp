@@ -17,6 +17,7 @@
 #include "engine/platform/preferences.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "rope/pin.h"
@@ -154,6 +155,27 @@ TEST_F(AccessibilityTest, ReducedMotionShortensTheRevealAndDropsBursts) {
     for (PopInEffect* p : pops) {
         EXPECT_LE(p->duration, 0.1f);
         EXPECT_EQ(p->burstCount, 0);
+    }
+}
+
+TEST_F(AccessibilityTest, ReducedMotionFinishesTheButtonFadesAtOnce) {
+    for (int reduced : {0, 1}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        MakeLevel({{Accessibility::kReducedMotion, reduced}});
+        auto* skip = Find("LevelUI")->transform()->Find("LevelCanvas/Skip")->gameObject();
+        skip->SetActive(true);
+        auto* group = skip->GetComponent<engine::CanvasGroup>();
+        // A fade in as the level controller runs one: a little more every frame.
+        for (float a : {0.0f, 0.05f, 0.1f}) {
+            group->alpha = a;
+            Frames(1);
+        }
+        EXPECT_FLOAT_EQ(group->alpha, reduced ? 1.0f : 0.1f);
+        for (float a : {0.9f, 0.85f}) {  // and out again
+            group->alpha = a;
+            Frames(1);
+        }
+        EXPECT_FLOAT_EQ(group->alpha, reduced ? 0.0f : 0.85f);
     }
 }
 
