@@ -209,7 +209,7 @@ SWITCH_ROWS = [  # name, label, icon, preference key (None: the haptics switch),
     ("LargeText", "Larger text", "art/ui/text_size.svg", "LargeText", 0, PURPLE),
     ("ReducedMotion", "Less motion", "art/ui/motion.svg", "ReducedMotion", 0, PURPLE),
 ]
-ROW_W, ROW_H, ROW_STEP, ROW_TOP = 720, 120, 140, 560
+ROW_W, ROW_H, ROW_STEP, ROW_TOP = 720, 120, 140, 530
 
 
 def switch_row(name, label, icon, key, default, tint, y):
@@ -239,8 +239,8 @@ def settings_screen():
             for i, (name, label, icon, key, default, tint) in enumerate(SWITCH_ROWS)]
     rows.append(icon_button("Close", (0, ROW_TOP - len(SWITCH_ROWS) * ROW_STEP - 60), (420, 130), (0.5, 0.5), GREEN,
                             "art/ui/check.svg", calls((SETTINGS, "CloseSettings")), label="Done"))
-    panel = node("Panel", [rect((0, 0), (860, 1640)), image(PANEL, CREAM, sliced=True)], [
-        node("Heading", [rect((0, 710), (760, 120)), text("Settings", 76, INK)]),
+    panel = node("Panel", [rect((0, 0), (860, 1580)), image(PANEL, CREAM, sliced=True)], [
+        node("Heading", [rect((0, 672), (760, 120)), text("Settings", 76, INK)]),
     ] + rows)
     screen = node("Settings", [stretch(), image(None, "#101820B3"),
                                {"type": "SettingsMenu", "settingsMenu": SETTINGS, "mainMenu": "UI/MenuCanvas",
