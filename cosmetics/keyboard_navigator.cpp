@@ -143,15 +143,14 @@ bool KeyboardNavigator::UpdateButtons() {
     }
     if (!current) {
         // With nothing focused and no board to steer, an arrow brings the focus in.
+        const engine::Vec2 arrow = ArrowPressed();
+        if (arrow.x == 0 && arrow.y == 0) return false;
         bool board = false;
         for (const auto& n : Navigators())
             if (n->handleRopes && !engine::FindObjectsOfType<PullRope>().empty()) board = true;
-        const engine::Vec2 arrow = ArrowPressed();
-        if (!board && (arrow.x != 0 || arrow.y != 0)) {
-            MoveFocus(1);
-            return true;
-        }
-        return false;
+        if (board) return false;
+        MoveFocus(1);
+        return true;
     }
     if (Input::GetKeyDown(KeyCode::Return)) {
         // The tap may close this screen and so clear the focus: hold the button first.
@@ -228,6 +227,17 @@ void KeyboardNavigator::SetFocus(engine::Button* button) {
 }
 
 void KeyboardNavigator::UpdateRopes() {
+    // Touch play never pays for the scan: nothing to do until a key is used.
+    const bool keys = Input::GetKeyDown(KeyCode::Space) || Input::GetKeyDown(KeyCode::Return) ||
+                      ArrowPressed().x != 0 || ArrowPressed().y != 0;
+    engine::GameObject* shown = cursor.get();
+    // A finger (or the mouse) on the board puts the keyboard's cursor away. The cursor's own
+    // press comes while grabbing, so it never counts.
+    if (!grabbing && Input::GetMouseButtonDown(0) && shown && shown->activeSelf()) {
+        shown->SetActive(false);
+        selectedRope = nullptr;
+    }
+    if (!keys && !grabbing && !(shown && shown->activeSelf())) return;
     std::vector<PullRope*> ropes = engine::FindObjectsOfType<PullRope>();
     if (ropes.empty()) {
         if (grabbing) grabbing = false;

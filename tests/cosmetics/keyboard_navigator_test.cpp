@@ -69,6 +69,16 @@ TEST_F(KeyboardRopeTest, ArrowsMoveTheCursorBetweenHandles) {
     EXPECT_NEAR(ring.y, handle.y, 1e-3f);
 }
 
+TEST_F(KeyboardRopeTest, AFingerPutsTheCursorAway) {
+    Tap(KeyCode::RightArrow);
+    ASSERT_TRUE(navigator->cursor->activeSelf());
+    Press(3, 3);  // on the empty board
+    Frames(1);
+    Release();
+    EXPECT_FALSE(navigator->cursor->activeSelf());
+    EXPECT_EQ(navigator->selectedRope.get(), nullptr);
+}
+
 TEST_F(KeyboardRopeTest, GrabDragAndReleaseDocksARope) {
     Tap(KeyCode::UpArrow);  // the cursor appears
     if (navigator->selectedRope.get() != Rope("RopeA")) Tap(KeyCode::UpArrow);
