@@ -3,6 +3,7 @@
 
 #include "cosmetics/sounds.h"
 #include "engine/audio/audio.h"
+#include "engine/core/time.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
 #include "sdk/events/vela_event_system.h"
@@ -22,7 +23,7 @@ void MenuMusic::Subscribe() {
     }
 }
 
-void MenuMusic::OnEnable() { Follow(); }
+void MenuMusic::OnEnable() { shownFor_ = 0; }
 
 void MenuMusic::OnDisable() {
     if (engine::Audio::currentMusic() == clip) engine::Audio::StopMusic();
@@ -37,7 +38,8 @@ void MenuMusic::OnDestroy() {
 
 void MenuMusic::Update() {
     Subscribe();
-    Follow();
+    shownFor_ += engine::Time::unscaledDeltaTime;
+    if (shownFor_ >= startDelay) Follow();
 }
 
 void MenuMusic::Follow() {
@@ -57,4 +59,5 @@ void MenuMusic::VisitFields(engine::FieldVisitor& v) {
     Behaviour::VisitFields(v);
     v.Field("clip", clip);
     v.Field("volume", volume);
+    v.Field("startDelay", startDelay);
 }

@@ -12,6 +12,9 @@ class MenuMusic : public engine::Behaviour {
 public:
     std::string clip = "sounds/menu_music.wav";
     float volume = 0.35f;
+    // Seconds the menu shows before the loop starts: a menu passed straight through (the first
+    // run goes from the title into the tutorial) makes no blip of music.
+    float startDelay = 0.5f;
 
     void Awake() override;
     void OnEnable() override;
@@ -28,4 +31,5 @@ private:
     void Subscribe();
     void Follow();
     bool subscribed_ = false;
+    float shownFor_ = 0;  // seconds since the menu last came up
 };

@@ -23,7 +23,7 @@ class MenuMusicTest : public ServicesTest {
         ASSERT_NE(events, nullptr);
         menu = engine::GameObject::Create("UI");
         music = menu->AddComponent<MenuMusic>();
-        Frames(1);
+        Frames(40);  // past the start delay
     }
     void TearDown() override {
         engine::Audio::ResetForTests();
@@ -43,7 +43,18 @@ TEST_F(MenuMusicTest, PlaysWithTheMenuAndStopsForALevel) {
     menu->SetActive(false);  // the root hides the menu's UI while a level runs
     EXPECT_EQ(engine::Audio::currentMusic(), "");
     menu->SetActive(true);
+    Frames(40);
     EXPECT_EQ(engine::Audio::currentMusic(), "sounds/menu_music.wav");
+}
+
+TEST_F(MenuMusicTest, AMenuPassedStraightThroughMakesNoSound) {
+    menu->SetActive(false);
+    engine::Audio::ResetForTests();
+    menu->SetActive(true);
+    Frames(3);
+    menu->SetActive(false);
+    Frames(60);
+    EXPECT_TRUE(engine::Audio::Record().empty());
 }
 
 TEST_F(MenuMusicTest, TheMusicSwitchStopsAndRestartsIt) {
@@ -51,7 +62,7 @@ TEST_F(MenuMusicTest, TheMusicSwitchStopsAndRestartsIt) {
     Frames(1);
     EXPECT_EQ(engine::Audio::currentMusic(), "");
     engine::Preferences::SetInt("Music", 1);
-    Frames(1);
+    Frames(1);  // the menu has long been up: at once
     EXPECT_EQ(engine::Audio::currentMusic(), "sounds/menu_music.wav");
 }
 
@@ -82,6 +93,7 @@ TEST_F(MenuMusicTest, AnAdvertDuringALevelHoldsTheMusicThatComesBack) {
     menu->SetActive(false);
     Advert(true);
     menu->SetActive(true);
+    Frames(40);
     EXPECT_EQ(engine::Audio::currentMusic(), "sounds/menu_music.wav");
     EXPECT_TRUE(engine::Audio::musicPaused());
     Advert(false);
