@@ -6,8 +6,9 @@ local positions its clips move the demo handle to are world positions. A level s
 instance: the start point (where the handle starts, the rope's anchor), the target (the dock the
 handle ends on) and the drag clip (the path between them). This module writes all three:
 
-    tools/tutorial_clip.py instance --start -1.5,0.3 --via -2.1,-0.85 --via -1.87,-1.53 \\
-        --target -1.5717,-1.485 [--snap Level/Ropes/RopeB/Anchor/Pin/Dock]   # prints the node
+    tools/tutorial_clip.py instance --start=-1.5,0.3 --via=-2.1,-0.85 --via=-1.87,-1.53 \\
+        --target=-1.5717,-1.485 [--snap=Level/Ropes/RopeB/Anchor/Pin/Dock] [--color=r,g,b,a]
+                                    # prints the node (write negative numbers with "=")
     tools/tutorial_clip.py demo     # writes content/scenes/tutorial_demo.json from the sandbox
 
 From Python: `instance_node(start, via, target, snap=None)` gives the same node, and

@@ -11,6 +11,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/renderer.h"
 #include "flow/game_manager.h"
+#include "flow/hint_system.h"
 #include "flow/tutorial.h"
 #include "tests/rope/rope_fixture.h"
 
@@ -334,6 +335,47 @@ TEST_F(TutorialTest, ARopeLeftOnTheBoardKeepsTheDemonstrationHiddenAndItsPinsLit
     docked->StartCoroutine(docked->ReturnRope());
     ASSERT_GT(FramesUntil([&] { return tutorial->gameObject()->activeSelf(); }, 240), 0);
     ASSERT_GT(FramesUntil([&] { return tutorial->m_wait; }, 240), 0) << "and runs its cycle";
+}
+
+}  // namespace
+}  // namespace ropetest
+
+namespace ropetest {
+namespace {
+
+// The demo scene, written by tools/tutorial_clip.py the way a level scene carries the prefab:
+// the demonstration wraps the outline pin LM on its way into RopeB's anchor dock, and the board's
+// hint system marks the second pin of each rope with four or more required pins.
+TEST_F(TutorialTest, TheDemoSceneShowsRopeAsRunAroundLMIntoItsDock) {
+    engine::Scene* scene = engine::World::Get().CreateScene("tutorial_demo");
+    scene->isLoaded = true;
+    ASSERT_TRUE(engine::SceneLoader::LoadInto(scene, "scenes/tutorial_demo.json"));
+    tutorial = Find("Tutorial")->GetComponent<Tutorial>();
+    ASSERT_NE(tutorial, nullptr);
+    Frames(1);
+    engine::Transform* dock = Find("Level/Ropes/RopeB/Anchor/Pin/Dock")->transform();
+    ASSERT_EQ(tutorial->m_snappingPoint.get(), dock);
+    Pin* lm = PinAt("Level/Board/Pins/LM");
+    ASSERT_GT(FramesUntil([&] { return tutorial->m_wait; }, 400), 0);
+    EXPECT_TRUE(lm->IsOn()) << "the line caught LM";
+    // Bends only at LM (the swing round it may catch its rim twice).
+    const auto& p = tutorial->ConnectedPoints;
+    ASSERT_GE(p.size(), 3u);
+    for (size_t i = 1; i + 1 < p.size(); ++i)
+        EXPECT_LT(Vec2::Distance(Vec2(p[i]), Vec2(lm->transform()->position())), 0.2f) << "bend " << i;
+    EXPECT_EQ(HandlePos(), dock->position());
+    for (const char* other : {"D1", "D2", "D3", "D4", "BM", "RL"})
+        EXPECT_FALSE(PinAt(std::string("Level/Board/Pins/") + other)->IsOn()) << other;
+
+    auto* hints = Find("Level")->GetComponent<HintSystem>();
+    ASSERT_NE(hints, nullptr);
+    EXPECT_EQ(hints->allRopes.size(), 3u);
+    hints->StartHints();
+    Frames(30);
+    EXPECT_TRUE(PinAt("Level/Board/Pins/BM")->m_hintActive);
+    EXPECT_TRUE(PinAt("Level/Board/Pins/RR")->m_hintActive);
+    EXPECT_FALSE(PinAt("Level/Board/Pins/LM")->m_hintActive);
+    EXPECT_FALSE(PinAt("Level/Board/Pins/BR")->m_hintActive);
 }
 
 }  // namespace
