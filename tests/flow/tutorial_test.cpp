@@ -2,7 +2,12 @@
 // pins and lighting them for every rope; the reset of every pin and the relit anchors; hiding on
 // a grab and showing once the ropes are home; the straight-bend keep rule.
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/anim/animator.h"
@@ -380,3 +385,50 @@ TEST_F(TutorialTest, TheDemoSceneShowsRopeAsRunAroundLMIntoItsDock) {
 
 }  // namespace
 }  // namespace ropetest
+
+#ifdef PINSTRING_BINARY_DIR
+namespace {
+
+std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The headless player plays the sandbox's solution on the demo scene: each grab hides the
+// demonstration, docked ropes keep it hidden, and no reset puts out the pins the docked ropes
+// light, so the level is won.
+TEST(TutorialScenario, TheSandboxSolutionStillWinsWithTheDemonstrationOnTheBoard) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("pinstring_tutorial_demo_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string solution = ReadFile(fs::path(PINSTRING_SOURCE_DIR) / "content/scenes/sandbox.solution");
+    ASSERT_FALSE(solution.empty());
+    fs::path script = dir / "play.script";
+    std::ofstream(script) << "frames 90\n" << solution << "frames 30\ndump " << (dir / "dump.json").string() << "\nquit\n";
+    std::string cmd = std::string(PINSTRING_BINARY_DIR) + "/pinstring --headless --scene tutorial_demo --window 270x480 --data-dir " +
+                      (dir / "data").string() + " --script " + script.string() + " --log " + (dir / "log.txt").string() +
+                      " > " + (dir / "out.txt").string() + " 2>&1";
+    int code = std::system(cmd.c_str());
+    std::string log = ReadFile(dir / "log.txt");
+    engine::Json dump;
+    std::string error;
+    engine::ParseJson(ReadFile(dir / "dump.json"), dump, error);
+    fs::remove_all(dir);
+    EXPECT_EQ(code, 0) << log;
+    EXPECT_NE(log.find("Level won"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+    bool found = false;
+    for (const auto& scene : dump.value("scenes", engine::Json::array()))
+        for (const auto& o : scene.value("objects", engine::Json::array()))
+            if (o.value("name", std::string()) == "Tutorial") {
+                found = true;
+                EXPECT_FALSE(o.value("activeSelf", true)) << "docked ropes keep the demonstration hidden";
+            }
+    EXPECT_TRUE(found);
+}
+
+}  // namespace
+#endif
