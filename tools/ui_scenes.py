@@ -259,7 +259,11 @@ def main_scene():
                     calls(("UI/MenuCanvas/BottomBar/Restore", "OnClick")), label="Restore",
                     components=[{"type": "RestorePurchasesButton", "button": "UI/MenuCanvas/BottomBar/Restore"}]),
     ])
-    menu = canvas("MenuCanvas", 10, [top, {"prefab": "prefabs/ui/level_grid.json"}, bottom])
+    # Development builds only (--dev): the advertisement debug switch.
+    debug_ads = node("DebugAds", [rect((165, 60), (290, 80), (0, 0)), image(PILL, INK_SOFT, sliced=True), button([]),
+                                  {"type": "DebugAdsButton"}, {"type": "DebugOnly"}],
+                     [node("Label", [stretch(10, 0, 10, 0), text("Ads debug: off", 30, WHITE)])])
+    menu = canvas("MenuCanvas", 10, [top, {"prefab": "prefabs/ui/level_grid.json"}, bottom, debug_ads])
     backdrop = canvas("MenuBackdrop", 0, [node("Background", [stretch(), image("art/ui/bg_menu.svg", raycast=False)])],
                       backdrop=True)
     ui = {"name": "UI", "children": [backdrop, menu]}
