@@ -414,6 +414,16 @@ void PullRope::Awake() {
     if (m_startPoint) {
         if (auto* sprite = m_startPoint->GetComponent<engine::SpriteRenderer>()) sprite->color = m_ropeColor;
     }
+    // The handle covers the anchor at rest, so it carries the rope's colour too: ropes can be told
+    // apart before they are grabbed.
+    if (m_handle) {
+        if (auto* knob = m_handle->GetComponent<engine::SpriteRenderer>()) knob->color = m_ropeColor;
+    }
+    // Both handles of a pair show that they share one budget (either rope may name the other).
+    if (PullRope* pair = m_pullRope.get()) {
+        if (engine::GameObject* mark = m_pairMark.get()) mark->SetActive(true);
+        if (engine::GameObject* mark = pair->m_pairMark.get()) mark->SetActive(true);
+    }
     if (LengthIndicator* indicator = m_lengthIndicator.get()) {
         indicator->color = engine::Color::white();
         if (auto* back = indicator->GetComponentInParent<engine::SpriteRenderer>()) back->color = {1, 1, 1, 0.15f};
@@ -873,6 +883,7 @@ void PullRope::VisitFields(engine::FieldVisitor& v) {
     v.Field("m_movementSpeed", m_movementSpeed);
     v.Field("m_circleCol", m_circleCol);
     v.Field("m_range2D", m_range2D);
+    v.Field("m_pairMark", m_pairMark);
     v.Field("m_levelManager", m_levelManager);
     v.Field("m_lastPin", m_lastPin);
     v.Field("m_startingPoint", m_startingPoint);

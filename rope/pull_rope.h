@@ -66,6 +66,8 @@ public:
     float m_movementSpeed = 8;
     engine::ObjectPtr<engine::CircleCollider2D> m_circleCol;    // the handle's collider
     engine::ObjectPtr<engine::CircleCollider2D> m_range2D;      // the handle's range trigger
+    // Mark on the handle, shown when the rope shares its budget with a paired rope (on both).
+    engine::ObjectPtr<engine::GameObject> m_pairMark;
 
     // --- state ---
     engine::ObjectPtr<RopeLevelController> m_levelManager;
