@@ -380,8 +380,14 @@ void PullRope::FixedUpdate() {
     p.back() = m_cursorPosition - kForward * kDepthOffset;
 
     float used = CalculateDistToCursor();
-    LengthUpdate(used);
+    PullRope* pair = m_pullRope.get();
+    // Of a pair, the rope being pulled measures the shared budget for both rings (and markers):
+    // the partner would measure the pulled rope from where its handle is rather than where it
+    // heads, and the two rings would disagree.
+    const bool partnerMeasures = !m_pulling && pair && pair->m_pulling && pair->m_pullRope.get() == this;
+    if (!partnerMeasures) LengthUpdate(used);
     if (!m_pulling) return;
+    if (pair && !pair->m_pulling && pair->m_pullRope.get() == this) pair->LengthUpdate(used);
     if (!m_isDocked && !m_wasDocked) LengthLimit(used);
 
     Vec3 from = handle->position();
