@@ -47,8 +47,12 @@ const Vec3 kForward{0, 0, 1};
 constexpr float kWrapMargin = 0.17f;
 // A bend point sits this far outside the pin's surface, so the next cast from it starts clear.
 constexpr float kBendPush = 0.02f;
-// A new bend on the same pin as the last bend, closer to it than the push, is that bend again.
-constexpr float kSameBend = kBendPush;
+// A new bend on the same pin as the last bend and this close to it is that bend again (only a
+// line straight through the pin's centre gives one; a line that clips the pin's rim gives a
+// bend further round it).
+constexpr float kSameBend = 0.001f;
+// How far into that pin the cast resumes: inside it, short of any pin's far side.
+constexpr float kPastSamePin = 0.01f;
 // The handle's motion within a step is tested in pieces of at most this length: less than a
 // pin's width (0.24) and the wrap margin, so no pin fits between two pieces' lines.
 constexpr float kSweepStep = 0.1f;
@@ -245,17 +249,28 @@ bool PullRope::FindWrap(Vec3 handlePos, WrapHit& out) const {
     Vec2 dir = Vec2((handlePos - prev).normalized()).normalized();
     float reach = Distance2D(prev, handlePos) - kWrapMargin;
     if (reach <= 0 || dir == Vec2{}) return false;
+    engine::Transform* lastPin = m_fullPinList.empty() ? nullptr : m_fullPinList.back().get();
+    auto bendFor = [](const engine::RaycastHit2D& hit) {
+        Vec3 h{hit.point.x, hit.point.y, 0};
+        Vec3 bend = h + (h - hit.transform()->position()).normalized() * kBendPush;
+        bend.z = 0;
+        return bend;
+    };
     engine::RaycastHit2D hit = engine::Physics2D::Raycast(Vec2(prev), dir, reach, m_collisionMask);
     if (!hit) return false;
-    engine::Transform* hitTransform = hit.transform();
-    Vec3 h{hit.point.x, hit.point.y, 0};
-    Vec3 c = hitTransform->position();
-    Vec3 bend = h + (h - c).normalized() * kBendPush;
-    bend.z = 0;
+    Vec3 bend = bendFor(hit);
     // The rope already bends there: a line from a bend to a handle straight behind its pin hits
-    // that pin again at the bend's own spot, and would add the same bend every step.
-    if (!m_fullPinList.empty() && m_fullPinList.back().get() == hitTransform && Distance2D(bend, prev) < kSameBend)
-        return false;
+    // that pin again at the bend's own spot, and would add the same bend every step. That pin is
+    // skipped, not the line: the cast goes on from inside it (a cast does not report the collider
+    // it starts in), so a pin further along is still caught.
+    if (hit.transform() == lastPin && Distance2D(bend, prev) < kSameBend) {
+        float along = Vec2::Distance(Vec2(prev), hit.point) + kPastSamePin;
+        if (along >= reach) return false;
+        hit = engine::Physics2D::Raycast(Vec2(prev) + dir * along, dir, reach - along, m_collisionMask);
+        if (!hit || hit.transform() == lastPin) return false;
+        bend = bendFor(hit);
+    }
+    engine::Transform* hitTransform = hit.transform();
     out.transform = hitTransform;
     out.collider = hit.collider;
     out.bend = bend;
