@@ -853,11 +853,13 @@ void PullRope::RemoveForDocking(bool checkAll) {
 void PullRope::UnDock() {
     EnsureRigidbody();
     if (engine::Transform* handle = HandleTransform()) handle->SetPosition(enterPoint);
+    // After a docked re-scan: back to one entry per bend (the scan's entry for the dock's pin
+    // goes with the rest). Without one, the list already follows the bends but for trailing
+    // entries of the dock's pin.
+    const bool restored = m_rescanned;
+    RestoreBendPins();
     if (engine::Transform* lastPin = m_lastPin.get()) {
-        if (m_rescanned) {
-            // Back to one entry per bend; the dock's pin entry of the scan goes with the rest.
-            RestoreBendPins();
-        } else {
+        if (!restored) {
             while (!m_fullPinList.empty() && m_fullPinList.back().get() == lastPin) m_fullPinList.pop_back();
         }
         Pin* pin = lastPin->GetComponent<Pin>();
