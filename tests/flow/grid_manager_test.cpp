@@ -223,6 +223,30 @@ TEST_F(GridTest, CellsAndSeparatorsAreMadeOnceAndEachTapLoadsItsLevelOnce) {
     EXPECT_EQ(log.Count(kLoad4), 2u);
 }
 
+TEST_F(GridTest, ADragOverASlotScrollsTheListAndATapLoadsTheLevel) {
+    UseCatalog({{0, 20}});
+    ASSERT_NE(MakeGrid(), nullptr);
+    ShowGrid();
+    auto* content = engine::RectTransform::Of(grid->m_gridContent->gameObject());
+    auto slotCentre = [&] { return engine::RectTransform::Of(Slot(0, 1).button->gameObject())->worldCenter(); };
+    const char* const kLoad2 = "Scene with build index 2 couldn't be loaded";
+
+    // A flick upward from a slot: the list moves on after the finger leaves, and nothing loads.
+    Drag(slotCentre(), {0, 300}, 5);
+    const float released = content->anchoredPosition().y;
+    EXPECT_GT(released, 200);
+    Frames(20);
+    EXPECT_GT(content->anchoredPosition().y, released + 20);
+    EXPECT_EQ(log.Count(kLoad2), 0u);
+
+    // Shown again, the list is back at its top; a tap there loads level 2.
+    ShowGrid();
+    EXPECT_NEAR(content->anchoredPosition().y, 0, 0.5f);
+    Tap(slotCentre());
+    Frames(2);
+    EXPECT_EQ(log.Count(kLoad2), 1u);
+}
+
 TEST_F(GridTest, ACatalogWithoutLevelsIsBuiltOnce) {
     UseCatalog({{0, 0}, {4, 0}, {8, 0}});
     ASSERT_NE(MakeGrid(), nullptr);
@@ -232,6 +256,27 @@ TEST_F(GridTest, ACatalogWithoutLevelsIsBuiltOnce) {
     EXPECT_EQ(grid->requirementsUpdaters.size(), 2u);
     EXPECT_EQ(Content()->childCount(), 2);
     EXPECT_FALSE(log.Contains(engine::LogLevel::Error, ""));
+}
+
+TEST_F(GridTest, BrokenTemplatesAreReportedNotShown) {
+    UseCatalog({{0, 3}, {1, 2}});
+    ASSERT_NE(MakeGrid(), nullptr);
+    grid->m_levelPrefab = engine::PrefabRef{"prefabs/ui/grid_separator.json"};  // no ButtonBehaviour
+    ShowGrid();
+    ShowGrid();
+    EXPECT_EQ(log.Count("has no ButtonBehaviour on its root"), 3u);  // once per cell, on the first Show
+    ASSERT_EQ(grid->buttonLevels.size(), 3u);
+    EXPECT_EQ(grid->buttonLevels[0].get(), nullptr);
+    ASSERT_EQ(grid->requirementsUpdaters.size(), 1u);
+    EXPECT_EQ(grid->requirementsUpdaters[0]->reqText->text, "0/1");
+
+    // A cell must list exactly two slots.
+    engine::Json cell = engine::Json::parse(R"({"name": "OneSlot", "components": [
+        {"type": "RectTransform"}, {"type": "ButtonBehaviour", "levelButtons": [{}]}]})");
+    auto prefab = engine::Prefab::FromJson("one_slot.json", cell);
+    ASSERT_NE(prefab, nullptr);
+    engine::Instantiate(*prefab, canvas->transform());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "exactly 2 level slots"));
 }
 
 TEST_F(GridTest, WithoutACatalogTheGridSaysSoAndStaysEmpty) {
