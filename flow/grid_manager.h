@@ -20,9 +20,10 @@ class RequirementsUpdater;
 
 class GridManager : public engine::Behaviour {
     ENGINE_COMPONENT(GridManager)
-public:
-    engine::PrefabRef m_levelPrefab;         // the cell template, its root a ButtonBehaviour
-    engine::PrefabRef m_requirementsPrefab;  // the separator template, its root a RequirementsUpdater
+  public:
+    engine::PrefabRef m_levelPrefab;  // the cell template, its root a ButtonBehaviour
+    engine::PrefabRef
+        m_requirementsPrefab;  // the separator template, its root a RequirementsUpdater
     // Receives the cells and separators as children, in creation order; its layout places them.
     engine::ObjectPtr<engine::RectTransform> m_gridContent;
     // The separators in creation order: entry g - 1 belongs to group position g.
@@ -47,7 +48,7 @@ public:
     static void RegisterMessages(engine::MessageTable& t);
     void VisitFields(engine::FieldVisitor& v) override;
 
-private:
+  private:
     // Calls fn(groupIndex, group, levelIndex, pair) for every cell in grid order, and
     // onGroup(groupIndex, group) before each group's cells.
     template <class OnGroup, class OnCell>

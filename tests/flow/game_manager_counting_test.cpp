@@ -44,8 +44,9 @@ TEST(GameManagerBits, IsBitSetTakesThePositionModulo32) {
         bool set;
     };
     const Case cases[] = {
-        {5, 2, true}, {5, 33, false}, {5, 32, true},   {5, 1, false},   {INT_MIN, 31, true},
-        {INT_MIN, 63, true}, {INT_MIN, 30, false}, {-1, -1, true}, {0, 0, false}, {1, -32, true},
+        {5, 2, true},        {5, 33, false},      {5, 32, true},        {5, 1, false},
+        {INT_MIN, 31, true}, {INT_MIN, 63, true}, {INT_MIN, 30, false}, {-1, -1, true},
+        {0, 0, false},       {1, -32, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.mask << " bit " << c.pos);
@@ -57,7 +58,8 @@ TEST(GameManagerBits, CountBitsTakesTheValueAsUnsigned) {
     struct Case {
         int32_t value, bits;
     };
-    const Case cases[] = {{0, 0}, {1, 1}, {0b1011, 3}, {-1, 32}, {INT_MIN, 1}, {INT_MAX, 31}, {-2, 31}};
+    const Case cases[] = {{0, 0},       {1, 1},        {0b1011, 3}, {-1, 32},
+                          {INT_MIN, 1}, {INT_MAX, 31}, {-2, 31}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         EXPECT_EQ(GameManager::CountBits(c.value), c.bits);

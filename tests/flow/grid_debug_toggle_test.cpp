@@ -9,7 +9,7 @@
 namespace {
 
 class GridDebugToggleTest : public flowtest::GridTest {
-protected:
+  protected:
     void SetUp() override {
         GridTest::SetUp();
         debugBuild_ = engine::Application::isDebugBuild;
@@ -18,7 +18,9 @@ protected:
         engine::Application::isDebugBuild = debugBuild_;
         GridTest::TearDown();
     }
-    engine::GameObject* Toggle() { return grid->transform()->Find("DebugToggleLevels")->gameObject(); }
+    engine::GameObject* Toggle() {
+        return grid->transform()->Find("DebugToggleLevels")->gameObject();
+    }
     std::string Label() { return Toggle()->GetComponentInChildren<engine::Text>(true)->text; }
     bool debugBuild_ = false;
 };

@@ -2,7 +2,6 @@
 // shows per slot the level, the lock, completion and the picture; the first Show creates the
 // missing group keys; the mouse wheel scrolls the list.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -26,7 +25,7 @@ std::string ReadFile(const fs::path& p) {
 }
 
 class GridDemoTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("pinstring_grid_demo_" + std::to_string(::getpid()));
         fs::remove_all(dir_);
@@ -41,12 +40,15 @@ protected:
         std::string text = script;
         for (int i = 0; i < dumps; ++i) {
             const std::string marker = "dump " + std::to_string(i);
-            text.replace(text.find(marker), marker.size(), "dump " + (dir_ / ("dump" + std::to_string(i) + ".json")).string());
+            text.replace(text.find(marker), marker.size(),
+                         "dump " + (dir_ / ("dump" + std::to_string(i) + ".json")).string());
         }
         std::ofstream(dir_ / "run.script") << text << "quit\n";
-        const std::string cmd = std::string(PINSTRING_BINARY_DIR) + "/pinstring --headless --scene grid_demo --data-dir " +
-                                (dir_ / "data").string() + " --script " + (dir_ / "run.script").string() + " --log " +
-                                (dir_ / "log.txt").string() + " > " + (dir_ / "out.txt").string() + " 2>&1";
+        const std::string cmd =
+            std::string(PINSTRING_BINARY_DIR) +
+            "/pinstring --headless --scene grid_demo --data-dir " + (dir_ / "data").string() +
+            " --script " + (dir_ / "run.script").string() + " --log " +
+            (dir_ / "log.txt").string() + " > " + (dir_ / "out.txt").string() + " 2>&1";
         const int status = std::system(cmd.c_str());
         for (int i = 0; i < dumps; ++i) {
             std::string error;
@@ -106,7 +108,12 @@ TEST_F(GridDemoTest, TheDumpShowsEverySlotOfTheGrid) {
 }
 
 TEST_F(GridDemoTest, AFreshStoreGetsItsGroupKeysAndTheWheelScrollsTheList) {
-    ASSERT_EQ(Run("", "frames 2\ntap ShowGrid\nframes 3\ndump 0\nscroll-screen 540 960 -6\nframes 1\ndump 1\n", 2), 0) << Log();
+    ASSERT_EQ(Run("",
+                  "frames 2\ntap ShowGrid\nframes 3\ndump 0\nscroll-screen 540 960 -6\nframes "
+                  "1\ndump 1\n",
+                  2),
+              0)
+        << Log();
     const engine::Json& prefs = dumps[0]["preferences"];
     for (const char* key : {"Level0", "Level1", "Level2"}) {
         SCOPED_TRACE(key);
@@ -118,7 +125,8 @@ TEST_F(GridDemoTest, AFreshStoreGetsItsGroupKeysAndTheWheelScrollsTheList) {
             for (auto& o : scene["objects"])
                 if (o.value("path", "") == "Canvas/LevelGrid/Scroll/Viewport/Content")
                     for (auto& c : o["components"])
-                        if (c.value("type", "") == "RectTransform") return c["anchoredPosition"][1].get<double>();
+                        if (c.value("type", "") == "RectTransform")
+                            return c["anchoredPosition"][1].get<double>();
         return -1.0;
     };
     EXPECT_NEAR(contentY(dumps[0]), 0.0, 0.01);  // nothing done: the top

@@ -26,7 +26,7 @@
 namespace flowtest {
 
 class GridTest : public ProgressTest {
-protected:
+  protected:
     void SetUp() override {
         ProgressTest::SetUp();
         DebugToggleLevels::showAllLevels = false;
@@ -64,7 +64,8 @@ protected:
 
     // The grid prefab under the menu canvas.
     GridManager* MakeGrid() {
-        engine::GameObject* go = engine::Instantiate(engine::PrefabRef{"prefabs/ui/level_grid.json"}, canvas->transform());
+        engine::GameObject* go = engine::Instantiate(
+            engine::PrefabRef{"prefabs/ui/level_grid.json"}, canvas->transform());
         if (!go) return nullptr;
         grid = go->GetComponent<GridManager>();
         return grid;

@@ -13,7 +13,9 @@ namespace {
 
 using flowtest::GridTest;
 
-std::string Number(const LevelUIData& slot) { return slot.number.get() ? slot.number->text : "?"; }
+std::string Number(const LevelUIData& slot) {
+    return slot.number.get() ? slot.number->text : "?";
+}
 
 TEST_F(GridTest, CellsPairTheLevelsOfEachSortedGroupBehindASeparator) {
     // Authored out of order; two groups need 3 (kept in authoring order), one of them is empty.
@@ -36,9 +38,9 @@ TEST_F(GridTest, CellsPairTheLevelsOfEachSortedGroupBehindASeparator) {
         int authoredGroup, firstIndex;
     };
     const Expect expected[] = {
-        {0, 1, 2, 1, 0}, {0, 3, 4, 1, 2}, {0, 5, 0, 1, 4},   // the odd group ends on a half cell
-        {1, 6, 7, 2, 0}, {1, 8, 9, 2, 2},                    // numbering goes on from 5
-        {3, 10, 11, 0, 0}, {3, 12, 0, 0, 2},                 // the empty group 2 took no number
+        {0, 1, 2, 1, 0},   {0, 3, 4, 1, 2},  {0, 5, 0, 1, 4},  // the odd group ends on a half cell
+        {1, 6, 7, 2, 0},   {1, 8, 9, 2, 2},                    // numbering goes on from 5
+        {3, 10, 11, 0, 0}, {3, 12, 0, 0, 2},                   // the empty group 2 took no number
     };
     DebugToggleLevels::showAllLevels = true;  // every picture shows, to check which level is where
     ShowGrid();
@@ -48,7 +50,8 @@ TEST_F(GridTest, CellsPairTheLevelsOfEachSortedGroupBehindASeparator) {
         EXPECT_TRUE(slots[0].filled);
         EXPECT_EQ(slots[0].groupIndex, expected[c].group);
         EXPECT_EQ(slots[0].number, expected[c].first);
-        EXPECT_EQ(Slot(c, 0).illustration->sprite.path, Picture(expected[c].authoredGroup, expected[c].firstIndex));
+        EXPECT_EQ(Slot(c, 0).illustration->sprite.path,
+                  Picture(expected[c].authoredGroup, expected[c].firstIndex));
         EXPECT_EQ(Number(Slot(c, 0)), std::to_string(expected[c].first));
         EXPECT_EQ(Shown(Slot(c, 1).button), expected[c].second != 0);
         EXPECT_EQ(slots[1].filled, expected[c].second != 0);
@@ -171,7 +174,7 @@ TEST_F(GridTest, ShowAllLevelsUnlocksAndRevealsEverythingAtTheNextShow) {
 
 TEST_F(GridTest, TheFirstShowWritesMissingGroupKeysAsZeroAndNeverOverwrites) {
     UseCatalog({{0, 2}, {1, 2}, {2, 2}, {3, 2}});
-    engine::Preferences::SetInt("Level1", 0b1);   // not a bit of its levels: kept anyway
+    engine::Preferences::SetInt("Level1", 0b1);    // not a bit of its levels: kept anyway
     engine::Preferences::SetInt("Level3", 0b110);  // beyond the missing Level2: not counted yet
     ASSERT_EQ(GameManager::LevelsCompleted(), 1);
     ASSERT_NE(MakeGrid(), nullptr);
@@ -228,7 +231,9 @@ TEST_F(GridTest, ADragOverASlotScrollsTheListAndATapLoadsTheLevel) {
     ASSERT_NE(MakeGrid(), nullptr);
     ShowGrid();
     auto* content = engine::RectTransform::Of(grid->m_gridContent->gameObject());
-    auto slotCentre = [&] { return engine::RectTransform::Of(Slot(0, 1).button->gameObject())->worldCenter(); };
+    auto slotCentre = [&] {
+        return engine::RectTransform::Of(Slot(0, 1).button->gameObject())->worldCenter();
+    };
     const char* const kLoad2 = "Scene with build index 2 couldn't be loaded";
 
     // A flick upward from a slot: the list moves on after the finger leaves, and nothing loads.
@@ -261,10 +266,12 @@ TEST_F(GridTest, ACatalogWithoutLevelsIsBuiltOnce) {
 TEST_F(GridTest, BrokenTemplatesAreReportedNotShown) {
     UseCatalog({{0, 3}, {1, 2}});
     ASSERT_NE(MakeGrid(), nullptr);
-    grid->m_levelPrefab = engine::PrefabRef{"prefabs/ui/grid_separator.json"};  // no ButtonBehaviour
+    grid->m_levelPrefab =
+        engine::PrefabRef{"prefabs/ui/grid_separator.json"};  // no ButtonBehaviour
     ShowGrid();
     ShowGrid();
-    EXPECT_EQ(log.Count("has no ButtonBehaviour on its root"), 3u);  // once per cell, on the first Show
+    EXPECT_EQ(log.Count("has no ButtonBehaviour on its root"),
+              3u);  // once per cell, on the first Show
     ASSERT_EQ(grid->buttonLevels.size(), 3u);
     EXPECT_EQ(grid->buttonLevels[0].get(), nullptr);
     ASSERT_EQ(grid->requirementsUpdaters.size(), 1u);
@@ -288,7 +295,7 @@ TEST_F(GridTest, WithoutACatalogTheGridSaysSoAndStaysEmpty) {
 
 // Centring: after each Show the cell before the first unfinished one is centred in the window.
 class GridCentringTest : public GridTest {
-protected:
+  protected:
     void SetUp() override {
         GridTest::SetUp();
         UseCatalog({{0, 10}, {10, 10}, {20, 10}});  // 15 cells, far taller than the window
@@ -298,7 +305,8 @@ protected:
         window = engine::RectTransform::Of(scroll->viewport->gameObject());
     }
     float CellOffset(size_t c) {
-        return engine::RectTransform::Of(Cell(c).gameObject())->worldCenter().y - window->worldCenter().y;
+        return engine::RectTransform::Of(Cell(c).gameObject())->worldCenter().y -
+               window->worldCenter().y;
     }
     engine::ScrollRect* scroll = nullptr;
     engine::RectTransform* window = nullptr;
@@ -308,7 +316,7 @@ TEST_F(GridCentringTest, TheCellBeforeTheFirstUnfinishedOneIsCentred) {
     struct Case {
         const char* what;
         int level0, level1, level2;
-        int target;        // the cell centred, or -1: the list rests at its top
+        int target;  // the cell centred, or -1: the list rests at its top
     };
     const Case cases[] = {
         {"nothing done: the first cell", 0, 0, 0, -1},

@@ -1,8 +1,6 @@
 // ScrollRectEnsureVisible: the centre of a rectangle whatever its pivot, the mask lookup, and
 // CenterOnItem's geometry: centred where the content allows, clamped at its ends unless
 // Unrestricted, and no scrolling along an axis where the content fits the view.
-#include "flow/scroll_rect_ensure_visible.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 #include "engine/ui/mask.h"
 #include "engine/ui/rect_mask_2d.h"
 #include "engine/ui/scroll_rect.h"
+#include "flow/scroll_rect_ensure_visible.h"
 #include "tests/engine/ui/ui_test_fixture.h"
 
 namespace {
@@ -20,10 +19,11 @@ using engine::Vec2;
 using engine::Vec3;
 
 class EnsureVisibleTest : public uitest::UiTest {
-protected:
+  protected:
     // A 400 × 600 view on the screen centre, clipped by a RectMask2D on itself, with a content
     // of contentHeight hanging from its top and items of 100 every 200 units down it.
-    void Build(float contentHeight, MovementType type = MovementType::Elastic, bool withMask = true) {
+    void Build(float contentHeight, MovementType type = MovementType::Elastic,
+               bool withMask = true) {
         engine::Canvas* canvas = MakeCanvas("Canvas");
         view = MakeRect("Scroll", canvas, {}, {400, 600});
         view->gameObject()->AddComponent<engine::Image>();
@@ -36,7 +36,8 @@ protected:
         for (int i = 0; i * 200 + 100 <= contentHeight; ++i) {
             // Pivots differ on purpose: the centre is what counts.
             Vec2 pivot = i % 2 ? Vec2{0, 1} : Vec2{0.5f, 0.5f};
-            RectTransform* item = MakeRect("Item" + std::to_string(i), content, {}, {300, 100}, {0.5f, 1}, {0.5f, 1}, pivot);
+            RectTransform* item = MakeRect("Item" + std::to_string(i), content, {}, {300, 100},
+                                           {0.5f, 1}, {0.5f, 1}, pivot);
             float centreY = -100.0f - 200.0f * static_cast<float>(i);
             item->SetAnchoredPosition({(pivot.x - 0.5f) * 300, centreY + (pivot.y - 0.5f) * 100});
             items.push_back(item);
@@ -44,7 +45,9 @@ protected:
         ensure = view->gameObject()->AddComponent<ScrollRectEnsureVisible>();
         Frames(1);
     }
-    float Offset(RectTransform* item) const { return item->worldCenter().y - view->worldCenter().y; }
+    float Offset(RectTransform* item) const {
+        return item->worldCenter().y - view->worldCenter().y;
+    }
 
     RectTransform* view = nullptr;
     RectTransform* content = nullptr;
@@ -84,15 +87,16 @@ TEST_F(EnsureVisibleTest, AnItemIsCentredWhereTheContentAllowsAndClampedAtItsEnd
         float expectedNormalized;  // when clamped
     };
     const Case cases[] = {
-        {MovementType::Elastic, 5, 0, NAN},      // mid-list: exactly centred
+        {MovementType::Elastic, 5, 0, NAN},  // mid-list: exactly centred
         {MovementType::Clamped, 7, 0, NAN},
-        {MovementType::Elastic, 0, NAN, 1.0f},   // the top item cannot come further down
-        {MovementType::Clamped, 9, NAN, 0.0f},   // nor the last one further up
-        {MovementType::Unrestricted, 0, 0, NAN}, // unless the view may go past the ends
+        {MovementType::Elastic, 0, NAN, 1.0f},    // the top item cannot come further down
+        {MovementType::Clamped, 9, NAN, 0.0f},    // nor the last one further up
+        {MovementType::Unrestricted, 0, 0, NAN},  // unless the view may go past the ends
         {MovementType::Unrestricted, 9, 0, NAN},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "type " << static_cast<int>(c.type) << " item " << c.item);
+        SCOPED_TRACE(::testing::Message()
+                     << "type " << static_cast<int>(c.type) << " item " << c.item);
         Build(2000, c.type);
         scroll->SetVerticalNormalizedPosition(0.3f);
         ensure->CenterOnItem(items[static_cast<size_t>(c.item)]);

@@ -34,7 +34,7 @@ std::shared_ptr<LevelData> Catalog(const std::vector<std::pair<int, int>>& group
 
 TEST(LevelDataOrder, GroupIndicesFollowTheStableSortByRequirement) {
     struct Case {
-        std::vector<int> required;       // authoring order
+        std::vector<int> required;         // authoring order
         std::vector<int> indexOfAuthored;  // the group index each authored group gets
     };
     const Case cases[] = {
@@ -50,8 +50,10 @@ TEST(LevelDataOrder, GroupIndicesFollowTheStableSortByRequirement) {
         std::vector<const GroupData*> sorted = catalog->SortedGroups();
         ASSERT_EQ(sorted.size(), c.required.size());
         for (size_t authored = 0; authored < c.required.size(); ++authored) {
-            SCOPED_TRACE(::testing::Message() << "required " << c.required[0] << ".., authored group " << authored);
-            EXPECT_EQ(sorted[static_cast<size_t>(c.indexOfAuthored[authored])], &catalog->AllGroups[static_cast<int>(authored)]);
+            SCOPED_TRACE(::testing::Message()
+                         << "required " << c.required[0] << ".., authored group " << authored);
+            EXPECT_EQ(sorted[static_cast<size_t>(c.indexOfAuthored[authored])],
+                      &catalog->AllGroups[static_cast<int>(authored)]);
         }
     }
 }
@@ -68,8 +70,9 @@ TEST(LevelDataNumbering, LevelsAreNumberedThroughTheSortedGroupsAndOwnBitsOfThei
         int bit;
     };
     const Expect expected[] = {
-        {0, 1, 0, "g1l0", "Level0", 0}, {0, 2, 1, "g1l1", "Level0", 1}, {0, 3, 2, "g1l2", "Level0", 2},
-        {1, 4, 0, "g0l0", "Level1", 3}, {1, 5, 1, "g0l1", "Level1", 4},
+        {0, 1, 0, "g1l0", "Level0", 0}, {0, 2, 1, "g1l1", "Level0", 1},
+        {0, 3, 2, "g1l2", "Level0", 2}, {1, 4, 0, "g0l0", "Level1", 3},
+        {1, 5, 1, "g0l1", "Level1", 4},
     };
     for (size_t i = 0; i < levels.size(); ++i) {
         SCOPED_TRACE(i);
@@ -134,7 +137,7 @@ TEST(SceneFieldTest, EqualityHashAndText) {
 }
 
 class LevelDataLoadTest : public enginetest::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         LevelData::ClearCache();

@@ -13,7 +13,7 @@
 namespace flowtest {
 
 class ProgressTest : public uitest::UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         dir_ = std::filesystem::temp_directory_path() /
