@@ -7,6 +7,7 @@
 
 #include "cosmetics/back_button_service.h"
 #include "engine/core/log.h"
+#include "engine/core/message_table.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/preferences.h"
@@ -275,6 +276,22 @@ void LevelManager::VisitFields(engine::FieldVisitor& v) {
     v.Field("m_hintClicked", m_hintClicked);
     v.Field("m_skipClicked", m_skipClicked);
     v.Field("pullCount", pullCount);
+}
+
+void LevelManager::RegisterMessages(engine::MessageTable& table) {
+    table.Add("HintClicked", &LevelManager::HintClicked, engine::MessageVisibility::Public);
+    table.Add("SkipClicked", &LevelManager::SkipClicked, engine::MessageVisibility::Public);
+    table.Add("NextClicked", &LevelManager::NextClicked, engine::MessageVisibility::Public);
+    table.Add("LoadPrevLevel", &LevelManager::LoadPrevLevel, engine::MessageVisibility::Public);
+    table.Add("UpdatePullCount", &LevelManager::UpdatePullCountText, engine::MessageVisibility::Public);
+}
+
+void LevelManager::UpdatePullCountText(const std::string& n) {
+    try {
+        UpdatePullCount(std::stoi(n));
+    } catch (const std::exception&) {
+        UpdatePullCount(0);  // not a number: any value but 1 resets
+    }
 }
 
 ENGINE_REGISTER_COMPONENT(LevelManager);

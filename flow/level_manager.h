@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "cosmetics/i_back_button_handler.h"
 #include "engine/core/coroutine.h"
@@ -17,6 +18,10 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "rope/rope_level_controller.h"
+
+namespace engine {
+class MessageTable;
+}
 
 class LevelManager : public RopeLevelController, public IBackButtonHandler {
     ENGINE_COMPONENT(LevelManager)
@@ -64,11 +69,15 @@ public:
     void OnDisable() override;
     void Start() override;
     void VisitFields(engine::FieldVisitor& v) override;
+    // The level's buttons: HintClicked, SkipClicked, NextClicked, LoadPrevLevel, UpdatePullCount.
+    static void RegisterMessages(engine::MessageTable& table);
 
 private:
     engine::Coroutine Opening();
     // Fades a button group in from 0 to 1 over a second of frames.
     engine::Coroutine FadeIn(engine::ObjectPtr<engine::CanvasGroup> group);
+
+    void UpdatePullCountText(const std::string& n);
 
     bool winAdvertDone_ = false;  // the win advert's promise has resolved
 };
