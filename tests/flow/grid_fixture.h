@@ -1,6 +1,7 @@
 // GridTest: the menu's level grid as shipped (content/prefabs/ui/level_grid.json) under a
 // 1080 × 1920 canvas, with a GameManager holding a catalog built by the test. The root is
-// disabled so it never starts the level flow; its Awake still registers it as the instance.
+// disabled so it never starts the level flow; its Awake still registers it as the instance. The
+// build list holds only the main scene, so a tapped level is asked for and refused, never loaded.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/scene/prefab.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -29,6 +31,8 @@ class GridTest : public ProgressTest {
   protected:
     void SetUp() override {
         ProgressTest::SetUp();
+        engine::SceneManager::LoadBuildListFromText("grid test build list",
+                                                    R"({"scenes": ["scenes/main.json"]})");
         DebugToggleLevels::showAllLevels = false;
         root = engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
         root->SetEnabled(false);
@@ -38,6 +42,7 @@ class GridTest : public ProgressTest {
     void TearDown() override {
         DebugToggleLevels::showAllLevels = false;
         ProgressTest::TearDown();
+        engine::SceneManager::LoadBuildList();
     }
 
     // Groups of (requiredLevels, level count) in authoring order. Level k of authored group g
