@@ -52,6 +52,8 @@ void ButtonBehaviour::UpdateInfo(bool playable, int groupIndex, int levelIndex,
         }
         Show(slot.button, true);
         if (engine::Button* button = slot.button.get()) {
+            // Named after its level, so scripts and dumps can say "Level7".
+            button->gameObject()->name = "Level" + std::to_string(n);
             button->onClick.RemoveAllListeners();  // authored calls stay; code-added ones go
             button->onClick.AddListener([groupIndex, n] {
                 if (GameManager* root = GameManager::Instance()) {

@@ -84,6 +84,7 @@ void GridManager::PopulateList() {
             if (g == 0) return;
             if (auto* separator =
                     CreateFrom<RequirementsUpdater>(m_requirementsPrefab, parent, "separator")) {
+                separator->gameObject()->name = "Requirement" + std::to_string(g);
                 separator->UpdateInfo(group, completed);
                 requirementsUpdaters.emplace_back(separator);
             } else {
@@ -92,6 +93,7 @@ void GridManager::PopulateList() {
         },
         [&](int g, const GroupData& group, int levelIndex, const Pair& pair) {
             if (auto* cell = CreateFrom<ButtonBehaviour>(m_levelPrefab, parent, "level cell")) {
+                cell->gameObject()->name = "Cell" + std::to_string(buttonLevels.size());
                 cell->UpdateInfo(completed >= group.requiredLevels, g, levelIndex, pair);
                 buttonLevels.emplace_back(cell);
             } else {

@@ -35,8 +35,9 @@ class GridManager : public engine::Behaviour {
     // (GameManager::LevelsCompleted and the "Level" + g keys), then starts the centring. The
     // catalog is GameManager::Instance()->levelsConfig.
     void Show();
-    // Creates the separators and cells, writing 0 to every missing "Level" + g key so the
-    // completed count reaches every group. Runs once, from the first Show.
+    // Creates the separators ("Requirement<g>") and cells ("Cell<index>", their slots named
+    // "Level<n>" when filled), writing 0 to every missing "Level" + g key so the completed count
+    // reaches every group. Runs once, from the first Show.
     void PopulateList();
     // One frame later: centres the cell before the first cell whose level is not completed (the
     // first cell when every one is).

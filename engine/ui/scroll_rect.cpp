@@ -13,9 +13,9 @@
 #include "engine/input/input.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
-#include "engine/ui/layout_rebuilder.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/layout_rebuilder.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_raycaster.h"
 

@@ -107,6 +107,24 @@ TEST_F(GridDemoTest, TheDumpShowsEverySlotOfTheGrid) {
     EXPECT_FALSE(grid["showAllLevels"]);
 }
 
+TEST_F(GridDemoTest, ScriptsTapALevelByItsName) {
+    // Level 1 is open: its tap asks for the pre-level advert on the way to loading it.
+    ASSERT_EQ(Run("", "frames 2\ntap ShowGrid\nframes 3\ntap Level1\nframes 1\ndump 0\n", 1), 0)
+        << Log();
+    EXPECT_NE(Log().find("ShowLocation preLevel"), std::string::npos) << Log();
+    const engine::Json& cells = dumps[0]["grid"]["grids"][0]["cells"];
+    EXPECT_EQ(cells[0]["path"], "Canvas/LevelGrid/Scroll/Viewport/Content/Cell0");
+    EXPECT_EQ(cells[6]["path"], "Canvas/LevelGrid/Scroll/Viewport/Content/Cell6");
+
+    // Level 12, at the bottom of the list, is in the locked last group: the tap is refused.
+    EXPECT_NE(
+        Run("", "frames 2\ntap ShowGrid\nframes 3\nscroll-screen 540 960 -30\ntap Level12\n", 0),
+        0);
+    EXPECT_NE(Log().find("'Level12' is under a canvas group that is not interactable"),
+              std::string::npos)
+        << Log();
+}
+
 TEST_F(GridDemoTest, AFreshStoreGetsItsGroupKeysAndTheWheelScrollsTheList) {
     ASSERT_EQ(Run("",
                   "frames 2\ntap ShowGrid\nframes 3\ndump 0\nscroll-screen 540 960 -6\nframes "
