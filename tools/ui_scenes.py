@@ -194,8 +194,7 @@ def title_scene(logo_size):
         node("Background", [stretch(), image("art/ui/bg_menu.svg", raycast=False)]),
         logo, tagline, spinner, loading])
     title = {"name": "Title", "components": [{"type": "TitleScreen"}]}
-    return {"objects": [{"name": "EventSystem", "components": [{"type": "EventSystem"}]},
-                        camera([0.53, 0.80, 0.90, 1]), bg, title]}
+    return {"objects": [{"name": "EventSystem", "components": [{"type": "EventSystem"}]}, bg, title]}
 
 
 def settings_screen():
@@ -260,7 +259,11 @@ def main_scene():
                     calls(("UI/MenuCanvas/BottomBar/Restore", "OnClick")), label="Restore",
                     components=[{"type": "RestorePurchasesButton", "button": "UI/MenuCanvas/BottomBar/Restore"}]),
     ])
-    menu = canvas("MenuCanvas", 10, [top, {"prefab": "prefabs/ui/level_grid.json"}, bottom])
+    # Development builds only (--dev): the advertisement debug switch.
+    debug_ads = node("DebugAds", [rect((165, 60), (290, 80), (0, 0)), image(PILL, INK_SOFT, sliced=True), button([]),
+                                  {"type": "DebugAdsButton"}, {"type": "DebugOnly"}],
+                     [node("Label", [stretch(10, 0, 10, 0), text("Ads debug: off", 30, WHITE)])])
+    menu = canvas("MenuCanvas", 10, [top, {"prefab": "prefabs/ui/level_grid.json"}, bottom, debug_ads])
     backdrop = canvas("MenuBackdrop", 0, [node("Background", [stretch(), image("art/ui/bg_menu.svg", raycast=False)])],
                       backdrop=True)
     ui = {"name": "UI", "children": [backdrop, menu]}
@@ -270,8 +273,10 @@ def main_scene():
         "mainMenuCanvas": "UI/MenuCanvas", "uiRoot": "UI", "RateUsPopup": "RateUsPopupCanvas/RateUsPopup",
         "QuitPopUp": "QuitPopUpCanvas/QuitPopUp"}]}
     return {"objects": [
+        # No world camera here: the menu is all canvas, and a level brings its own camera, which
+        # must be the only one that draws the board and maps the pointer onto it.
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
-        camera([0.53, 0.80, 0.90, 1]), root, ui, settings_screen(),
+        root, ui, settings_screen(),
         skins_canvas(),
         {"prefab": "prefabs/ui/rate_us_popup.json"},
         {"prefab": "prefabs/ui/quit_pop_up.json"}]}
@@ -292,6 +297,8 @@ def level_ui():
             node("Title", [stretch(), text("Level", 64, WHITE)])]),
         icon_button("Back", (120, -130), (150, 130), (0, 1), INK_SOFT, "art/ui/back.svg",
                     calls((".", "LoadPrevLevel"))),
+        icon_button("Restart", (-120, -130), (150, 130), (1, 1), INK_SOFT, "art/ui/restart.svg",
+                    calls((".", "RestartClicked"))),
         node("Illustration", [rect((0, 20), (860, 860)), image(None, WHITE, raycast=False, preserve=True),
                               {"type": "Illustration"}], active=True),
         end_stars(),
@@ -306,7 +313,8 @@ def level_ui():
                   "m_skipButton": "LevelCanvas/Skip", "m_hintButton": "LevelCanvas/Hint",
                   "m_background": "Backdrop/Background", "m_block": None, "m_backButton": "LevelCanvas/Back",
                   "m_blockShadow": "Backdrop/BlockShadow", "m_topShadow": "Backdrop/TopShadow",
-                  "m_shapeBackground": "Backdrop/ShapeBackground", "m_illustration": "LevelCanvas/Illustration"}
+                  "m_shapeBackground": "Backdrop/ShapeBackground", "m_illustration": "LevelCanvas/Illustration",
+                  "m_restartButton": "LevelCanvas/Restart"}
     end = {"type": "EndScreen", "illustration": "LevelCanvas/Illustration", "prevButton": "LevelCanvas/Back",
            "stars": "LevelCanvas/Stars"}
     return node("LevelUI", [controller, end], [backdrop, ui])
