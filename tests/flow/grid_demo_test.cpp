@@ -83,11 +83,11 @@ TEST_F(GridDemoTest, TheDumpShowsEverySlotOfTheGrid) {
         const char* picture;  // null: the number shows instead (or the lock alone)
     };
     const Expect expected[] = {
-        {0, 0, 1, false, true, "art/rope/pin_skin_gem.svg"},
+        {0, 0, 1, false, true, "art/levels/triangle.svg"},
         {1, 1, 4, false, false, nullptr},
-        {2, 0, 5, false, true, "art/rope/handle.svg"},
+        {2, 0, 5, false, true, "art/levels/house.svg"},
         {3, 1, 7, false, false, nullptr},
-        {5, 0, 10, true, true, "art/rope/pin_glow.svg"},  // completed in a locked group
+        {5, 0, 10, true, true, "art/levels/fish.svg"},  // completed in a locked group
         {5, 1, 11, true, false, nullptr},
         {6, 0, 12, true, false, nullptr},
     };
