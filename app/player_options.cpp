@@ -18,6 +18,8 @@ const char* PlayerOptions::Usage() {
            "  --content DIR          the content folder\n"
            "  --window WxH           window size, or the off-screen size when headless (1080x1920)\n"
            "  --ads off|simulate|always   the simulated channel advertising plugin\n"
+           "  --draw-every-frame     headless: draw every frame (by default only when a screenshot\n"
+           "                         needs the pixels)\n"
            "  --dev                  a development build (debug switches may show)\n";
 }
 
@@ -34,6 +36,7 @@ bool PlayerOptions::Parse(int argc, char** argv, PlayerOptions& o, std::string& 
         const char* v = nullptr;
         if (a == "--headless") o.headless = true;
         else if (a == "--dev") o.dev = true;
+        else if (a == "--draw-every-frame") o.drawEveryFrame = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--frames") {
             if (!(v = need(i, "--frames"))) return false;

@@ -19,6 +19,7 @@ struct PlayerOptions {
     bool dev = false;
     int windowWidth = 0, windowHeight = 0;  // --window WxH
     std::string ads;             // --ads off|simulate|always
+    bool drawEveryFrame = false; // headless: draw each frame, not only when a screenshot needs it
     bool help = false;
 
     // Parses argv; on a bad option returns false with a message.
