@@ -343,6 +343,7 @@ void SoftwareRenderDevice::Resize(int width, int height) {
     clipStack_.clear();
     clip_ = {0, 0, width_, height_};
     // Nothing drawn before is worth keeping at another size.
+    pendingWhole_ = true;
     havePrevious_ = false;
     layerCount_ = 0;
     layer_.clear();
@@ -392,7 +393,17 @@ void SoftwareRenderDevice::Clear(Color color) {
     clearPending_ = true;
 }
 
+bool SoftwareRenderDevice::TakeChangedRegions(std::vector<PixelRect>& out) {
+    if (recording_) EndFrame();
+    bool whole = pendingWhole_;
+    if (!whole) out.insert(out.end(), pending_.begin(), pending_.end());
+    pendingWhole_ = false;
+    pending_.clear();
+    return whole;
+}
+
 void SoftwareRenderDevice::ClearNow() {
+    pendingWhole_ = true;
     std::fill(pixels_.begin(), pixels_.end(), clearValue_);
     clearPending_ = false;
 }
@@ -466,6 +477,7 @@ bool SoftwareRenderDevice::Record(Command& c) {
 
 void SoftwareRenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv, Color tint) {
     if (!recording_) {
+        pendingWhole_ = true;
         DrawTextureNow(texture, dst, uv, tint);
         return;
     }
@@ -483,6 +495,7 @@ void SoftwareRenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv
 void SoftwareRenderDevice::DrawTriangles(const Texture& texture, const Vertex* v, int vertexCount, const int* indices,
                                          int indexCount, bool wrapUV) {
     if (!recording_) {
+        pendingWhole_ = true;
         DrawTrianglesNow(texture, v, vertexCount, indices, indexCount, wrapUV);
         return;
     }
@@ -710,6 +723,10 @@ void SoftwareRenderDevice::EndFrame() {
     }
     changed_.erase(std::remove_if(changed_.begin(), changed_.end(), [](const IRect& r) { return r.empty(); }),
                    changed_.end());
+    if (!pendingWhole_) {
+        pending_.insert(pending_.end(), changed_.begin(), changed_.end());
+        if (pending_.size() > 64) pendingWhole_ = true;
+    }
     if (copyFrame) {
         layer_ = pixels_;
         layerEntries_ = entries;

@@ -97,6 +97,11 @@ TEST_F(CachedFrameTest, ASettledFrameRedrawsNothingAndChangesStayLocal) {
     EXPECT_TRUE(cached->changedRects().empty());
     EXPECT_GT(cached->cachedCommandCount(), 0);
     long rebuilds = cached->layerRebuilds();
+    std::vector<SoftwareRenderDevice::PixelRect> upload;
+    cached->TakeChangedRegions(upload);  // what the window would upload: taken, nothing left
+    upload.clear();
+    EXPECT_FALSE(cached->TakeChangedRegions(upload));
+    EXPECT_TRUE(upload.empty());
 
     // Moving one pin redraws around it only, over the layer, without rebuilding the layer.
     GameObject* pin = GameObject::Find("Pins/Pin2");
@@ -106,10 +111,16 @@ TEST_F(CachedFrameTest, ASettledFrameRedrawsNothingAndChangesStayLocal) {
     for (const auto& r : cached->changedRects()) area += r.area();
     EXPECT_GT(area, 0);
     EXPECT_LT(area, 270L * 480 / 10);
+    EXPECT_FALSE(cached->TakeChangedRegions(upload));
+    EXPECT_EQ(upload.size(), cached->changedRects().size());
     EXPECT_TRUE(SameAsFullRedraw());
     Frames(1);
     EXPECT_TRUE(cached->changedRects().empty());
-    EXPECT_LE(cached->layerRebuilds(), rebuilds + 0);
+    EXPECT_EQ(cached->layerRebuilds(), rebuilds);
+    // A new size may change anything: the window uploads all of it.
+    cached->Resize(200, 300);
+    upload.clear();
+    EXPECT_TRUE(cached->TakeChangedRegions(upload));
 }
 
 TEST(CachedDeviceTest, DrawingOutsideAFrameIsImmediate) {
