@@ -1013,9 +1013,15 @@ void SoftwareRenderDevice::RasterTriangle(const TextureData* tex, const Corner& 
         return kWhite;
     };
 
+    // Each edge as a function of x along a row: its slope and the slope's inverse.
+    float slope[3], invSlope[3];
+    for (int k = 0; k < 3; ++k) {
+        slope[k] = -e[k].sign * e[k].dy;
+        invSlope[k] = slope[k] != 0 ? 1.0f / slope[k] : 0.0f;
+    }
     for (int y = yStart; y < yEnd; ++y) {
         const float yc = y + 0.5f;
-        // Whether the pixel is touched at all, and whether it is wholly inside.
+        // Whether the pixel is touched at all.
         auto touched = [&](int x) {
             float xc = x + 0.5f;
             for (const EdgeFn& f : e) {
@@ -1024,35 +1030,37 @@ void SoftwareRenderDevice::RasterTriangle(const TextureData* tex, const Corner& 
             }
             return true;
         };
-        auto whole = [&](int x) {
-            float xc = x + 0.5f;
-            for (const EdgeFn& f : e)
-                if (f.aa && !(f.At(xc, yc) >= f.halfLen)) return false;
-            return true;
-        };
         // The span from the edge lines, then settled pixel by pixel against the same tests the
         // neighbouring triangle makes, so rounding cannot open a gap or draw a pixel twice.
         auto solve = [&](bool inner, int lo, int hi, int& outLo, int& outHi) {
             float xl = static_cast<float>(lo), xh = static_cast<float>(hi);
-            for (const EdgeFn& f : e) {
-                float limit = f.aa ? (inner ? f.halfLen : -f.halfLen) : 0.0f;
+            for (int k = 0; k < 3; ++k) {
+                const EdgeFn& f = e[k];
                 if (inner && !f.aa) continue;
-                // f.At(xc, yc) = m * xc + q
-                float m = -f.sign * f.dy, q = f.sign * (f.dx * (yc - f.ay) + f.dy * f.ax);
-                if (m > 0) xl = std::max(xl, (limit - q) / m - 0.5f);
-                else if (m < 0) xh = std::min(xh, (limit - q) / m - 0.5f + 1.0f);
+                float limit = f.aa ? (inner ? f.halfLen : -f.halfLen) : 0.0f;
+                // f.At(xc, yc) = m * xc + q; the pixel x has xc = x + 0.5.
+                float q = f.sign * (f.dx * (yc - f.ay) + f.dy * f.ax);
+                if (slope[k] > 0) xl = std::max(xl, (limit - q) * invSlope[k] - 0.5f);
+                else if (slope[k] < 0) xh = std::min(xh, (limit - q) * invSlope[k] - 0.5f);
                 else if (!(q > limit || (q == limit && (inner || f.aa || f.sign > 0)))) xh = xl - 1;
             }
             if (!(xl < xh)) {
                 outLo = outHi = lo;
                 return;
             }
-            int a = std::clamp(static_cast<int>(std::floor(xl)), lo, hi), b = std::clamp(static_cast<int>(std::ceil(xh)), lo, hi);
-            auto test = [&](int x) { return inner ? whole(x) : touched(x); };
-            while (a < b && !test(a)) ++a;
-            while (a > lo && test(a - 1)) --a;
-            while (b > a && !test(b - 1)) --b;
-            while (b < hi && test(b)) ++b;
+            int a = std::clamp(static_cast<int>(std::floor(xl)) + 1, lo, hi);
+            int b = std::clamp(static_cast<int>(std::ceil(xh)), lo, hi);
+            if (inner) {
+                // Wholly covered pixels need no exact edge: one either side is left to the
+                // per-pixel coverage, which finds them covered all the same.
+                outLo = std::min(a + 1, b);
+                outHi = std::max(outLo, b - 1);
+                return;
+            }
+            while (a < b && !touched(a)) ++a;
+            while (a > lo && touched(a - 1)) --a;
+            while (b > a && !touched(b - 1)) --b;
+            while (b < hi && touched(b)) ++b;
             outLo = a;
             outHi = b;
         };

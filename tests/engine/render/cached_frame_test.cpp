@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/platform/screen.h"
+#include "engine/render/assets.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
@@ -36,6 +37,7 @@ protected:
         RenderSystem::SetDevice(nullptr);
         RenderSystem::SetCachedDrawing(true);
         EngineTest::TearDown();
+        Assets::ClearCache();  // later tests expect the demo's missing art to be reported afresh
         Screen::SetSize(1080, 1920);
     }
     // Draws the state the last frame drew, whole, into a second target, and compares.
