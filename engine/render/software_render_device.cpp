@@ -283,6 +283,36 @@ void SpanWrap(uint32_t* d, int n, int s, int t, int ds, int dt, const Sampler& s
     }
 }
 
+// Filtered spans along which the texture row does not change (art mapped without rotation, as
+// the board is): the two texel rows are mixed and tinted once per texel column, each pixel then
+// only mixes two neighbours of that.
+template <Address A>
+void SpanFlatRow(uint32_t* d, int n, int s, int t, int ds, int, const Sampler& sampler, const Shade& shading) {
+    const Sampler smp = sampler;
+    const Shade shade = shading;
+    t -= 32768;
+    s -= 32768;
+    int y0, y1;
+    smp.Index<A>(t >> 16, smp.h, smp.maskH, y0, y1);
+    const uint32_t fy = (t >> 8) & 0xff;
+    const uint32_t* r0 = smp.px + y0 * smp.w;
+    const uint32_t* r1 = smp.px + y1 * smp.w;
+    int column = INT_MIN;
+    uint32_t left = 0, right = 0;
+    for (int i = 0; i < n; ++i, s += ds) {
+        int xi = s >> 16;
+        if (xi != column) {
+            int x0, x1;
+            smp.Index<A>(xi, smp.w, smp.maskW, x0, x1);
+            // Tinted once per texel column rather than once per pixel.
+            left = xi == column + 1 ? right : shade.Tint(Lerp2(r0[x0], r1[x0], fy));
+            right = shade.Tint(Lerp2(r0[x1], r1[x1], fy));
+            column = xi;
+        }
+        shade.Blend(d + i, Lerp2(left, right, (s >> 8) & 0xff));
+    }
+}
+
 SpanFn PickSpan(bool textured, bool linear, Address a) {
     if (!textured) return &Span<false, false, Address::Clamp>;
     switch (a) {
@@ -1002,6 +1032,9 @@ void SoftwareRenderDevice::RasterTriangle(const TextureData* tex, const Corner& 
     if (tex) smp = Sampler(tex->pixels.data(), tex->width, tex->height);
     const Address address = !wrap ? Address::Clamp : smp.pow2() ? Address::WrapPow2 : Address::Wrap;
     SpanFn span = PickSpan(tex != nullptr, bilinear, address);
+    // Chosen by the triangle's mapping alone, so every redraw of it samples alike.
+    if (tex && bilinear && Fix16(dtx) == 0 && address != Address::Wrap)
+        span = address == Address::Clamp ? &SpanFlatRow<Address::Clamp> : &SpanFlatRow<Address::WrapPow2>;
     auto sample = [&](int s, int t) -> uint32_t {
         if (!tex) return kWhite;
         switch (address) {
