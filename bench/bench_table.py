@@ -9,6 +9,7 @@ import sys
 ROWS = [
     ("sandbox frame, rope dragged: median", "game_bench", "BM_SandboxFrame/busy:1/iterations:1", "median_ms", 5, "ms"),
     ("sandbox frame, rope dragged: p99", "game_bench", "BM_SandboxFrame/busy:1/iterations:1", "p99_ms", 8, "ms"),
+    ("sandbox frame, picking a rope up: worst", "game_bench", "BM_SandboxFrame/busy:1/iterations:1", "drag_start_max_ms", None, "ms"),
     ("sandbox frame, idle: median", "game_bench", "BM_SandboxFrame/busy:0/iterations:1", "median_ms", 1, "ms"),
     ("sandbox frame, idle: p99", "game_bench", "BM_SandboxFrame/busy:0/iterations:1", "p99_ms", None, "ms"),
     ("10 ropes, one dragged: median", "game_bench", "BM_GeneratedLevelFrame/ropes:10/busy:1/iterations:1", "median_ms", 5, "ms"),

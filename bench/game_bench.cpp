@@ -131,7 +131,12 @@ void BM_SandboxFrame(benchmark::State& state) {
     Game::Time(kWarmupFrames, nullptr);
     if (busy) {
         Input::QueuePointerDown(Game::ToScreen({-1.5f, 0.3f, 0}));  // the handle of RopeA
+        auto t0 = Clock::now();
         FrameLoop::Get().Frame();  // the press lands before the finger moves
+        double pick = Ms(Clock::now() - t0);
+        // The rope leaves the cached layer as it is picked up: the frames that pay for it.
+        std::vector<double> start = Game::Time(10, DragSandboxRope);
+        state.counters["drag_start_max_ms"] = std::max(pick, *std::max_element(start.begin(), start.end()));
         Game::Time(kWarmupFrames, DragSandboxRope);
         GameObject* rope = GameObject::Find("Ropes/RopeA");
         if (!rope || !rope->GetComponent<PullRope>()->m_clicked) state.SkipWithError("the rope was not picked up");

@@ -434,6 +434,7 @@ bool SoftwareRenderDevice::TakeChangedRegions(std::vector<PixelRect>& out) {
 
 void SoftwareRenderDevice::ClearNow() {
     pendingWhole_ = true;
+    havePrevious_ = false;
     std::fill(pixels_.begin(), pixels_.end(), clearValue_);
     clearPending_ = false;
 }
@@ -507,7 +508,9 @@ bool SoftwareRenderDevice::Record(Command& c) {
 
 void SoftwareRenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv, Color tint) {
     if (!recording_) {
+        // Drawn outside a retained frame: the next one cannot trust the last frame's pixels.
         pendingWhole_ = true;
+        havePrevious_ = false;
         DrawTextureNow(texture, dst, uv, tint);
         return;
     }
@@ -525,7 +528,9 @@ void SoftwareRenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv
 void SoftwareRenderDevice::DrawTriangles(const Texture& texture, const Vertex* v, int vertexCount, const int* indices,
                                          int indexCount, bool wrapUV) {
     if (!recording_) {
+        // Drawn outside a retained frame: the next one cannot trust the last frame's pixels.
         pendingWhole_ = true;
+        havePrevious_ = false;
         DrawTrianglesNow(texture, v, vertexCount, indices, indexCount, wrapUV);
         return;
     }

@@ -137,6 +137,13 @@ TEST(CachedDeviceTest, DrawingOutsideAFrameIsImmediate) {
     dev.FillRect({4, 0, 4, 8}, Color::green());
     EXPECT_EQ(dev.ReadPixel(1, 1), Color32(0, 0, 255, 255));
     EXPECT_EQ(dev.ReadPixel(6, 1), Color32(0, 255, 0, 255));
+    // Paint drawn between frames is not in any frame's list: the next frame redraws it all.
+    dev.FillRect({0, 0, 2, 2}, Color::red());
+    dev.BeginFrame();
+    dev.Clear(Color{0, 0, 1, 1});
+    dev.FillRect({4, 0, 4, 8}, Color::green());
+    dev.EndFrame();
+    EXPECT_EQ(dev.ReadPixel(1, 1), Color32(0, 0, 255, 255));
 }
 
 }  // namespace
