@@ -628,6 +628,16 @@ void SoftwareRenderDevice::MergeRects(std::vector<IRect>& rects, long screenArea
     auto unite = [](IRect a, IRect b) {
         return IRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
     };
+    // Most of the drawing changed (the camera moved, a skin changed): one region around it all,
+    // without paying for pairwise merging of hundreds.
+    long total = 0;
+    for (const IRect& r : rects) total += r.area();
+    if (rects.size() > 48 || total > screenArea / 2) {
+        IRect all = rects.empty() ? IRect{} : rects.front();
+        for (const IRect& r : rects) all = unite(all, r);
+        rects.assign(rects.empty() ? 0 : 1, all);
+        return;
+    }
     // Two regions become one when that redraws little more than both (each region costs a pass
     // over the commands above the layer), and never more than a few dozen are kept.
     constexpr size_t kMaxRects = 24;
