@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -33,12 +34,12 @@ bool ScriptRunner::LoadFile(const std::string& path, std::string& error) {
         return false;
     }
     std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    if (!in || !(ss << in.rdbuf()) || in.bad()) {
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) {
         error = "cannot read script '" + path + "'";
         return false;
     }
-    LoadText(ss.str());
+    LoadText(text);
     return true;
 }
 
