@@ -20,6 +20,7 @@ const char* EventName(engine::InputEvent::Kind kind) {
         case Kind::PointerMove: return "move";
         case Kind::PointerUp: return "up";
         case Kind::Text: return "text";
+        case Kind::Scroll: return "scroll";
     }
     return "?";
 }

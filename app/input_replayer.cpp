@@ -16,6 +16,7 @@ bool KindFromName(const std::string& name, engine::InputEvent::Kind& out) {
     static const std::pair<const char*, Kind> kNames[] = {
         {"keydown", Kind::KeyDown}, {"keyup", Kind::KeyUp},     {"down", Kind::PointerDown},
         {"move", Kind::PointerMove}, {"up", Kind::PointerUp},  {"text", Kind::Text},
+        {"scroll", Kind::Scroll},
     };
     for (auto& [n, k] : kNames)
         if (name == n) {

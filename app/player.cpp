@@ -46,11 +46,13 @@ PlayerBackend::Factory& HeadlessFactory() {
 // Writes every log line to stdout or a file.
 class FileSink : public engine::LogSink {
 public:
-    explicit FileSink(std::FILE* f, bool own) : file_(f), own_(own) {}
+    FileSink(std::FILE* f, bool own, engine::LogLevel least = engine::LogLevel::Info)
+        : file_(f), own_(own), least_(least) {}
     ~FileSink() override {
         if (own_ && file_) std::fclose(file_);
     }
     void Write(const engine::LogEntry& e) override {
+        if (static_cast<int>(e.level) < static_cast<int>(least_)) return;
         // A line may quote damaged bytes (a broken file, typed text): the log stays UTF-8.
         std::fprintf(file_, "[%s] %s\n", engine::LogLevelName(e.level), engine::SanitizeUtf8(e.text).c_str());
         std::fflush(file_);
@@ -59,6 +61,7 @@ public:
 private:
     std::FILE* file_;
     bool own_;
+    engine::LogLevel least_;
 };
 
 struct PlayerCommands {
@@ -126,6 +129,11 @@ int Player::Main(int argc, char** argv) {
             }
             sink = std::make_unique<FileSink>(f, true);
         }
+        engine::Log::SetEchoToStderr(false);
+        engine::Log::AddSink(sink.get());
+    } else {
+        // A plain run keeps the terminal for what needs attention: warnings and errors.
+        sink = std::make_unique<FileSink>(stderr, false, engine::LogLevel::Warning);
         engine::Log::SetEchoToStderr(false);
         engine::Log::AddSink(sink.get());
     }

@@ -19,6 +19,7 @@ struct State {
     std::array<bool, kKeys> held{}, down{}, up{};
     bool pointerHeld = false, pointerDown = false, pointerUp = false;
     Vec2 pointer{};
+    Vec2 scroll{};
     std::string text;
     std::function<void()> source;
     std::function<void(const InputEvent&)> observer;
@@ -47,6 +48,7 @@ bool Input::GetMouseButtonUp(int button) { return button == 0 && S().pointerUp; 
 Vec3 Input::mousePosition() { return {S().pointer.x, S().pointer.y, 0}; }
 int Input::touchCount() { return S().pointerHeld || S().pointerUp ? 1 : 0; }
 const std::string& Input::inputString() { return S().text; }
+Vec2 Input::mouseScrollDelta() { return S().scroll; }
 
 void Input::Queue(InputEvent e) {
     if (IsPointer(e.kind) && !(std::isfinite(e.pixel.x) && std::isfinite(e.pixel.y))) return;
@@ -70,6 +72,11 @@ void Input::QueueText(std::string_view text) { Queue({QueuedEvent::Kind::Text, K
 void Input::SetSource(std::function<void()> source) { S().source = std::move(source); }
 void Input::SetObserver(std::function<void(const InputEvent&)> observer) { S().observer = std::move(observer); }
 
+void Input::QueueScroll(Vec2 notches) {
+    if (!(std::isfinite(notches.x) && std::isfinite(notches.y))) return;
+    Queue({QueuedEvent::Kind::Scroll, KeyCode::None, notches, {}});
+}
+
 void Input::BeginFrame() {
     State& s = S();
     if (s.source) s.source();
@@ -83,6 +90,7 @@ void Input::BeginFrame() {
     s.down.fill(false);
     s.up.fill(false);
     s.pointerDown = s.pointerUp = false;
+    s.scroll = {};
     s.text.clear();
     // Keys tapped last frame go up now.
     for (KeyCode k : pendingRelease()) {
@@ -120,6 +128,9 @@ void Input::BeginFrame() {
             case QueuedEvent::Kind::Text:
                 s.text += e.text;
                 break;
+            case QueuedEvent::Kind::Scroll:
+                s.scroll += e.pixel;
+                break;
         }
     }
 }
@@ -140,6 +151,7 @@ void Input::Reset() {
     s.up.fill(false);
     s.pointerHeld = s.pointerDown = s.pointerUp = false;
     s.pointer = {};
+    s.scroll = {};
     s.text.clear();
 }
 

@@ -24,7 +24,7 @@ enum class KeyCode {
 
 // One input event as a frame takes it; what recording writes and replay feeds back.
 struct InputEvent {
-    enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Text };
+    enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Text, Scroll };
     Kind kind = Kind::PointerMove;
     KeyCode key = KeyCode::None;
     Vec2 pixel{};
@@ -47,6 +47,9 @@ public:
     static int touchCount();
     // Text typed this frame.
     static const std::string& inputString();
+    // Wheel movement this frame, in notches: y > 0 is the wheel turned away from the user (toward
+    // the top of a list), x > 0 is a tilt to the right. Several wheel events in one frame add up.
+    static Vec2 mouseScrollDelta();
 
     // Feeding, between frames. A pointer position that is not finite (NaN, infinity) is no
     // place on the screen: the event is dropped here, so nothing downstream converts it.
@@ -57,6 +60,7 @@ public:
     static void QueuePointerMove(Vec2 pixel);
     static void QueuePointerUp(Vec2 pixel);
     static void QueueText(std::string_view text);
+    static void QueueScroll(Vec2 notches);
     // A key press lasting one frame (down now, up at the next frame).
     static void QueueKeyTap(KeyCode key);
 

@@ -24,8 +24,10 @@ struct State {
     RenderDevice* device = nullptr;
     RenderDevice* current = nullptr;
     std::vector<OverlayPass> passes;
+    std::vector<OverlayPass> underlays;  // drawn before the world
     int nextPassId = 1;
     bool enabled = true;
+    bool cached = true;
     int lastRendererCount = 0;
     long framesRendered = 0;
     std::vector<Renderer*> drawList;
@@ -70,7 +72,8 @@ void DrawCamera(State& s, RenderDevice& device, Camera* camera) {
     view.height = static_cast<float>(device.height());
     Vec3 p = camera->transform()->position();
     view.cameraPosition = {p.x, p.y};
-    float ortho = camera->orthographicSize > 1e-4f ? camera->orthographicSize : 1e-4f;
+    float size = camera->effectiveOrthographicSize();
+    float ortho = size > 1e-4f ? size : 1e-4f;
     view.pixelsPerUnit = view.height / (2.0f * ortho);
     view.vertices = &s.vertices;
     view.indices = &s.indices;
@@ -107,6 +110,8 @@ RenderDevice* RenderSystem::device() { return S().device; }
 RenderDevice* RenderSystem::current() { return S().current; }
 void RenderSystem::SetEnabled(bool enabled) { S().enabled = enabled; }
 bool RenderSystem::enabled() { return S().enabled; }
+void RenderSystem::SetCachedDrawing(bool cached) { S().cached = cached; }
+bool RenderSystem::cachedDrawing() { return S().cached; }
 int RenderSystem::lastRendererCount() { return S().lastRendererCount; }
 long RenderSystem::framesRendered() { return S().framesRendered; }
 
@@ -121,9 +126,22 @@ int RenderSystem::AddOverlayPass(std::function<void(RenderDevice&)> pass, int or
     return id;
 }
 
+int RenderSystem::AddUnderlayPass(std::function<void(RenderDevice&)> pass, int order) {
+    State& s = S();
+    int id = s.nextPassId++;
+    OverlayPass p{id, order, std::move(pass)};
+    auto at = std::upper_bound(s.underlays.begin(), s.underlays.end(), order,
+                               [](int o, const OverlayPass& e) { return o < e.order; });
+    s.underlays.insert(at, std::move(p));
+    return id;
+}
+
 void RenderSystem::RemoveOverlayPass(int id) {
-    auto& v = S().passes;
-    v.erase(std::remove_if(v.begin(), v.end(), [id](const OverlayPass& p) { return p.id == id; }), v.end());
+    auto drop = [id](std::vector<OverlayPass>& v) {
+        v.erase(std::remove_if(v.begin(), v.end(), [id](const OverlayPass& p) { return p.id == id; }), v.end());
+    };
+    drop(S().passes);
+    drop(S().underlays);
 }
 
 void RenderSystem::RenderFrame(RenderDevice& device) {
@@ -132,12 +150,17 @@ void RenderSystem::RenderFrame(RenderDevice& device) {
     s.current = &device;
     s.lastRendererCount = 0;
     ++s.framesRendered;
+    device.SetRetained(s.cached);
     device.BeginFrame();
     std::vector<Camera*> cameras = Camera::allCameras();
     // The first camera clears with its background; later ones draw over it.
     device.Clear(cameras.empty() ? Color::black() : cameras.front()->backgroundColor);
+    for (auto underlays = s.underlays; auto& p : underlays)
+        if (p.pass) p.pass(device);
     for (Camera* c : cameras) DrawCamera(s, device, c);
 
+    // Canvases and the GUI cover the screen and change often: they never go into a cached layer.
+    device.MarkCacheLimit();
     // Overlays may add or remove passes while running: iterate a snapshot of the ids.
     std::vector<std::pair<int, int>> order;
     for (auto& p : s.passes) order.push_back({p.id, p.order});
@@ -155,6 +178,7 @@ void RenderSystem::RenderFrame(RenderDevice& device) {
         if (fn) fn(device);
     }
     runGui();
+    device.EndFrame();
     s.current = previous;
 }
 

@@ -23,6 +23,9 @@ public:
     // the immediate-mode GUI, the others after it. Returns an id for RemoveOverlayPass.
     static constexpr int kGuiOrder = 1000;
     static int AddOverlayPass(std::function<void(RenderDevice&)> pass, int order);
+    // Draws after the clear and before the world (backdrops behind the board), in `order`.
+    // Removed with RemoveOverlayPass as well.
+    static int AddUnderlayPass(std::function<void(RenderDevice&)> pass, int order);
     static void RemoveOverlayPass(int id);
 
     // The device being drawn into while a frame renders (OnGUI and overlay passes use it);
@@ -35,6 +38,10 @@ public:
     // When false the frame system skips drawing (benchmarks measuring update only).
     static void SetEnabled(bool enabled);
     static bool enabled();
+    // On (the default), frames redraw only what changed over a cached layer of what has
+    // settled (see SoftwareRenderDevice); off, every frame is drawn whole. The pixels are the same.
+    static void SetCachedDrawing(bool cached);
+    static bool cachedDrawing();
     // Frames drawn since start (RenderFrame calls).
     static long framesRendered();
     // The number of renderers drawn by the last frame (tests).

@@ -106,6 +106,7 @@ std::string ProjectSettings::LayerToName(int layer) {
 }
 
 bool ProjectSettings::IsTag(const std::string& tag) {
+    EnsureLoaded();
     auto& t = S().tags;
     return std::find(t.begin(), t.end(), tag) != t.end();
 }
