@@ -1,5 +1,6 @@
 // Fuzzes the SDK's settings records (VelaSettingsData, VelaInternalSettingsData,
 // VelaSerializedData) as resource files: the input is each record's file in turn.
+#include "engine/platform/json.h"
 #include "fuzz/fuzz_support.h"
 #include "sdk/core/vela_internal_settings_data.h"
 #include "sdk/core/vela_resources.h"
