@@ -242,8 +242,9 @@ def end_stars():
 
 
 def main_scene():
-    top = node("TopBar", [rect((0, -150), (1080, 300), (0.5, 1)), {"type": "iPhoneXRes", "rect": "UI/MenuCanvas/TopBar", "nudgeDownBy": 60}], [
-        node("Logo", [rect((0, 10), (640, 150)), image("art/ui/logo.svg", raycast=False, preserve=True)]),
+    top = node("TopBar", [rect((0, -150), (0, 300), (0, 1), (1, 1)), {"type": "iPhoneXRes", "rect": "UI/MenuCanvas/TopBar", "nudgeDownBy": 60}], [
+        # Between the two buttons, whatever the screen's width.
+        node("Logo", [stretch(230, 70, 230, 50), image("art/ui/logo.svg", raycast=False, preserve=True)]),
         icon_button("Settings", (-130, 0), (150, 150), (1, 0.5), BLUE, "art/ui/gear.svg",
                     calls(("SettingsCanvas/Settings", "OpenSettings"))),
         icon_button("Skins", (130, 0), (150, 150), (0, 0.5), PURPLE, "art/ui/palette.svg",
