@@ -98,6 +98,14 @@ class GameLevel:
         if not self.ropes:
             raise SourceError("%s: a level needs at least one rope" % where)
         self.by_name = {r.name: r for r in self.ropes}
+        # A pair shares one budget both ways: naming it on one rope is enough.
+        for r in self.ropes:
+            partner = self.by_name.get(r.pair) if r.pair else None
+            if partner is None:
+                continue
+            if partner.pair not in (None, r.name) or partner is r:
+                raise SourceError("%s: %s pairs with %s, which pairs with another rope" % (where, r.name, partner.name))
+            partner.pair = r.name
         self.anchors = {r.anchor for r in self.ropes}
         self.validate()
         self.set_budgets()
