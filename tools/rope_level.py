@@ -327,6 +327,7 @@ def game_outputs(root, only=None):
     cat = Catalog(os.path.join(LEVELS_DIR, "catalog.json"))
     texts = {} if only else cat.outputs()
     listed = set()
+    errors = []
     for number, _, entry in cat.numbered():
         name = entry["name"]
         listed.add(name)
@@ -337,13 +338,18 @@ def game_outputs(root, only=None):
             raise SourceError("%s lists level '%s' but %s does not exist" % (cat.path, name, path))
         with open(path) as f:
             src = json.load(f)
-        level = GameLevel(name, src, path, root)
-        texts.update(level.outputs(number))
-        texts["content/art/levels/%s.svg" % name] = picture.svg(level)
+        try:
+            level = GameLevel(name, src, path, root)
+            texts.update(level.outputs(number))
+            texts["content/art/levels/%s.svg" % name] = picture.svg(level)
+        except SourceError as e:
+            errors.append(str(e))
     for fn in sorted(os.listdir(LEVELS_DIR)):
         stem, ext = os.path.splitext(fn)
         if ext == ".json" and stem not in listed and stem not in ("catalog", "sandbox"):
             raise SourceError("%s is no level of %s" % (os.path.join(LEVELS_DIR, fn), cat.path))
+    if errors:
+        raise SourceError("\n".join(errors))
     if only and not texts:
         raise SourceError("%s is not listed in %s" % (only, cat.path))
     return texts

@@ -28,6 +28,7 @@ from .geom import (SourceError, add, color, cross, dist, dot, dumps, length, mul
 ROPE_COLORS = {
     "red": "#E5533D", "blue": "#3D8BE5", "green": "#3FAE5A", "yellow": "#EDB12E",
     "purple": "#9A5BD3", "orange": "#F0852D", "teal": "#22ADA2", "pink": "#E65A9A",
+    "brown": "#9A6A44", "dark": "#4A4656",
 }
 WIN_LINE = "LevelComplete-----------"
 
@@ -79,6 +80,9 @@ class Rope:
         self.run = list(src["run"])
         self.dock = src["dock"]
         self.color = rope_color(src.get("color", "red"))
+        if not (self.color.startswith("#") and len(self.color) in (7, 9)):
+            raise SourceError("%s: %s has colour '%s', neither a rope colour (%s) nor #RRGGBB"
+                              % (level.where, self.name, self.color, ", ".join(ROPE_COLORS)))
         self.pair = src.get("pair")
         self.slack = float(src.get("slack", DEFAULT_SLACK))
         self.length = src.get("length")
