@@ -252,8 +252,15 @@ class GameLevel:
             group = [r] + ([self.by_name[r.pair]] if r.pair else [])
             need = sum(self.need_length(x) for x in group)
             drag = max(self.drag_need(x) + sum(self.need_length(y) for y in group if y is not x) for x in group)
-            budget = r.length if r.length is not None else max(need * r.slack, drag + DRAG_MARGIN)
-            budget = math.ceil(float(budget) * 10) / 10.0
+            if r.length is not None:
+                budget = float(r.length)
+            else:
+                # Short ropes would pass the slack cap on the drag margin alone; they get less.
+                budget = min(max(need * r.slack, drag + DRAG_MARGIN), need * MAX_SLACK - 0.1)
+                budget = math.floor(budget * 10) / 10.0
+                if budget < drag + 0.1:
+                    raise SourceError("%s: %s is too short for its drag: %.2f of budget for a %.2f drag"
+                                      % (self.where, r.name, budget, drag))
             if budget > need * MAX_SLACK:
                 raise SourceError("%s: %s's budget %.1f is more than %.1f times the %.2f it needs"
                                   % (self.where, r.name, budget, MAX_SLACK, need))
