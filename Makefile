@@ -8,7 +8,7 @@ DEB_PACKAGES := cmake g++ make pkg-config ccache libsdl2-dev libsdl2-image-dev l
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libexpat1-dev libgtest-dev libgmock-dev \
   libbenchmark-dev fonts-comfortaa fonts-wqy-microhei ca-certificates python3 openssl
 
-.PHONY: play test build deps fuzz bench clean
+.PHONY: play test build configure deps fuzz bench clean
 
 deps:
 	@missing=""; for p in $(DEB_PACKAGES); do \
@@ -20,11 +20,15 @@ deps:
 	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
 	fi
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# Only the game itself: the tests and benchmarks are not needed to play.
+play: configure
+	cmake --build $(BUILD) -j $(JOBS) --target pinstring
 	./$(BUILD)/pinstring $(ARGS)
 
 test: build

@@ -19,6 +19,12 @@ struct PlayerOptions {
     bool dev = false;
     int windowWidth = 0, windowHeight = 0;  // --window WxH
     std::string ads;             // --ads off|simulate|always
+    std::string recordFile;      // --record FILE: every input event with its frame
+    std::string replayFile;      // --replay FILE: feeds a recording back, stops at its end
+    bool hash = false;           // --hash: "hash FRAME HEX" on stdout after every frame
+    bool monkey = false;         // --monkey SEED: random play for --events N events
+    unsigned monkeySeed = 0;
+    int monkeyEvents = 200;
     bool help = false;
 
     // Parses argv; on a bad option returns false with a message.

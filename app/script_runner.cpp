@@ -2,6 +2,7 @@
 #include "app/script_runner.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,18 +28,19 @@ bool ScriptRunner::HasCommand(const std::string& name) { return Commands().count
 namespace {
 
 bool ReadScript(const std::string& path, std::string& text, std::string& error) {
+    // A folder opens as a stream on Linux and reads as nothing: it must not pass as an empty script.
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "cannot read script '" + path + "': it is a folder";
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "cannot read script '" + path + "': " +
+                (std::filesystem::exists(path, ec) ? "not a regular file" : "no such file");
         return false;
     }
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot open script '" + path + "'";
-        return false;
-    }
+    std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
-    ss << in.rdbuf();
+    if (!in || !(ss << in.rdbuf()) || in.bad()) {
+        error = "cannot read script '" + path + "'";
+        return false;
+    }
     text = ss.str();
     return true;
 }
@@ -137,7 +139,9 @@ bool ScriptRunner::ParseFloat(const std::string& text, float& out, std::string& 
     char* end = nullptr;
     errno = 0;
     float v = std::strtof(text.c_str(), &end);
-    if (text.empty() || *end || errno) {
+    // Underflow (1e-40 is below the normal floats) still gives the nearest float, which is fine;
+    // overflow, infinities and NaN are no number a script means.
+    if (text.empty() || *end || !std::isfinite(v) || (errno == ERANGE && std::fabs(v) > 1.0f)) {
         error = "'" + text + "' is not a number";
         return false;
     }

@@ -75,16 +75,26 @@ void GameManager::LoadLevel(int32_t groupIndex, int32_t levelIndex) {
     if (m_loadedScene != 0) engine::SceneManager::UnloadSceneAsync(m_loadedScene);
     Corvane::LoadingCanvas::Toggle(true);
     auto op = engine::SceneManager::LoadSceneAsync(levelIndex, engine::LoadSceneMode::Additive);
-    if (!op) {
-        // A build index outside the list: say so and leave the menu usable.
+    if (!op || (op->isDone && op->failed)) {
+        // A build index outside the list: say so, take the overlay down and keep the menu.
         engine::Log::Error("Level " + std::to_string(levelIndex) + " is not in the build list");
         Corvane::LoadingCanvas::Toggle(false);
+        if (m_loadedScene != 0) {  // its unload has started: the menu is all that is left
+            m_loadedScene = 0;
+            SetMainMenu();
+        }
         return;
     }
     engine::ObjectPtr<GameManager> self = this;
-    op->completed.AddListener([self, groupIndex, levelIndex](engine::AsyncOperation*) {
+    op->completed.AddListener([self, groupIndex, levelIndex](engine::AsyncOperation* done) {
         GameManager* root = self.get();
         if (!root) return;
+        if (done && done->failed) {  // the scene file could not be read: back to the menu
+            Corvane::LoadingCanvas::Toggle(false);
+            root->m_loadedScene = 0;
+            root->SetMainMenu();
+            return;
+        }
         root->m_loadedScene = levelIndex;
         Corvane::LoadingCanvas::Toggle(false);
         if (engine::GameObject* ui = root->uiRoot.get()) ui->SetActive(false);

@@ -16,6 +16,7 @@
 
 namespace engine {
 class CircleCollider2D;
+class Collider2D;
 class InputField;
 class GameObject;
 class LineRenderer;
@@ -84,6 +85,10 @@ public:
     engine::CoroutineHandle m_return;  // the return a release started; set only while it runs
     engine::Vec3 enterPoint;           // where the handle goes when it leaves a dock
     engine::ObjectPtr<engine::Rigidbody2D> m_handleRigidbody;
+    // The docked re-scan replaces FullPinList with what lies under the docked rope; the pin of
+    // each remaining bend is kept here, in order, and put back when the rope leaves the dock.
+    std::vector<engine::ObjectPtr<engine::Transform>> m_bendPinsAtDock;
+    bool m_rescanned = false;  // m_bendPinsAtDock is waiting to be put back
 
     // --- geometry operations ---
     engine::Vec3 CalculateOffset(engine::Vec3 pos) const;
@@ -122,15 +127,34 @@ public:
     // The "SpeedModifier" tuning field accepts whole decimal numbers only.
     static bool ParseDecimalInteger(const std::string& text, int& out);
 
-    // Steps of the per-step update, public for tests and tools.
+    // Steps of the per-step update, public for tests and tools. The wrap and unwrap tests
+    // report whether they added or released a bend.
     void LengthUpdate(float used);
+    // Both rings of a pair show the one budget they share: called whenever a settled rope's
+    // length changes outside the per-step update (a dock trimmed, a return finished).
+    void ShowSharedBudget();
     void LengthLimit(float used);
-    void WrapTest();
-    void UnwrapTest();
+    bool WrapTest();
+    bool UnwrapTest();
+    // Moves the handle from `from` to `to` in pieces, running the wrap test (repeated while it
+    // wraps) and the unwrap test along the way, so the line cannot sweep over a pin.
+    void SweepHandle(engine::Vec3 from, engine::Vec3 to);
     void DockedRescan();
 
 private:
     friend class PullRopeTestAccess;  // tests build wrapped states directly
+    struct WrapHit {
+        engine::Transform* transform = nullptr;
+        engine::Collider2D* collider = nullptr;
+        engine::Vec3 bend;
+    };
+    // The wrap cast for a handle at `handlePos`: the pin the line from the last bend would catch.
+    bool FindWrap(engine::Vec3 handlePos, WrapHit& out) const;
+    void ApplyWrap(const WrapHit& hit);
+    void PlaceHandle(engine::Transform* handle, engine::Vec3 pos);
+    // After a docked re-scan: makes FullPinList one entry per bend again and fixes which pins
+    // this rope lights to match. Does nothing unless a re-scan happened since.
+    void RestoreBendPins();
     void GiveToLines(const std::vector<engine::Vec3>& points);
     void ScrollTexture(float length);
     void EnsureRigidbody();
@@ -141,6 +165,7 @@ private:
     engine::Transform* HandleTransform() const;
     engine::Transform* TailEnd() const;
     void SetLimitReached(bool shown);
+    void ShowBudgetLeft(float used);  // the ring alone, by the length update's rule
     void FinishReturn();
     void HookSpeedModifier();
 

@@ -194,8 +194,7 @@ def title_scene(logo_size):
         node("Background", [stretch(), image("art/ui/bg_menu.svg", raycast=False)]),
         logo, tagline, spinner, loading])
     title = {"name": "Title", "components": [{"type": "TitleScreen"}]}
-    return {"objects": [{"name": "EventSystem", "components": [{"type": "EventSystem"}]},
-                        camera([0.53, 0.80, 0.90, 1]), bg, title]}
+    return {"objects": [{"name": "EventSystem", "components": [{"type": "EventSystem"}]}, bg, title]}
 
 
 def settings_screen():
@@ -213,12 +212,33 @@ def settings_screen():
     ] + rows)
     screen = node("Settings", [stretch(), image(None, "#101820B3"),
                                {"type": "SettingsMenu", "settingsMenu": "SettingsCanvas/Settings", "mainMenu": "UI/MenuCanvas",
-                                "hapticsImage": "SettingsCanvas/Settings/Panel/Haptics",
+                                "hapticsImage": "SettingsCanvas/Settings/Panel/Haptics/Icon",
                                 "offHaptics": "SettingsCanvas/Settings/Panel/Haptics/Off",
                                 "offColor": [0.72, 0.74, 0.78, 1]},
                                {"type": "SettingsUI"}],
                   [panel], active=False)
     return canvas("SettingsCanvas", 40, [screen])
+
+
+def skins_canvas():
+    """The skins window over the menu; closing it brings the menu back."""
+    c = canvas("SkinsCanvas", 30, [{"prefab": "prefabs/ui/skins_window.json",
+                                    "components": {"SkinsMenu": {"mainMenu": "UI/MenuCanvas"}}}])
+    return c
+
+
+def end_stars():
+    """Three stars that pop in one after another over the revealed picture."""
+    xs = (-190, 0, 190)
+    ys = (0, 40, 0)
+    slots = [node("Slot%d" % i, [rect((x, y), (170, 170)), image("art/fx/star_slot.svg", raycast=False, preserve=True)])
+             for i, (x, y) in enumerate(zip(xs, ys))]
+    stars = [node("Star%d" % i, [rect((x, y), (190, 190)), image("art/fx/star_gold.svg", raycast=False, preserve=True),
+                                 {"type": "PopInEffect", "duration": 0.3}], active=False)
+             for i, (x, y) in enumerate(zip(xs, ys))]
+    return node("Stars", [rect((0, 560), (700, 240)),
+                          {"type": "starFxController", "starFX": ["LevelCanvas/Stars/Star0", "LevelCanvas/Stars/Star1", "LevelCanvas/Stars/Star2"], "ea": 3, "delay": 0.35}],
+                slots + stars, active=False)
 
 
 def main_scene():
@@ -227,9 +247,12 @@ def main_scene():
         icon_button("Settings", (-130, 0), (150, 150), (1, 0.5), BLUE, "art/ui/gear.svg",
                     calls(("SettingsCanvas/Settings", "OpenSettings"))),
         icon_button("Skins", (130, 0), (150, 150), (0, 0.5), PURPLE, "art/ui/palette.svg",
-                    calls(("SkinsCanvas", "ToggleSkins", "true"))),
+                    calls(("SkinsCanvas/SkinsWindow", "ToggleSkins", "true"))),
     ])
-    bottom = node("BottomBar", [rect((0, 150), (1080, 300), (0.5, 0))], [
+    bottom = node("BottomBar", [rect((0, 150), (1000, 150), (0.5, 0)),
+                                {"type": "HorizontalLayoutGroup", "spacing": 40, "childAlignment": "MiddleCenter",
+                                 "childForceExpandWidth": False, "childForceExpandHeight": False,
+                                 "childControlWidth": False, "childControlHeight": False}], [
         icon_button("NoAds", (-210, 0), (380, 150), (0.5, 0.5), RED, "art/ui/noads.svg", [], label="No ads",
                     components=[{"type": "NoAdsButton", "button": "UI/MenuCanvas/BottomBar/NoAds"}]),
         icon_button("Restore", (210, 0), (380, 150), (0.5, 0.5), BLUE, "art/ui/restore.svg",
@@ -246,9 +269,11 @@ def main_scene():
         "mainMenuCanvas": "UI/MenuCanvas", "uiRoot": "UI", "RateUsPopup": "RateUsPopupCanvas/RateUsPopup",
         "QuitPopUp": "QuitPopUpCanvas/QuitPopUp"}]}
     return {"objects": [
+        # No world camera here: the menu is all canvas, and a level brings its own camera, which
+        # must be the only one that draws the board and maps the pointer onto it.
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
-        camera([0.53, 0.80, 0.90, 1]), root, ui, settings_screen(),
-        {"name": "SkinsCanvas", "prefab": "prefabs/ui/skins_window.json"},
+        root, ui, settings_screen(),
+        skins_canvas(),
         {"prefab": "prefabs/ui/rate_us_popup.json"},
         {"prefab": "prefabs/ui/quit_pop_up.json"}]}
 
@@ -268,8 +293,9 @@ def level_ui():
             node("Title", [stretch(), text("Level", 64, WHITE)])]),
         icon_button("Back", (120, -130), (150, 130), (0, 1), INK_SOFT, "art/ui/back.svg",
                     calls((".", "LoadPrevLevel"))),
-        node("Illustration", [rect((0, 60), (860, 860)), image(None, WHITE, raycast=False, preserve=True),
+        node("Illustration", [rect((0, 20), (860, 860)), image(None, WHITE, raycast=False, preserve=True),
                               {"type": "Illustration"}], active=True),
+        end_stars(),
         icon_button("Skip", (0, 165), (400, 150), (0.5, 0), GREEN, "art/ui/next.svg", calls((".", "SkipClicked")),
                     label="Next", extra=[ad_badge], active=False,
                     components=[{"type": "CanvasGroup", "alpha": 0, "interactable": False}]),
@@ -282,7 +308,8 @@ def level_ui():
                   "m_background": "Backdrop/Background", "m_block": None, "m_backButton": "LevelCanvas/Back",
                   "m_blockShadow": "Backdrop/BlockShadow", "m_topShadow": "Backdrop/TopShadow",
                   "m_shapeBackground": "Backdrop/ShapeBackground", "m_illustration": "LevelCanvas/Illustration"}
-    end = {"type": "EndScreen", "illustration": "LevelCanvas/Illustration", "prevButton": "LevelCanvas/Back"}
+    end = {"type": "EndScreen", "illustration": "LevelCanvas/Illustration", "prevButton": "LevelCanvas/Back",
+           "stars": "LevelCanvas/Stars"}
     return node("LevelUI", [controller, end], [backdrop, ui])
 
 

@@ -26,6 +26,11 @@ struct Cache {
     std::mutex mutex;
     std::map<std::pair<std::string, int>, Entry> textures;
     std::map<std::string, std::string> files;  // file bytes, so re-rasterising does not re-read
+    struct Size {
+        bool ok = false;
+        int width = 0, height = 0;
+    };
+    std::map<std::string, Size> sizes;         // native sizes by path, read once
     std::set<std::string> reported;            // paths already logged as missing or broken
     size_t bytes = 0;
     long clock = 0;
@@ -111,12 +116,20 @@ Texture Assets::LoadTexture(const std::string& path, int pixelSize) {
 
 bool Assets::NativeSize(const std::string& path, int& width, int& height) {
     Cache& c = TheCache();
-    std::string bytes, error;
-    {
-        std::lock_guard<std::mutex> lock(c.mutex);
+    std::lock_guard<std::mutex> lock(c.mutex);
+    auto it = c.sizes.find(path);
+    if (it == c.sizes.end()) {
+        std::string bytes, error;
+        Cache::Size size;
+        // An unreadable file is not remembered: it may appear later (content being written).
         if (!ReadFile(c, path, bytes, error)) return false;
+        size.ok = ImageSize(bytes, IsSvg(path), size.width, size.height);
+        it = c.sizes.emplace(path, size).first;
     }
-    return ImageSize(bytes, IsSvg(path), width, height);
+    if (!it->second.ok) return false;
+    width = it->second.width;
+    height = it->second.height;
+    return true;
 }
 
 Sprite Assets::LoadSprite(const std::string& path, int pixelSize, Vec2 pivot) {
@@ -136,6 +149,7 @@ void Assets::ClearCache() {
     std::lock_guard<std::mutex> lock(c.mutex);
     c.textures.clear();
     c.files.clear();
+    c.sizes.clear();
     c.reported.clear();
     c.bytes = 0;
 }

@@ -2,8 +2,10 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/platform/screen.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
@@ -49,23 +51,45 @@ float Camera::aspect() const {
                : 1.0f;
 }
 
+float Camera::effectiveOrthographicSize() const {
+    float size = orthographicSize;
+    if (fitRect.width <= 0 || fitRect.height <= 0) return size;
+    // The rectangle's corners in the camera's frame: the half extents the view must reach.
+    const Transform* t = transform();
+    Quat toLocal = t->rotation().Inverse();
+    Vec3 eye = t->position();
+    float reachX = 0, reachY = 0;
+    const float xs[2] = {fitRect.x, fitRect.x + fitRect.width}, ys[2] = {fitRect.y, fitRect.y + fitRect.height};
+    for (float x : xs)
+        for (float y : ys) {
+            Vec3 local = toLocal * (Vec3{x, y, eye.z} - eye);
+            reachX = std::max(reachX, std::abs(local.x));
+            reachY = std::max(reachY, std::abs(local.y));
+        }
+    float a = aspect();
+    size = std::max(size, reachY);
+    if (a > 0) size = std::max(size, reachX / a);
+    return size;
+}
+
 float Camera::pixelsPerUnit() const {
-    return orthographicSize > 0 ? ScreenH() / (2.0f * orthographicSize) : 0.0f;
+    float size = effectiveOrthographicSize();
+    return size > 0 ? ScreenH() / (2.0f * size) : 0.0f;
 }
 
 Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
     const Transform* t = transform();
     Vec3 local = t->rotation().Inverse() * (world - t->position());
-    float halfH = orthographicSize;
-    float halfW = orthographicSize * aspect();
+    float halfH = effectiveOrthographicSize();
+    float halfW = halfH * aspect();
     return {halfW != 0 ? local.x / halfW * 0.5f + 0.5f : 0.5f,
             halfH != 0 ? local.y / halfH * 0.5f + 0.5f : 0.5f, local.z};
 }
 
 Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
     const Transform* t = transform();
-    Vec3 local{(viewport.x * 2 - 1) * orthographicSize * aspect(),
-               (viewport.y * 2 - 1) * orthographicSize, viewport.z};
+    float size = effectiveOrthographicSize();
+    Vec3 local{(viewport.x * 2 - 1) * size * aspect(), (viewport.y * 2 - 1) * size, viewport.z};
     return t->position() + t->rotation() * local;
 }
 
@@ -111,6 +135,14 @@ std::vector<Camera*> Camera::allCameras() {
 void Camera::VisitFields(FieldVisitor& v) {
     Behaviour::VisitFields(v);
     v.Field("orthographicSize", orthographicSize);
+    // [x, y, width, height]; a list of another length is an error and leaves the field as it was.
+    std::vector<float> fit{fitRect.x, fitRect.y, fitRect.width, fitRect.height};
+    size_t errorsBefore = v.errors().size();
+    v.Field("fitRect", fit);
+    if (v.loading() && v.errors().size() == errorsBefore) {
+        if (fit.size() == 4) fitRect = {fit[0], fit[1], fit[2], fit[3]};
+        else v.AddError("field 'fitRect': expected [x, y, width, height]");
+    }
     v.Field("backgroundColor", backgroundColor);
     v.Field("cullingMask", cullingMask);
     v.Field("eventMask", eventMask);

@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/platform/screen.h"
 
 namespace engine {
 
@@ -14,8 +15,13 @@ class Camera : public Behaviour {
   public:
     ~Camera() override;
 
-    // Half the view's height in world units.
+    // Half the view's height in world units: the least the camera shows (see fitRect).
     float orthographicSize = 5;
+    // A world rectangle (x, y = bottom-left corner, width, height) kept wholly in view: each
+    // frame the view grows beyond orthographicSize as far as the screen's aspect needs for it to
+    // fit, by width or by height, whichever binds. Width or height 0 turns it off. Written in
+    // content as "fitRect": [x, y, width, height].
+    Rect fitRect;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
     // Layers drawn by this camera (bit 1 << layer).
     int cullingMask = ~0;
@@ -28,6 +34,9 @@ class Camera : public Behaviour {
 
     // Screen::width / Screen::height (1 when the screen has no height).
     float aspect() const;
+    // Half the view's height actually shown at the current screen size: orthographicSize, or
+    // more when fitRect needs it. Drawing and every conversion below use it.
+    float effectiveOrthographicSize() const;
     // Pixels per world unit at the current screen size.
     float pixelsPerUnit() const;
 

@@ -64,6 +64,14 @@ public:
     virtual void BeginFrame();             // resets stats, draw state and the clip stack
     virtual void Clear(Color color) = 0;   // the whole target, ignoring the clip
     virtual void Present() {}              // shows the frame (window); no-op off-screen
+    // Ends the frame's drawing: a retained target draws what changed now.
+    virtual void EndFrame() {}
+    // Retained drawing: calls between BeginFrame and EndFrame are recorded and only the changed
+    // regions are redrawn (see SoftwareRenderDevice). Ignored by targets that cannot.
+    virtual void SetRetained(bool) {}
+    // What is drawn after this call in the frame never goes into a cached layer (overlays that
+    // cover the screen but change often).
+    virtual void MarkCacheLimit() {}
 
     // --- draw state (reset by BeginFrame) ---
     // Added to what is drawn, in proportion to its coverage (materials' "_EmissionColor").

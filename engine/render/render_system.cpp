@@ -27,6 +27,7 @@ struct State {
     std::vector<OverlayPass> underlays;  // drawn before the world
     int nextPassId = 1;
     bool enabled = true;
+    bool cached = true;
     int lastRendererCount = 0;
     long framesRendered = 0;
     std::vector<Renderer*> drawList;
@@ -71,7 +72,8 @@ void DrawCamera(State& s, RenderDevice& device, Camera* camera) {
     view.height = static_cast<float>(device.height());
     Vec3 p = camera->transform()->position();
     view.cameraPosition = {p.x, p.y};
-    float ortho = camera->orthographicSize > 1e-4f ? camera->orthographicSize : 1e-4f;
+    float size = camera->effectiveOrthographicSize();
+    float ortho = size > 1e-4f ? size : 1e-4f;
     view.pixelsPerUnit = view.height / (2.0f * ortho);
     view.vertices = &s.vertices;
     view.indices = &s.indices;
@@ -108,6 +110,8 @@ RenderDevice* RenderSystem::device() { return S().device; }
 RenderDevice* RenderSystem::current() { return S().current; }
 void RenderSystem::SetEnabled(bool enabled) { S().enabled = enabled; }
 bool RenderSystem::enabled() { return S().enabled; }
+void RenderSystem::SetCachedDrawing(bool cached) { S().cached = cached; }
+bool RenderSystem::cachedDrawing() { return S().cached; }
 int RenderSystem::lastRendererCount() { return S().lastRendererCount; }
 long RenderSystem::framesRendered() { return S().framesRendered; }
 
@@ -146,6 +150,7 @@ void RenderSystem::RenderFrame(RenderDevice& device) {
     s.current = &device;
     s.lastRendererCount = 0;
     ++s.framesRendered;
+    device.SetRetained(s.cached);
     device.BeginFrame();
     std::vector<Camera*> cameras = Camera::allCameras();
     // The first camera clears with its background; later ones draw over it.
@@ -154,6 +159,8 @@ void RenderSystem::RenderFrame(RenderDevice& device) {
         if (p.pass) p.pass(device);
     for (Camera* c : cameras) DrawCamera(s, device, c);
 
+    // Canvases and the GUI cover the screen and change often: they never go into a cached layer.
+    device.MarkCacheLimit();
     // Overlays may add or remove passes while running: iterate a snapshot of the ids.
     std::vector<std::pair<int, int>> order;
     for (auto& p : s.passes) order.push_back({p.id, p.order});
@@ -171,6 +178,7 @@ void RenderSystem::RenderFrame(RenderDevice& device) {
         if (fn) fn(device);
     }
     runGui();
+    device.EndFrame();
     s.current = previous;
 }
 

@@ -38,6 +38,10 @@ public:
     // When false the frame system skips drawing (benchmarks measuring update only).
     static void SetEnabled(bool enabled);
     static bool enabled();
+    // On (the default), frames redraw only what changed over a cached layer of what has
+    // settled (see SoftwareRenderDevice); off, every frame is drawn whole. The pixels are the same.
+    static void SetCachedDrawing(bool cached);
+    static bool cachedDrawing();
     // Frames drawn since start (RenderFrame calls).
     static long framesRendered();
     // The number of renderers drawn by the last frame (tests).

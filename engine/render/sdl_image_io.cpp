@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <regex>
+#include <string_view>
 
 #include "engine/render/image_io.h"
 #include "engine/render/texture_data.h"
@@ -45,18 +45,34 @@ float ParseLength(const std::string& v) {
     }
 }
 
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// The value of `name="..."` (or '...') in an element's start tag; the name must follow white
+// space, so "stroke-width" is not "width". Empty when absent.
+std::string SvgAttribute(std::string_view tag, std::string_view name) {
+    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        if (at == 0 || !IsSpace(tag[at - 1])) continue;
+        size_t i = at + name.size();
+        while (i < tag.size() && IsSpace(tag[i])) ++i;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && IsSpace(tag[i])) ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        // The value stops at either quote, as the markup allows neither inside it unescaped.
+        size_t close = tag.find_first_of("\"'", i + 1);
+        if (close == std::string_view::npos) return "";
+        return std::string(tag.substr(i + 1, close - i - 1));
+    }
+    return "";
+}
+
 bool SvgSize(const std::string& bytes, int& width, int& height) {
     size_t start = bytes.find("<svg");
     if (start == std::string::npos) return false;
     size_t end = bytes.find('>', start);
     if (end == std::string::npos) return false;
-    std::string tag = bytes.substr(start, end - start);
-    auto attr = [&](const char* name) -> std::string {
-        std::regex re(std::string("[\\s]") + name + "\\s*=\\s*[\"']([^\"']*)[\"']");
-        std::smatch m;
-        if (std::regex_search(tag, m, re)) return m[1].str();
-        return "";
-    };
+    std::string_view tag(bytes.data() + start, end - start);
+    auto attr = [&](std::string_view name) { return SvgAttribute(tag, name); };
     float w = ParseLength(attr("width")), h = ParseLength(attr("height"));
     if (w <= 0 || h <= 0) {
         std::string vb = attr("viewBox");

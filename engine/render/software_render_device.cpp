@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstring>
 
 #include "engine/render/texture_data.h"
@@ -141,8 +142,21 @@ struct Shade {
 
     // Premultiplied "over" two channels at a time: floor(d·(256−a)/256) + s never carries
     // between channels while s ≤ a, which tinting a premultiplied pixel keeps.
-    inline void Put(uint32_t* d, uint32_t p) const {
+    inline void Put(uint32_t* d, uint32_t p) const { Blend(d, Tint(p)); }
+
+    // A pixel only partly covered by an anti-aliased edge: `cover` of 256.
+    inline void PutCovered(uint32_t* d, uint32_t p, uint32_t cover) const {
         p = Tint(p);
+        if (cover < 256) {
+            uint32_t rb = (((p & 0xff00ffu) * cover) >> 8) & 0xff00ffu;
+            uint32_t ag = (((p >> 8) & 0xff00ffu) * cover) & 0xff00ff00u;
+            p = rb | ag;
+        }
+        Blend(d, p);
+    }
+
+    // Blends an already tinted premultiplied pixel.
+    inline void Blend(uint32_t* d, uint32_t p) const {
         if (added || additive) {
             PutGeneral(d, p);
             return;
@@ -288,31 +302,6 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateOffscreen(int width, int heigh
     return std::make_unique<SoftwareRenderDevice>(width, height);
 }
 
-void SoftwareRenderDevice::Resize(int width, int height) {
-    width_ = std::max(1, width);
-    height_ = std::max(1, height);
-    pixels_.assign(static_cast<size_t>(width_) * height_, 0xff000000u);
-    clearPending_ = false;
-    clipStack_.clear();
-    clip_ = {0, 0, width_, height_};
-}
-
-void SoftwareRenderDevice::BeginFrame() {
-    RenderDevice::BeginFrame();
-    clipStack_.clear();
-    clip_ = {0, 0, width_, height_};
-}
-
-void SoftwareRenderDevice::Clear(Color color) {
-    clearValue_ = PackPremultiplied(Color32(color));
-    clearPending_ = true;
-}
-
-void SoftwareRenderDevice::ClearNow() {
-    std::fill(pixels_.begin(), pixels_.end(), clearValue_);
-    clearPending_ = false;
-}
-
 SoftwareRenderDevice::IRect SoftwareRenderDevice::ToInternal(Rect r) const {
     // Device rects are bottom-left based; a pixel is covered when its centre is inside.
     IRect o;
@@ -346,6 +335,394 @@ Rect SoftwareRenderDevice::clipRect() const {
                 static_cast<float>(clip_.x1 - clip_.x0), static_cast<float>(clip_.y1 - clip_.y0)};
 }
 
+void SoftwareRenderDevice::Resize(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    pixels_.assign(static_cast<size_t>(width_) * height_, 0xff000000u);
+    clearPending_ = false;
+    clipStack_.clear();
+    clip_ = {0, 0, width_, height_};
+    // Nothing drawn before is worth keeping at another size.
+    havePrevious_ = false;
+    layerCount_ = 0;
+    layer_.clear();
+    layerEntries_.clear();
+    if (recording_) current_.Reset();
+}
+
+void SoftwareRenderDevice::SetRetained(bool retained) {
+    if (retained == retained_) return;
+    if (recording_) EndFrame();
+    retained_ = retained;
+    havePrevious_ = false;
+    layerCount_ = 0;
+    layer_.clear();
+    layer_.shrink_to_fit();
+    layerEntries_.clear();
+    previous_.Reset();
+    current_.Reset();
+}
+
+void SoftwareRenderDevice::BeginFrame() {
+    if (recording_) EndFrame();
+    RenderDevice::BeginFrame();
+    clipStack_.clear();
+    clip_ = {0, 0, width_, height_};
+    if (retained_) {
+        recording_ = true;
+        current_.Reset();
+        current_.clear = clearValue_;
+        cacheLimit_ = INT_MAX;
+    }
+}
+
+void SoftwareRenderDevice::MarkCacheLimit() {
+    if (recording_ && cacheLimit_ == INT_MAX) cacheLimit_ = static_cast<int>(current_.commands.size());
+}
+
+void SoftwareRenderDevice::Clear(Color color) {
+    clearValue_ = PackPremultiplied(Color32(color));
+    if (recording_) {
+        // A clear in the middle of a frame would wipe what came before; the frame starts with it.
+        current_.Reset();
+        current_.clear = clearValue_;
+        cacheLimit_ = INT_MAX;
+        return;
+    }
+    clearPending_ = true;
+}
+
+void SoftwareRenderDevice::ClearNow() {
+    std::fill(pixels_.begin(), pixels_.end(), clearValue_);
+    clearPending_ = false;
+}
+
+SoftwareRenderDevice::IRect SoftwareRenderDevice::Intersect(IRect a, IRect b) const {
+    IRect o{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+    if (o.empty()) return IRect{};
+    return o;
+}
+
+namespace {
+
+// A 64-bit hash of a command's bytes (word at a time; collisions would show as a missed redraw,
+// so the mix is strong enough to make them vanishingly rare).
+struct Hasher {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    void Word(uint64_t w) {
+        h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    void Bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        while (n >= 8) {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            Word(w);
+            b += 8;
+            n -= 8;
+        }
+        uint64_t tail = 0;
+        std::memcpy(&tail, b, n);
+        Word(tail ^ (static_cast<uint64_t>(n) << 56));
+    }
+    template <class T>
+    void Value(const T& v) {
+        Bytes(&v, sizeof v);
+    }
+};
+
+}  // namespace
+
+bool SoftwareRenderDevice::Record(Command& c) {
+    c.clip = clip_;
+    c.bounds = Intersect(c.bounds, clip_);
+    if (c.bounds.empty()) return false;
+    c.add = addColor_;
+    c.blend = blendMode_;
+    Hasher h;
+    h.Value(c.triangles);
+    h.Value(c.bounds);
+    h.Value(c.clip);
+    const TextureData* tex = c.texture.data();
+    h.Value(tex);
+    h.Value(tex ? static_cast<int>(tex->filter) : -1);
+    h.Value(c.add);
+    h.Value(c.blend);
+    if (c.triangles) {
+        h.Value(c.wrap);
+        h.Bytes(current_.vertices.data() + c.firstVertex, sizeof(Vertex) * static_cast<size_t>(c.vertexCount));
+        h.Bytes(current_.indices.data() + c.firstIndex, sizeof(int) * static_cast<size_t>(c.indexCount));
+    } else {
+        h.Value(c.dst);
+        h.Value(c.uv);
+        h.Value(c.tint);
+    }
+    c.hash = h.h;
+    current_.commands.push_back(std::move(c));
+    return true;
+}
+
+void SoftwareRenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv, Color tint) {
+    if (!recording_) {
+        DrawTextureNow(texture, dst, uv, tint);
+        return;
+    }
+    if (dst.width <= 0 || dst.height <= 0) return;
+    if (tint.a <= 0 && blendMode_ != BlendMode::Additive) return;
+    Command c;
+    c.texture = texture;
+    c.dst = dst;
+    c.uv = uv;
+    c.tint = tint;
+    c.bounds = ToInternal(dst);
+    Record(c);
+}
+
+void SoftwareRenderDevice::DrawTriangles(const Texture& texture, const Vertex* v, int vertexCount, const int* indices,
+                                         int indexCount, bool wrapUV) {
+    if (!recording_) {
+        DrawTrianglesNow(texture, v, vertexCount, indices, indexCount, wrapUV);
+        return;
+    }
+    if (!v || !indices || vertexCount <= 0 || indexCount < 3) return;
+    Command c;
+    c.triangles = true;
+    c.texture = texture;
+    c.wrap = wrapUV;
+    c.firstVertex = static_cast<int>(current_.vertices.size());
+    c.vertexCount = vertexCount;
+    c.firstIndex = static_cast<int>(current_.indices.size());
+    c.indexCount = indexCount;
+    current_.vertices.insert(current_.vertices.end(), v, v + vertexCount);
+    current_.indices.insert(current_.indices.end(), indices, indices + indexCount);
+    float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
+    for (int i = 1; i < vertexCount; ++i) {
+        minX = std::min(minX, v[i].position.x);
+        maxX = std::max(maxX, v[i].position.x);
+        minY = std::min(minY, v[i].position.y);
+        maxY = std::max(maxY, v[i].position.y);
+    }
+    // Anti-aliased outlines reach half a pixel out: one and a half covers it with room.
+    auto clampi = [](float f) { return static_cast<int>(std::clamp(f, -1e8f, 1e8f)); };
+    c.bounds = {clampi(std::floor(minX - 1.5f)), clampi(std::floor(height_ - maxY - 1.5f)),
+                clampi(std::ceil(maxX + 1.5f)), clampi(std::ceil(height_ - minY + 1.5f))};
+    if (!Record(c)) {
+        // Wholly clipped away: its geometry is not kept either.
+        current_.vertices.resize(static_cast<size_t>(c.firstVertex));
+        current_.indices.resize(static_cast<size_t>(c.firstIndex));
+    }
+}
+
+void SoftwareRenderDevice::Execute(const CommandList& list, int from, int to, IRect region) {
+    IRect savedClip = clip_;
+    Color savedAdd = addColor_;
+    BlendMode savedBlend = blendMode_;
+    for (int i = from; i < to; ++i) {
+        const Command& c = list.commands[static_cast<size_t>(i)];
+        if (Intersect(c.bounds, region).empty()) continue;
+        clip_ = Intersect(c.clip, region);
+        addColor_ = c.add;
+        blendMode_ = c.blend;
+        if (c.triangles)
+            DrawTrianglesNow(c.texture, list.vertices.data() + c.firstVertex, c.vertexCount,
+                             list.indices.data() + c.firstIndex, c.indexCount, c.wrap);
+        else
+            DrawTextureNow(c.texture, c.dst, c.uv, c.tint);
+    }
+    clip_ = savedClip;
+    addColor_ = savedAdd;
+    blendMode_ = savedBlend;
+}
+
+void SoftwareRenderDevice::Fill(std::vector<uint32_t>& target, IRect r, uint32_t value) {
+    for (int y = r.y0; y < r.y1; ++y) std::fill_n(&target[static_cast<size_t>(y) * width_ + r.x0], r.x1 - r.x0, value);
+}
+
+void SoftwareRenderDevice::CopyRect(const std::vector<uint32_t>& from, std::vector<uint32_t>& to, IRect r) {
+    for (int y = r.y0; y < r.y1; ++y) {
+        size_t at = static_cast<size_t>(y) * width_ + r.x0;
+        std::memcpy(&to[at], &from[at], sizeof(uint32_t) * static_cast<size_t>(r.x1 - r.x0));
+    }
+}
+
+void SoftwareRenderDevice::Diff(const std::vector<LayerEntry>& a, const CommandList& b, int bCount,
+                                std::vector<IRect>& out, std::vector<int>* ages, const std::vector<int>* aAges) {
+    // A pixel is unchanged when the commands touching it are the same, in the same order. So
+    // commands of b are matched to equal ones of a in increasing order; the bounds of whatever
+    // is left unmatched on either side are the changed regions.
+    thread_local std::vector<std::pair<uint64_t, int>> keyed;
+    thread_local std::vector<char> matched;
+    keyed.clear();
+    for (size_t j = 0; j < a.size(); ++j) keyed.push_back({a[j].hash, static_cast<int>(j)});
+    std::sort(keyed.begin(), keyed.end());
+    matched.assign(a.size(), 0);
+    int last = -1;
+    for (int i = 0; i < bCount; ++i) {
+        const Command& c = b.commands[static_cast<size_t>(i)];
+        auto it = std::lower_bound(keyed.begin(), keyed.end(), std::make_pair(c.hash, last + 1));
+        if (it != keyed.end() && it->first == c.hash) {
+            last = it->second;
+            matched[static_cast<size_t>(last)] = 1;
+            if (ages) (*ages)[static_cast<size_t>(i)] = (aAges ? (*aAges)[static_cast<size_t>(last)] : 0) + 1;
+        } else {
+            out.push_back(c.bounds);
+            if (ages) (*ages)[static_cast<size_t>(i)] = 0;
+        }
+    }
+    for (size_t j = 0; j < a.size(); ++j)
+        if (!matched[j]) out.push_back(a[j].bounds);
+}
+
+void SoftwareRenderDevice::MergeRects(std::vector<IRect>& rects, long screenArea) {
+    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const IRect& r) { return r.empty(); }), rects.end());
+    auto unite = [](IRect a, IRect b) {
+        return IRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+    };
+    // Two regions become one when that redraws little more than both (each region costs a pass
+    // over the commands above the layer), and never more than a few dozen are kept.
+    constexpr size_t kMaxRects = 24;
+    bool merged = true;
+    while (merged && rects.size() > 1) {
+        merged = false;
+        long bestWaste = LONG_MAX;
+        size_t bi = 0, bj = 0;
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                long waste = unite(rects[i], rects[j]).area() - rects[i].area() - rects[j].area();
+                if (waste < bestWaste) {
+                    bestWaste = waste;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        if (bestWaste <= 4096 || rects.size() > kMaxRects || bestWaste < screenArea / 256) {
+            rects[bi] = unite(rects[bi], rects[bj]);
+            rects.erase(rects.begin() + static_cast<long>(bj));
+            merged = true;
+        }
+    }
+}
+
+int SoftwareRenderDevice::LayerPrefixLength() const {
+    if (layerCount_ <= 0 || layerClear_ != current_.clear || layer_.size() != pixels_.size()) return -1;
+    const int n = static_cast<int>(current_.commands.size());
+    int same = 0;
+    while (same < layerCount_ && same < n &&
+           current_.commands[static_cast<size_t>(same)].hash == layerEntries_[static_cast<size_t>(same)].hash)
+        ++same;
+    return same;
+}
+
+bool SoftwareRenderDevice::LayerHoldsPrefix() const { return layerCount_ > 0 && LayerPrefixLength() == layerCount_; }
+
+void SoftwareRenderDevice::UpdateLayer(int target) {
+    const IRect whole{0, 0, width_, height_};
+    const long screenArea = whole.area();
+    int same = LayerPrefixLength();
+    if (same < 0) {
+        layerCount_ = 0;
+        same = 0;
+    }
+    auto keep = [&](int count) {
+        layerEntries_.resize(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            layerEntries_[static_cast<size_t>(i)] = {current_.commands[static_cast<size_t>(i)].hash,
+                                                     current_.commands[static_cast<size_t>(i)].bounds};
+        layerCount_ = count;
+        layerClear_ = current_.clear;
+    };
+    auto drawIntoLayer = [&](int from, int to, IRect region) {
+        std::swap(pixels_, layer_);
+        Execute(current_, from, to, region);
+        std::swap(pixels_, layer_);
+    };
+    if (same == layerCount_) {
+        if (target <= layerCount_) return;  // still a prefix of this frame: keep it
+        // Grows over commands that have settled.
+        if (layerCount_ == 0) {
+            layer_.resize(pixels_.size());
+            Fill(layer_, whole, current_.clear);
+            ++layerRebuilds_;
+        }
+        drawIntoLayer(layerCount_, target, whole);
+        keep(target);
+        return;
+    }
+    // Something inside the layer changed: redraw the layer where it differs from the settled
+    // prefix of this frame, or the whole of it when that is most of the screen.
+    std::vector<IRect> regions;
+    Diff(layerEntries_, current_, target, regions, nullptr, nullptr);
+    MergeRects(regions, screenArea);
+    long area = 0;
+    for (const IRect& r : regions) area += r.area();
+    if (area * 2 > screenArea) {
+        regions.assign(1, whole);
+        ++layerRebuilds_;
+    }
+    for (const IRect& r : regions) {
+        IRect c = Intersect(r, whole);
+        if (c.empty()) continue;
+        Fill(layer_, c, current_.clear);
+        drawIntoLayer(0, target, c);
+    }
+    keep(target);
+}
+
+void SoftwareRenderDevice::EndFrame() {
+    if (!recording_) return;
+    recording_ = false;
+    clearPending_ = false;
+    const IRect whole{0, 0, width_, height_};
+    const int n = static_cast<int>(current_.commands.size());
+    current_.ages.assign(static_cast<size_t>(n), 0);
+    std::vector<LayerEntry> entries(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        entries[static_cast<size_t>(i)] = {current_.commands[static_cast<size_t>(i)].hash,
+                                           current_.commands[static_cast<size_t>(i)].bounds};
+
+    changed_.clear();
+    if (!havePrevious_ || previous_.clear != current_.clear) {
+        changed_.push_back(whole);
+    } else {
+        Diff(previousEntries_, current_, n, changed_, &current_.ages, &previous_.ages);
+        MergeRects(changed_, whole.area());
+    }
+
+    // Commands that have looked the same for this many frames may go into the layer: a rope at
+    // rest joins it, one being dragged stays above it.
+    constexpr int kSettledFrames = 10;
+    const int limit = std::min(cacheLimit_, n);
+    int settled = 0;
+    while (settled < limit && current_.ages[static_cast<size_t>(settled)] >= kSettledFrames) ++settled;
+    // The whole frame settled: the layer is the frame itself, copied once it is drawn.
+    bool copyFrame = settled == n && n > layerCount_;
+    if (!copyFrame) UpdateLayer(settled);
+    else if (!LayerHoldsPrefix()) layerCount_ = 0;
+
+    for (IRect& r : changed_) {
+        r = Intersect(r, whole);
+        if (r.empty()) continue;
+        if (layerCount_ > 0) CopyRect(layer_, pixels_, r);
+        else Fill(pixels_, r, current_.clear);
+        Execute(current_, layerCount_, n, r);
+    }
+    changed_.erase(std::remove_if(changed_.begin(), changed_.end(), [](const IRect& r) { return r.empty(); }),
+                   changed_.end());
+    if (copyFrame) {
+        layer_ = pixels_;
+        layerEntries_ = entries;
+        layerCount_ = n;
+        layerClear_ = current_.clear;
+    }
+
+    std::swap(previous_, current_);
+    previousEntries_ = std::move(entries);
+    havePrevious_ = true;
+    current_.Reset();
+}
+
 void SoftwareRenderDevice::FillRect(Rect rect, Color color) { DrawTexture(Texture(), rect, Rect{0, 0, 1, 1}, color); }
 
 void SoftwareRenderDevice::DrawRectOutline(Rect r, Color color, float t) {
@@ -357,7 +734,7 @@ void SoftwareRenderDevice::DrawRectOutline(Rect r, Color color, float t) {
     FillRect({r.x + r.width - t, r.y + t, t, r.height - 2 * t}, color);
 }
 
-void SoftwareRenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv, Color tint) {
+void SoftwareRenderDevice::DrawTextureNow(const Texture& texture, Rect dst, Rect uv, Color tint) {
     if (dst.width <= 0 || dst.height <= 0) return;
     IRect r = ToInternal(dst);
     int x0 = std::max(r.x0, clip_.x0), x1 = std::min(r.x1, clip_.x1);
@@ -394,7 +771,9 @@ void SoftwareRenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv
     // device y grows.
     float dsdx = uv.width * W / dst.width;
     float dtdy = uv.height * H / dst.height;  // per internal row downwards
-    float s0 = uv.x * W + (x0 + 0.5f - dst.x) * dsdx;
+    // From the unclipped left edge, so a clipped redraw of part of the rectangle samples
+    // exactly as the whole one does.
+    float s0 = uv.x * W + (r.x0 + 0.5f - dst.x) * dsdx;
     // internal row y has device centre height_ - (y + 0.5)
     auto tAt = [&](int y) {
         float deviceY = height_ - (y + 0.5f);
@@ -402,7 +781,7 @@ void SoftwareRenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv
     };
     bool nearest = tex->filter == FilterMode::Point ||
                    (std::abs(std::abs(dsdx) - 1.0f) < 0.02f && std::abs(std::abs(dtdy) - 1.0f) < 0.02f);
-    int ds = Fix16(dsdx), s0f = Fix16(s0);
+    int ds = Fix16(dsdx), s0f = Fix16(s0) + (x0 - r.x0) * ds;
 
     thread_local std::vector<Column> columns;
     thread_local std::vector<uint32_t> blended;
@@ -449,8 +828,42 @@ void SoftwareRenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv
     }
 }
 
-void SoftwareRenderDevice::DrawTriangles(const Texture& texture, const Vertex* v, int vertexCount, const int* indices,
-                                         int indexCount, bool wrapUV) {
+namespace {
+
+// A triangle edge as a line function of pixel centres, positive inside. The two end points are
+// taken in a fixed order whichever triangle the edge belongs to, so two triangles sharing an
+// edge compute exactly opposite values and split its pixels without a gap or an overlap.
+struct EdgeFn {
+    float ax, ay, dx, dy;
+    float sign;      // +1 or -1: which side of the fixed-order line is inside
+    float halfLen;   // half the edge's length: the value one half pixel away from the line
+    float invLen;
+    bool aa;
+
+    void Set(float x0, float y0, float x1, float y1, float cx, float cy, bool antialiased) {
+        if (x0 > x1 || (x0 == x1 && y0 > y1)) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+        }
+        ax = x0;
+        ay = y0;
+        dx = x1 - x0;
+        dy = y1 - y0;
+        sign = dx * (cy - ay) - dy * (cx - ax) > 0 ? 1.0f : -1.0f;
+        float len = std::sqrt(dx * dx + dy * dy);
+        halfLen = 0.5f * len;
+        invLen = len > 0 ? 1.0f / len : 0.0f;
+        aa = antialiased;
+    }
+    inline float At(float x, float y) const { return sign * (dx * (y - ay) - dy * (x - ax)); }
+    // A pixel centre on a hard edge belongs to one side only.
+    inline bool HardInside(float v) const { return v > 0 || (v == 0 && sign > 0); }
+};
+
+}  // namespace
+
+void SoftwareRenderDevice::DrawTrianglesNow(const Texture& texture, const Vertex* v, int vertexCount, const int* indices,
+                                            int indexCount, bool wrapUV) {
     if (!v || !indices || vertexCount <= 0) return;
     FlushClear();
     const TextureData* tex = texture.data();
@@ -470,15 +883,57 @@ void SoftwareRenderDevice::DrawTriangles(const Texture& texture, const Vertex* v
         c.t = (1.0f - p.uv.y) * H;
         return c;
     };
-    for (int i = 0; i + 2 < indexCount; i += 3) {
+    auto valid = [&](int i) {
         int a = indices[i], b = indices[i + 1], c = indices[i + 2];
-        if (a < 0 || b < 0 || c < 0 || a >= vertexCount || b >= vertexCount || c >= vertexCount) continue;
-        RasterTriangle(tex, corner(v[a]), corner(v[b]), corner(v[c]), wrapUV, bilinear);
+        if (a < 0 || b < 0 || c < 0 || a >= vertexCount || b >= vertexCount || c >= vertexCount) return false;
+        Vec2 pa = v[a].position, pb = v[b].position, pc = v[c].position;
+        return std::abs((pb.x - pa.x) * (pc.y - pa.y) - (pc.x - pa.x) * (pb.y - pa.y)) >= 1e-6f;
+    };
+
+    // Only the outline of the mesh is anti-aliased: an edge two triangles share is inside it,
+    // and smoothing it would blend a seam. Edges are matched by position, so fans, strips and
+    // caps built from separate vertices at the same points count as joined.
+    struct EdgeKey {
+        uint64_t a, b;
+        int slot;  // triangle * 3 + edge
+        bool operator<(const EdgeKey& o) const { return a != o.a ? a < o.a : (b != o.b ? b < o.b : slot < o.slot); }
+    };
+    auto key = [](Vec2 p) {
+        uint32_t x, y;
+        std::memcpy(&x, &p.x, 4);
+        std::memcpy(&y, &p.y, 4);
+        return (static_cast<uint64_t>(x) << 32) | y;
+    };
+    thread_local std::vector<EdgeKey> edges;
+    thread_local std::vector<uint8_t> outer;  // per triangle: bit k = edge k is on the outline
+    int triangles = indexCount / 3;
+    edges.clear();
+    outer.assign(static_cast<size_t>(std::max(0, triangles)), 0);
+    for (int t = 0; t < triangles; ++t) {
+        if (!valid(t * 3)) continue;
+        for (int k = 0; k < 3; ++k) {
+            uint64_t ka = key(v[indices[t * 3 + k]].position), kb = key(v[indices[t * 3 + (k + 1) % 3]].position);
+            if (ka > kb) std::swap(ka, kb);
+            edges.push_back({ka, kb, t * 3 + k});
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    for (size_t i = 0; i < edges.size();) {
+        size_t j = i + 1;
+        while (j < edges.size() && edges[j].a == edges[i].a && edges[j].b == edges[i].b) ++j;
+        if (j - i == 1) outer[static_cast<size_t>(edges[i].slot / 3)] |= static_cast<uint8_t>(1u << (edges[i].slot % 3));
+        i = j;
+    }
+    for (int t = 0; t < triangles; ++t) {
+        if (!valid(t * 3)) continue;
+        const int* tri = indices + t * 3;
+        RasterTriangle(tex, corner(v[tri[0]]), corner(v[tri[1]]), corner(v[tri[2]]), outer[static_cast<size_t>(t)], wrapUV,
+                       bilinear);
     }
 }
 
 void SoftwareRenderDevice::RasterTriangle(const TextureData* tex, const Corner& p0, const Corner& p1,
-                                          const Corner& p2, bool wrap, bool bilinear) {
+                                          const Corner& p2, unsigned smoothEdges, bool wrap, bool bilinear) {
     float det = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
     if (std::abs(det) < 1e-6f) return;
     ++stats_.triangles;
@@ -498,14 +953,22 @@ void SoftwareRenderDevice::RasterTriangle(const TextureData* tex, const Corner& 
     bool constColor = p0.r == p1.r && p1.r == p2.r && p0.g == p1.g && p1.g == p2.g && p0.b == p1.b &&
                       p1.b == p2.b && p0.a == p1.a && p1.a == p2.a;
 
-    // Sort by y for the scanline walk.
-    const Corner* v[3] = {&p0, &p1, &p2};
-    std::sort(v, v + 3, [](const Corner* a, const Corner* b) { return a->y < b->y; });
-    const Corner &top = *v[0], &mid = *v[1], &bot = *v[2];
-
-    int yStart = std::max(clip_.y0, static_cast<int>(std::ceil(top.y - 0.5f)));
-    int yEnd = std::min(clip_.y1, static_cast<int>(std::ceil(bot.y - 0.5f)));
-    if (yStart >= yEnd) return;
+    const Corner* pts[3] = {&p0, &p1, &p2};
+    EdgeFn e[3];
+    bool anyAa = false;
+    for (int k = 0; k < 3; ++k) {
+        const Corner &a = *pts[k], &b = *pts[(k + 1) % 3], &c = *pts[(k + 2) % 3];
+        e[k].Set(a.x, a.y, b.x, b.y, c.x, c.y, (smoothEdges >> k) & 1u);
+        anyAa = anyAa || e[k].aa;
+    }
+    // Smoothed edges reach half a pixel out; the box keeps sharp corners from reaching further.
+    const float pad = anyAa ? 0.5f : 0.0f;
+    float minX = std::min({p0.x, p1.x, p2.x}) - pad, maxX = std::max({p0.x, p1.x, p2.x}) + pad;
+    float minY = std::min({p0.y, p1.y, p2.y}) - pad, maxY = std::max({p0.y, p1.y, p2.y}) + pad;
+    int boxX0 = static_cast<int>(std::ceil(minX - 0.5f)), boxX1 = static_cast<int>(std::ceil(maxX - 0.5f));
+    int yStart = std::max(clip_.y0, static_cast<int>(std::ceil(minY - 0.5f)));
+    int yEnd = std::min(clip_.y1, static_cast<int>(std::ceil(maxY - 0.5f)));
+    if (yStart >= yEnd || boxX0 >= boxX1) return;
 
     // Near one texel per pixel (art rasterised for the size it is drawn at), filtering buys
     // little and costs most of the time: sample the nearest texel.
@@ -520,49 +983,113 @@ void SoftwareRenderDevice::RasterTriangle(const TextureData* tex, const Corner& 
     if (constColor) shade.SetTint(p0.r, p0.g, p0.b, p0.a);
     Sampler smp;
     if (tex) smp = Sampler(tex->pixels.data(), tex->width, tex->height);
-    SpanFn span = PickSpan(tex != nullptr, bilinear, !wrap ? Address::Clamp : smp.pow2() ? Address::WrapPow2 : Address::Wrap);
-
-    auto edgeX = [](const Corner& a, const Corner& b, float y) {
-        float dy = b.y - a.y;
-        if (std::abs(dy) < 1e-12f) return a.x;
-        return a.x + (b.x - a.x) * (y - a.y) / dy;
+    const Address address = !wrap ? Address::Clamp : smp.pow2() ? Address::WrapPow2 : Address::Wrap;
+    SpanFn span = PickSpan(tex != nullptr, bilinear, address);
+    auto sample = [&](int s, int t) -> uint32_t {
+        if (!tex) return kWhite;
+        switch (address) {
+            case Address::Clamp: return bilinear ? smp.Bilinear<Address::Clamp>(s, t) : smp.Nearest<Address::Clamp>(s, t);
+            case Address::WrapPow2:
+                return bilinear ? smp.Bilinear<Address::WrapPow2>(s, t) : smp.Nearest<Address::WrapPow2>(s, t);
+            case Address::Wrap: return bilinear ? smp.Bilinear<Address::Wrap>(s, t) : smp.Nearest<Address::Wrap>(s, t);
+        }
+        return kWhite;
     };
 
     for (int y = yStart; y < yEnd; ++y) {
-        float yc = y + 0.5f;
-        float xa = edgeX(top, bot, yc);
-        float xb = yc < mid.y ? edgeX(top, mid, yc) : edgeX(mid, bot, yc);
-        if (xa > xb) std::swap(xa, xb);
-        int xs = std::max(clip_.x0, static_cast<int>(std::ceil(xa - 0.5f)));
-        int xe = std::min(clip_.x1, static_cast<int>(std::ceil(xb - 0.5f)));
+        const float yc = y + 0.5f;
+        // Whether the pixel is touched at all, and whether it is wholly inside.
+        auto touched = [&](int x) {
+            float xc = x + 0.5f;
+            for (const EdgeFn& f : e) {
+                float val = f.At(xc, yc);
+                if (f.aa ? !(val > -f.halfLen) : !f.HardInside(val)) return false;
+            }
+            return true;
+        };
+        auto whole = [&](int x) {
+            float xc = x + 0.5f;
+            for (const EdgeFn& f : e)
+                if (f.aa && !(f.At(xc, yc) >= f.halfLen)) return false;
+            return true;
+        };
+        // The span from the edge lines, then settled pixel by pixel against the same tests the
+        // neighbouring triangle makes, so rounding cannot open a gap or draw a pixel twice.
+        auto solve = [&](bool inner, int lo, int hi, int& outLo, int& outHi) {
+            float xl = static_cast<float>(lo), xh = static_cast<float>(hi);
+            for (const EdgeFn& f : e) {
+                float limit = f.aa ? (inner ? f.halfLen : -f.halfLen) : 0.0f;
+                if (inner && !f.aa) continue;
+                // f.At(xc, yc) = m * xc + q
+                float m = -f.sign * f.dy, q = f.sign * (f.dx * (yc - f.ay) + f.dy * f.ax);
+                if (m > 0) xl = std::max(xl, (limit - q) / m - 0.5f);
+                else if (m < 0) xh = std::min(xh, (limit - q) / m - 0.5f + 1.0f);
+                else if (!(q > limit || (q == limit && (inner || f.aa || f.sign > 0)))) xh = xl - 1;
+            }
+            if (!(xl < xh)) {
+                outLo = outHi = lo;
+                return;
+            }
+            int a = std::clamp(static_cast<int>(std::floor(xl)), lo, hi), b = std::clamp(static_cast<int>(std::ceil(xh)), lo, hi);
+            auto test = [&](int x) { return inner ? whole(x) : touched(x); };
+            while (a < b && !test(a)) ++a;
+            while (a > lo && test(a - 1)) --a;
+            while (b > a && !test(b - 1)) --b;
+            while (b < hi && test(b)) ++b;
+            outLo = a;
+            outHi = b;
+        };
+        int lo, hi;
+        solve(false, boxX0, boxX1, lo, hi);
+        if (lo >= hi) continue;
+        int fullLo = lo, fullHi = hi;
+        if (anyAa) {
+            solve(true, lo, hi, fullLo, fullHi);
+            if (fullLo >= fullHi) fullLo = fullHi = hi;
+        }
+        int xs = std::max(clip_.x0, lo), xe = std::min(clip_.x1, hi);
         if (xs >= xe) continue;
-        float ox = xs + 0.5f - p0.x, oy = yc - p0.y;
+
+        // Texel coordinates start from the unclipped span, so a clipped redraw of part of the
+        // triangle samples exactly as a whole one does.
+        float ox = lo + 0.5f - p0.x, oy = yc - p0.y;
         uint32_t* d = &pixels_[static_cast<size_t>(y) * width_];
-        int s = 0, t = 0, ds = 0, dt = 0;
+        int s0 = 0, t0 = 0, ds = 0, dt = 0;
         if (tex) {
-            s = Fix16(p0.s + dsx * ox + dsy * oy);
-            t = Fix16(p0.t + dtx * ox + dty * oy);
+            s0 = Fix16(p0.s + dsx * ox + dsy * oy);
+            t0 = Fix16(p0.t + dtx * ox + dty * oy);
             ds = Fix16(dsx);
             dt = Fix16(dtx);
         }
+        auto coverage = [&](int x) -> uint32_t {
+            float xc = x + 0.5f, c = 1.0f;
+            for (const EdgeFn& f : e)
+                if (f.aa) c *= std::clamp(0.5f + f.At(xc, yc) * f.invLen, 0.0f, 1.0f);
+            return static_cast<uint32_t>(c * 256.0f + 0.5f);
+        };
+        stats_.pixels += xe - xs;
         if (constColor) {
-            span(d + xs, xe - xs, s, t, ds, dt, smp, shade);
-            stats_.pixels += xe - xs;
+            int a = std::clamp(fullLo, xs, xe), b = std::clamp(fullHi, xs, xe);
+            for (int x = xs; x < a; ++x)
+                shade.PutCovered(d + x, sample(s0 + (x - lo) * ds, t0 + (x - lo) * dt), coverage(x));
+            if (a < b) span(d + a, b - a, s0 + (a - lo) * ds, t0 + (a - lo) * dt, ds, dt, smp, shade);
+            for (int x = std::max(a, b); x < xe; ++x)
+                shade.PutCovered(d + x, sample(s0 + (x - lo) * ds, t0 + (x - lo) * dt), coverage(x));
         } else {
-            float r = p0.r + drx * ox + dry * oy, g = p0.g + dgx * ox + dgy * oy;
-            float b = p0.b + dbx * ox + dby * oy, a = p0.a + dax * ox + day * oy;
-            for (int x = xs; x < xe; ++x, s += ds, t += dt, r += drx, g += dgx, b += dbx, a += dax) {
-                shade.SetTint(r, g, b, a);
-                uint32_t p = !tex ? kWhite
-                             : wrap ? (bilinear ? smp.Bilinear<Address::Wrap>(s, t) : smp.Nearest<Address::Wrap>(s, t))
-                                    : (bilinear ? smp.Bilinear<Address::Clamp>(s, t) : smp.Nearest<Address::Clamp>(s, t));
-                shade.Put(d + x, p);
+            float r0 = p0.r + drx * ox + dry * oy, g0 = p0.g + dgx * ox + dgy * oy;
+            float b0 = p0.b + dbx * ox + dby * oy, a0 = p0.a + dax * ox + day * oy;
+            for (int x = xs; x < xe; ++x) {
+                float k = static_cast<float>(x - lo);
+                shade.SetTint(r0 + drx * k, g0 + dgx * k, b0 + dbx * k, a0 + dax * k);
+                uint32_t cover = x >= fullLo && x < fullHi ? 256u : coverage(x);
+                shade.PutCovered(d + x, sample(s0 + (x - lo) * ds, t0 + (x - lo) * dt), cover);
             }
         }
     }
 }
 
 std::vector<Color32> SoftwareRenderDevice::ReadPixels() {
+    if (recording_) EndFrame();
     FlushClear();
     std::vector<Color32> out(pixels_.size());
     for (size_t i = 0; i < pixels_.size(); ++i) out[i] = UnpackPremultiplied(pixels_[i]);
@@ -571,6 +1098,7 @@ std::vector<Color32> SoftwareRenderDevice::ReadPixels() {
 
 Color32 SoftwareRenderDevice::ReadPixel(int x, int y) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color32(0, 0, 0, 0);
+    if (recording_) EndFrame();
     FlushClear();
     return UnpackPremultiplied(pixels_[static_cast<size_t>(height_ - 1 - y) * width_ + x]);
 }

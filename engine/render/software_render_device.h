@@ -1,8 +1,15 @@
 // SoftwareRenderDevice: the CPU rasteriser behind every target — an off-screen surface for
 // headless runs and screenshots, and the frame the window presents. Pixels are premultiplied
 // RGBA (memory order R, G, B, A), rows from the top.
+//
+// Retained frames (SetRetained): between BeginFrame and EndFrame draw calls are recorded, not
+// drawn. EndFrame compares the list with the previous frame's and redraws only the regions whose
+// drawing changed. The leading run of commands that has not changed for a while is kept drawn in
+// a cached layer (the board and its art), so a changed region is the layer's pixels copied plus
+// the commands above it, clipped. The pixels are exactly those of drawing the whole list.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +29,8 @@ public:
     bool isSoftware() const override { return true; }
 
     void BeginFrame() override;
+    void EndFrame() override;
+    void MarkCacheLimit() override;
     void Clear(Color color) override;
     void PushClipRect(Rect rect) override;
     void PopClipRect() override;
@@ -35,24 +44,92 @@ public:
     std::vector<Color32> ReadPixels() override;
     Color32 ReadPixel(int x, int y) override;
 
+    // Off by default: each draw call rasterises at once. The render system turns it on.
+    void SetRetained(bool retained) override;
+    bool retained() const { return retained_; }
+
+    // A rectangle of target pixels, top-left origin, exclusive ends.
+    struct PixelRect {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+        long area() const { return empty() ? 0 : static_cast<long>(x1 - x0) * (y1 - y0); }
+    };
+    // What the last EndFrame redrew (the whole target after an immediate frame or a resize).
+    const std::vector<PixelRect>& changedRects() const { return changed_; }
+    // Commands kept in the cached layer after the last EndFrame, and the layer's rebuilds.
+    int cachedCommandCount() const { return layerCount_; }
+    long layerRebuilds() const { return layerRebuilds_; }
+
     // The frame as it is (premultiplied), for presenting.
     const uint32_t* pixels() {
+        if (recording_) EndFrame();
         FlushClear();
         return pixels_.data();
     }
 
 private:
-    struct IRect {
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // top-left origin, exclusive ends
-    };
+    using IRect = PixelRect;
     struct Corner {
         float x, y;           // target pixels, top-left origin
         float r, g, b, a;     // straight colour 0..1
         float s, t;           // texel coordinates
     };
-    void RasterTriangle(const TextureData* tex, const Corner& a, const Corner& b, const Corner& c, bool wrap,
-                        bool bilinear);
+    // One recorded draw call with the draw state it was made in.
+    struct Command {
+        bool triangles = false;
+        uint64_t hash = 0;
+        IRect bounds;  // pixels it may touch (within its clip)
+        IRect clip;
+        Texture texture;  // held, so a texture in the list cannot be freed and its address reused
+        Rect dst, uv;
+        Color tint, add;
+        BlendMode blend = BlendMode::Alpha;
+        bool wrap = false;
+        int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    };
+    struct CommandList {
+        std::vector<Command> commands;
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+        std::vector<int> ages;  // frames each command has stayed the same
+        uint32_t clear = 0;
+        void Reset() {
+            commands.clear();
+            vertices.clear();
+            indices.clear();
+            ages.clear();
+        }
+    };
+    // Hash and bounds of a command kept in the cached layer.
+    struct LayerEntry {
+        uint64_t hash;
+        IRect bounds;
+    };
+
+    void DrawTextureNow(const Texture& texture, Rect dst, Rect uv, Color tint);
+    void DrawTrianglesNow(const Texture& texture, const Vertex* vertices, int vertexCount, const int* indices,
+                          int indexCount, bool wrapUV);
+    // `smoothEdges` bit k: the edge from corner k to corner k + 1 is on the mesh's outline and
+    // is anti-aliased by coverage; the others are hard and shared exactly with a neighbour.
+    void RasterTriangle(const TextureData* tex, const Corner& a, const Corner& b, const Corner& c, unsigned smoothEdges,
+                        bool wrap, bool bilinear);
     IRect ToInternal(Rect r) const;
+    IRect Intersect(IRect a, IRect b) const;
+    // Keeps the command unless it is wholly clipped away.
+    bool Record(Command& c);
+    // Draws commands [from, to) of `list` clipped to `region` into pixels_.
+    void Execute(const CommandList& list, int from, int to, IRect region);
+    void Fill(std::vector<uint32_t>& target, IRect r, uint32_t value);
+    void CopyRect(const std::vector<uint32_t>& from, std::vector<uint32_t>& to, IRect r);
+    // Regions that differ between drawing `a` and drawing `b` (commands matched in order).
+    void Diff(const std::vector<LayerEntry>& a, const CommandList& b, int bCount, std::vector<IRect>& out,
+              std::vector<int>* ages, const std::vector<int>* aAges);
+    // How many leading commands of this frame the layer holds unchanged (-1: none usable).
+    int LayerPrefixLength() const;
+    bool LayerHoldsPrefix() const;
+    void UpdateLayer(int settledPrefix);
+    static void MergeRects(std::vector<IRect>& rects, long screenArea);
+
     // Clear is deferred until something draws, so an opaque full-screen background replaces it
     // instead of painting over it.
     void FlushClear() {
@@ -66,6 +143,19 @@ private:
     std::vector<uint32_t> pixels_;
     std::vector<IRect> clipStack_;
     IRect clip_;
+
+    bool retained_ = false;
+    bool recording_ = false;
+    bool havePrevious_ = false;
+    CommandList current_, previous_;
+    std::vector<LayerEntry> previousEntries_;
+    int cacheLimit_ = INT_MAX;
+    std::vector<uint32_t> layer_;
+    std::vector<LayerEntry> layerEntries_;
+    int layerCount_ = 0;
+    uint32_t layerClear_ = 0;
+    long layerRebuilds_ = 0;
+    std::vector<IRect> changed_;
 };
 
 }  // namespace engine

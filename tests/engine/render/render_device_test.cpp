@@ -121,11 +121,11 @@ TEST_F(RenderDeviceTest, TranslucentTrianglesSharingAnEdgeLeaveNoSeam) {
     int idx[6] = {0, 1, 2, 0, 2, 3};
     dev->DrawTriangles(Texture(), v, 4, idx, 6);
     std::vector<Color32> px = dev->ReadPixels();
+    // The outline is anti-aliased (pixels there are lighter), the shared diagonal is not.
     int once = 0, twice = 0;
     for (const Color32& p : px) {
-        if (p.r == 0) continue;
         if (std::abs(p.r - 128) <= 2) ++once;
-        else ++twice;
+        else if (p.r > 130) ++twice;
     }
     EXPECT_GT(once, 5000);
     EXPECT_EQ(twice, 0);
@@ -298,6 +298,69 @@ TEST(ImageIoTest, ScreenshotPngRoundTrips) {
     EXPECT_EQ(t.GetPixel(0, 7), Color32(0, 0, 255, 255));
     EXPECT_FALSE(dev->SavePng("/nonexistent-dir/x.png", error));
     EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImageIoTest, SvgDocumentSizeFromItsAttributes) {
+    const struct Case {
+        const char* doc;
+        bool ok;
+        int w, h;
+    } cases[] = {
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="32">)", true, 64, 32},
+        {R"(<?xml version="1.0"?><svg width='540px' height = "960.4pt" >)", true, 540, 960},
+        {R"(<svg stroke-width="3" viewBox="0 0 120 80">)", true, 120, 80},
+        {R"(<svg width="60" viewBox="0,0,120,80">)", true, 60, 40},
+        {R"(<svg height="50%" viewBox="0 0 10 20">)", true, 10, 20},
+        {R"(<svg stroke-width="3">)", false, 0, 0},
+        {R"(<svg width="64" height="32")", false, 0, 0},  // the tag never closes
+        {R"(<html width="5" height="5">)", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.doc);
+        int w = 0, h = 0;
+        EXPECT_EQ(ImageSize(c.doc, true, w, h), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(w, c.w);
+            EXPECT_EQ(h, c.h);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderDeviceTest, OutlineEdgesAreSmoothedByCoverage) {
+    // A slanted white triangle on black: along its slanted edge pixels take in-between greys
+    // that follow the edge, inside it stays white; a rectangle on whole pixels stays crisp.
+    Color32 white(255, 255, 255, 255);
+    Vertex tri[3] = {{{10, 10}, white, {}}, {{60, 10}, white, {}}, {{10, 60}, white, {}}};
+    int idx[3] = {0, 1, 2};
+    dev->DrawTriangles(Texture(), tri, 3, idx, 3);
+    int partial = 0;
+    for (int y = 12; y < 58; ++y) {
+        // The hypotenuse x + y = 70 crosses row y at x = 70 - y (pixel centres at +0.5).
+        Color32 inside = dev->ReadPixel(70 - y - 3, y), edge = dev->ReadPixel(70 - y - 1, y);
+        Color32 outside = dev->ReadPixel(70 - y + 2, y);
+        EXPECT_EQ(inside.r, 255) << "row " << y;
+        EXPECT_EQ(outside.r, 0) << "row " << y;
+        partial += edge.r > 0 && edge.r < 255;
+    }
+    EXPECT_GT(partial, 30);
+    // The edge pixel whose centre lies on the line is half covered.
+    EXPECT_NEAR(dev->ReadPixel(35, 34).r, 128, 3);  // centre (35.5, 34.5): on x + y = 70
+
+    Vertex quad[4] = {{{70, 10}, white, {}}, {{90, 10}, white, {}}, {{90, 30}, white, {}}, {{70, 30}, white, {}}};
+    int qi[6] = {0, 1, 2, 0, 2, 3};
+    dev->DrawTriangles(Texture(), quad, 4, qi, 6);
+    for (int x = 68; x < 92; ++x) {
+        uint8_t r = dev->ReadPixel(x, 20).r;
+        EXPECT_TRUE(r == 0 || r == 255) << "x " << x << ": " << int(r);
+    }
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // error).
 #pragma once
 
-#include "services/biller_errors.h"
-#include "services/in_app_purchasable_item.h"
-#include "services/purchase_iap_result_code.h"
+#include "sdk/contracts/biller_errors.h"
+#include "sdk/contracts/in_app_purchasable_item.h"
+#include "sdk/contracts/purchase_iap_result_code.h"
 
 namespace Corvane {
 

@@ -1,0 +1,129 @@
+// Cached drawing: a frame drawn as changed regions over the cached layer has exactly the pixels
+// of the same state drawn whole, through ropes moving, art changing, objects coming and going,
+// the camera moving and the window resizing; and a frame where nothing changed redraws nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/render/software_render_device.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/prefab.h"
+#include "engine/scene/scene_manager.h"
+#include "tests/support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class CachedFrameTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Screen::SetSize(270, 480);
+        cached = std::make_unique<SoftwareRenderDevice>(270, 480);
+        RenderSystem::SetDevice(cached.get());
+        ASSERT_TRUE(SceneManager::LoadSceneNow("demo_render"));
+    }
+    void TearDown() override {
+        RenderSystem::SetDevice(nullptr);
+        RenderSystem::SetCachedDrawing(true);
+        EngineTest::TearDown();
+        Screen::SetSize(1080, 1920);
+    }
+    // Draws the state the last frame drew, whole, into a second target, and compares.
+    ::testing::AssertionResult SameAsFullRedraw() {
+        SoftwareRenderDevice full(cached->width(), cached->height());
+        RenderSystem::SetCachedDrawing(false);
+        RenderSystem::RenderFrame(full);
+        RenderSystem::SetCachedDrawing(true);
+        std::vector<Color32> a = cached->ReadPixels(), b = full.ReadPixels();
+        if (a.size() != b.size()) return ::testing::AssertionFailure() << "sizes differ";
+        long differ = 0;
+        size_t first = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!(a[i] == b[i]) && differ++ == 0) first = i;
+        if (differ == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << differ << " pixels differ, first at (" << first % cached->width()
+                                             << ", " << first / cached->width() << ") from the top";
+    }
+    std::unique_ptr<SoftwareRenderDevice> cached;
+};
+
+TEST_F(CachedFrameTest, EveryFrameMatchesAFullRedraw) {
+    auto* rope = GameObject::Find("Rope")->GetComponent<LineRenderer>();
+    auto* pin = GameObject::Find("Pins/Pin2");
+    auto* board = GameObject::Find("Board")->GetComponent<MeshRenderer>();
+    Camera* camera = Camera::main();
+    ASSERT_TRUE(rope && pin && board && camera);
+    Vec3 pinAt = pin->transform()->position();
+    GameObject* extra = nullptr;
+    for (int frame = 0; frame < 70; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        // A rope dragged about every frame for a while, then left to settle into the layer.
+        if (frame < 25 || (frame >= 50 && frame < 55)) {
+            float t = frame * 0.2f;
+            rope->SetPosition(0, {-2 + std::sin(t), 1 + std::cos(t), 0});
+        }
+        if (frame == 30) pin->transform()->SetPosition(pinAt + Vec3{0.37f, -0.21f, 0});  // art in the layer moves
+        if (frame == 33) board->color = Color{0.9f, 0.85f, 0.8f, 1};                   // the board itself changes
+        if (frame == 36) extra = Instantiate(pin, nullptr);                // something appears
+        if (frame == 40) Object::Destroy(extra);                                 // and goes
+        if (frame == 44) pin->SetActive(false);
+        if (frame == 46) camera->transform()->SetPosition({0.3f, -0.2f, -10});         // the whole view moves
+        if (frame == 60) {                                                               // the window resizes
+            Screen::SetSize(300, 480);
+            cached->Resize(300, 480);
+        }
+        Frames(1);
+        // A destroy takes effect at the end of the frame, after it was drawn: compare on the next.
+        if (frame == 40) continue;
+        ASSERT_TRUE(SameAsFullRedraw());
+    }
+}
+
+TEST_F(CachedFrameTest, ASettledFrameRedrawsNothingAndChangesStayLocal) {
+    Frames(30);  // the particles stop emitting after a while; let everything settle
+    auto* sparkles = GameObject::Find("Sparkles");
+    if (sparkles) sparkles->SetActive(false);
+    Frames(20);
+    EXPECT_TRUE(cached->changedRects().empty());
+    EXPECT_GT(cached->cachedCommandCount(), 0);
+    long rebuilds = cached->layerRebuilds();
+
+    // Moving one pin redraws around it only, over the layer, without rebuilding the layer.
+    GameObject* pin = GameObject::Find("Pins/Pin2");
+    pin->transform()->SetPosition(pin->transform()->position() + Vec3{0.05f, 0, 0});
+    Frames(1);
+    long area = 0;
+    for (const auto& r : cached->changedRects()) area += r.area();
+    EXPECT_GT(area, 0);
+    EXPECT_LT(area, 270L * 480 / 10);
+    EXPECT_TRUE(SameAsFullRedraw());
+    Frames(1);
+    EXPECT_TRUE(cached->changedRects().empty());
+    EXPECT_LE(cached->layerRebuilds(), rebuilds + 0);
+}
+
+TEST(CachedDeviceTest, DrawingOutsideAFrameIsImmediate) {
+    // Direct drawing (tools, tests) is never recorded, retained or not.
+    SoftwareRenderDevice dev(8, 8);
+    dev.SetRetained(true);
+    dev.FillRect({0, 0, 4, 8}, Color::red());
+    EXPECT_EQ(dev.ReadPixel(1, 1), Color32(255, 0, 0, 255));
+    // Inside a frame, reading pixels finishes the frame first.
+    dev.BeginFrame();
+    dev.Clear(Color{0, 0, 1, 1});
+    dev.FillRect({4, 0, 4, 8}, Color::green());
+    EXPECT_EQ(dev.ReadPixel(1, 1), Color32(0, 0, 255, 255));
+    EXPECT_EQ(dev.ReadPixel(6, 1), Color32(0, 255, 0, 255));
+}
+
+}  // namespace
