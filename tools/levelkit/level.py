@@ -8,8 +8,9 @@ A level source (tools/levels/NAME.json) names the points of the shape and the ro
      "ropes": [{"anchor": "A", "run": ["B", "C"], "dock": "D", "color": "red", "slack": 1.3}, ...],
      "distractors": {"X": [0.2, -0.4]},                       # pins no rope may touch
      "zoneSpacing": 1.2,                                      # win-check zones along every stretch
+     "swing": [0.22, 40],                                     # the solution's arc round a pin (also per rope)
      "picture": {...},                                        # see picture.py
-     "tutorial": {...}}                                       # level 1: overrides of the tutorial
+     "tutorial": {"rope": "RopeA"}}                           # level 1: the demonstration
 
 A rope starts at its anchor (the rope's own pin stands there; no board pin is made for it), must
 wrap the pins of its run in order and ends in a dock placed on the last stretch just before the
@@ -40,7 +41,8 @@ BACKING_WIDTH = 0.7
 BACKING_DEPTH = 0.4
 BACKING_Z = 0.4             # behind the board: probes start 0.5 in front of the rope
 CHECK_BETWEEN_POINTS = 7    # samples per rope segment at eighths, where the zones sit
-WAYPOINT_OUT = 0.45         # how far past a pin the solution swings the handle
+WAYPOINT_OUT = 0.22         # radius of the solution's swing round a pin
+SWING_OVERSHOOT = 40        # degrees the swing goes on past the outgoing side, winding the rope
 STEP = 0.035                # solution pointer step per frame, world units
 TARGET_ABOVE_FINGER = 0.5   # a rope heads half a unit above the finger
 MIN_TURN_DEGREES = 15       # a run pin the rope passes nearly straight would not hold a bend
@@ -86,6 +88,9 @@ class Rope:
         self.pair = src.get("pair")
         self.slack = float(src.get("slack", DEFAULT_SLACK))
         self.length = src.get("length")
+        # The solution's swing round each pin: radius and overshoot in degrees, per rope or level.
+        swing = src.get("swing", level.src.get("swing", [WAYPOINT_OUT, SWING_OVERSHOOT]))
+        self.swing = (float(swing[0]), float(swing[1]))
 
 
 class GameLevel:
@@ -154,16 +159,20 @@ class GameLevel:
         (a left turn), -1 on the left."""
         return 1.0 if cross(sub(p, prev), sub(nxt, p)) > 0 else -1.0
 
-    def swing(self, prev, p, nxt):
-        """The handle's way round one pin: beside it on the incoming side, past it on the outer
-        side of the turn and beside it on the outgoing side (a sharp turn wants all three)."""
+    def swing(self, prev, p, nxt, r=None):
+        """The handle's way round one pin: an arc on the outer side of the turn, from beside the
+        pin on the incoming side to a little past the outgoing side, close enough that the rope
+        winds round the pin instead of touching it once."""
         s = self.pass_side(prev, p, nxt)
         e1, e2 = norm(sub(p, prev)), norm(sub(nxt, p))
         n1, n2 = mul([e1[1], -e1[0]], s), mul([e2[1], -e2[0]], s)
-        bis = norm(add(n1, n2))
-        if dot(e1, e2) > 0.5:  # turns under 60 degrees: one point past the pin is enough
-            return [add(p, mul(bis, WAYPOINT_OUT))]
-        return [add(p, mul(n, WAYPOINT_OUT)) for n in (n1, bis, n2)]
+        a1 = math.atan2(n1[1], n1[0])
+        turn = math.atan2(cross(n1, n2), dot(n1, n2))  # signed, from n1 to n2
+        radius, overshoot = r.swing if r is not None else (WAYPOINT_OUT, SWING_OVERSHOOT)
+        sweep = turn + math.copysign(math.radians(overshoot), turn)
+        steps = max(2, int(math.ceil(abs(sweep) / math.radians(30))))
+        return [add(p, mul([math.cos(a1 + sweep * k / steps), math.sin(a1 + sweep * k / steps)], radius))
+                for k in range(steps + 1)]
 
     def waypoints(self, r):
         """Where the solution takes the handle: round every run pin on the outer side of its
@@ -171,7 +180,7 @@ class GameLevel:
         c = self.chain(r)
         pts = []
         for i in range(1, len(c) - 1):
-            pts += self.swing(c[i - 1], c[i], c[i + 1])
+            pts += self.swing(c[i - 1], c[i], c[i + 1], r)
         pts.append(self.dock_position(r))
         return pts
 
@@ -180,7 +189,7 @@ class GameLevel:
         c = self.chain(r)
         best, so_far, last = 0.0, 0.0, c[0]
         for i in range(1, len(c) - 1):
-            for w in self.swing(c[i - 1], c[i], c[i + 1]):
+            for w in self.swing(c[i - 1], c[i], c[i + 1], r):
                 best = max(best, so_far + dist(last, w))
             bend = add(c[i], mul(self.outer_side(c[i - 1], c[i], c[i + 1]), BEND_OFFSET))
             so_far += dist(last, bend)
@@ -325,15 +334,25 @@ class GameLevel:
         return node
 
     def tutorial_node(self):
+        """Level 1's demonstration: the tutorial prefab showing the drag of one rope ("rope",
+        default the first) from its anchor round its run into its dock, built by
+        tools/tutorial_clip.py. Source: "tutorial": {"rope": "RopeA", "seconds": 1.0}."""
         tut = self.src.get("tutorial")
         if tut is None or not os.path.exists(os.path.join(self.root, "content", TUTORIAL_PREFAB)):
-            # The tutorial demonstration is added once its prefab exists; until then level 1 is
-            # an ordinary board.
+            # Without the prefab level 1 is an ordinary board.
             return None
-        node = {"name": "Tutorial", "prefab": TUTORIAL_PREFAB}
-        if tut:
-            node["overrides"] = tut
-        return node
+        import tutorial_clip  # tools/, beside rope_level.py
+        rope = self.by_name.get(tut.get("rope", self.ropes[0].name))
+        if rope is None:
+            raise SourceError("%s: the tutorial shows unknown rope '%s'" % (self.where, tut.get("rope")))
+        docked_on = next((o for o in self.ropes if o.anchor == rope.dock), None)
+        snap = ("Level/Ropes/%s/Anchor/Pin/Dock" % docked_on.name if docked_on
+                else "Level/Board/Pins/%s/Dock" % rope.dock)
+        wps = self.waypoints(rope)
+        return tutorial_clip.instance_node([round(v, 4) for v in self.pins[rope.anchor]],
+                                           [[round(v, 4) for v in w] for w in wps[:-1]],
+                                           [round(v, 4) for v in wps[-1]], snap=snap,
+                                           seconds=tut.get("seconds"), color=color(rope.shown_color))
 
     def build(self):
         fit, centre, size = self.camera()
@@ -345,9 +364,9 @@ class GameLevel:
                                     "backgroundColor": [0.16, 0.13, 0.12, 1],
                                     "cullingMask": ~HIDE_LAYER_BIT, "eventMask": ~EVENT_DEAF_LAYERS}]}]
         tutorial = self.tutorial_node()
+        # The demonstration hides itself while a rope is in use, so it is not the level
+        # controller's input-blocking "tutorial" overlay.
         ui_root = {"components": {"LevelManager": {"m_block": "Level/Board/Background"}}}
-        if tutorial is not None:
-            ui_root["components"]["LevelManager"]["tutorial"] = "Tutorial"
         objects.append({"name": "LevelUI", "prefab": LEVEL_UI_PREFAB, "overrides": {
             "": ui_root,
             ILLUSTRATION_PATH: {"components": {"Illustration": {"image": "art/levels/%s.svg" % self.name}}}}})
