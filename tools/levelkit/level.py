@@ -39,6 +39,7 @@ DOCK_BEFORE_PIN = 0.52      # the dock lies this far before its pin along the la
 ZONE_SIZE = [0.56, 0.56, 0.4]
 BACKING_WIDTH = 0.7
 BACKING_DEPTH = 0.4
+BACKING_COLOR = [0.24, 0.15, 0.09, 0.24]  # the faint track that shows the shape on the board
 BACKING_Z = 0.4             # behind the board: probes start 0.5 in front of the rope
 CHECK_BETWEEN_POINTS = 7    # samples per rope segment at eighths, where the zones sit
 WAYPOINT_OUT = 0.22         # radius of the solution's swing round a pin
@@ -65,6 +66,11 @@ LEVEL_UI_PREFAB = "prefabs/ui/level_ui.json"
 # Where the level UI prefab keeps the level's picture (relative to its root).
 ILLUSTRATION_PATH = "LevelCanvas/Illustration"
 TUTORIAL_PREFAB = "prefabs/tutorial.json"
+
+
+def dock_tint(rope):
+    """A dock shows the colour of the rope that ends in it."""
+    return color(rope.shown_color)[:3] + [1]
 
 
 def rope_color(text):
@@ -326,11 +332,12 @@ class GameLevel:
                 out.append(add(a, mul(sub(b, a), j / (CHECK_BETWEEN_POINTS + 1.0))))
         return out
 
-    def pin_node(self, name, pos, dock_at=None):
+    def pin_node(self, name, pos, dock_at=None, owner=None):
         node = {"name": name, "prefab": "prefabs/pin.json", "transform": {"position": r4(pos) + [0]}}
         if dock_at is not None:
             node["children"] = [{"prefab": "prefabs/dock.json", "name": "Dock",
-                                 "transform": {"position": r4(sub(dock_at, pos)) + [0]}}]
+                                 "transform": {"position": r4(sub(dock_at, pos)) + [0]},
+                                 "components": {"SpriteRenderer": {"color": dock_tint(owner)}}}]
         return node
 
     def tutorial_node(self):
@@ -358,6 +365,7 @@ class GameLevel:
         fit, centre, size = self.camera()
         bx, by, bw, bh = self.board_rect()
         docks = {r.dock: self.dock_position(r) for r in self.ropes}
+        dock_owner = {r.dock: r for r in self.ropes}
         objects = [{"name": "Main Camera", "tag": "MainCamera",
                     "transform": {"position": centre + [-10]},
                     "components": [{"type": "Camera", "orthographicSize": size, "fitRect": fit,
@@ -387,14 +395,14 @@ class GameLevel:
                 "components": [
                     {"type": "BoxCollider", "center": [0, 0, BACKING_Z], "size": [lng, BACKING_WIDTH, BACKING_DEPTH]},
                     {"type": "MeshRenderer", "shape": "RoundedRect", "size": [lng, round(BACKING_WIDTH * 0.8, 4)],
-                     "cornerRadius": round(BACKING_WIDTH * 0.4, 4), "color": [0.3, 0.2, 0.14, 0.13],
+                     "cornerRadius": round(BACKING_WIDTH * 0.4, 4), "color": BACKING_COLOR,
                      "sortingOrder": -5}]})
         board["children"].append(backing)
         zones = [{"type": "BoxCollider", "center": r4(z) + [0], "size": ZONE_SIZE} for z in self.zones()]
         pins = {"name": "Pins", "layer": "WinCheck", "components": zones, "children": []}
         for name, pos in self.pins.items():
             if name not in self.anchors:
-                pins["children"].append(self.pin_node(name, pos, docks.get(name)))
+                pins["children"].append(self.pin_node(name, pos, docks.get(name), dock_owner.get(name)))
         for name, pos in self.distractors.items():
             pins["children"].append(self.pin_node(name, pos))
         board["children"].append(pins)
@@ -412,7 +420,8 @@ class GameLevel:
             # The rope's anchor pin carries an inactive dock; a rope that ends here switches it on.
             if r.anchor in docks:
                 node["overrides"] = {"Anchor/Pin/Dock": {
-                    "active": True, "transform": {"position": r4(sub(docks[r.anchor], at)) + [0]}}}
+                    "active": True, "transform": {"position": r4(sub(docks[r.anchor], at)) + [0]},
+                    "components": {"SpriteRenderer": {"color": dock_tint(dock_owner[r.anchor])}}}}
             ropes["children"].append(node)
         level = {"name": "Level", "components": [{"type": "HintSystem"}], "children": [board, ropes]}
         objects.append(level)
