@@ -106,8 +106,11 @@ class GameLevel:
         self.where = where
         self.root = root
         self.title = src.get("title", name)
-        self.pins = {k: [float(v[0]), float(v[1])] for k, v in src.get("pins", {}).items()}
-        self.distractors = {k: [float(v[0]), float(v[1])] for k, v in src.get("distractors", {}).items()}
+        try:
+            self.pins = {k: [float(v[0]), float(v[1])] for k, v in src.get("pins", {}).items()}
+            self.distractors = {k: [float(v[0]), float(v[1])] for k, v in src.get("distractors", {}).items()}
+        except (TypeError, ValueError, IndexError, AttributeError):
+            raise SourceError("%s: a pin is not an [x, y] pair of numbers" % where)
         self.ropes = [Rope(self, i, r) for i, r in enumerate(src.get("ropes", []))]
         self.zone_spacing = src.get("zoneSpacing")
         if not self.ropes:
