@@ -17,7 +17,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "engine/core/world.h"
+#include "engine/platform/engine_runtime.h"
 #include "engine/platform/json.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_manager.h"
 #include "flow/level_data.h"
 
@@ -276,24 +281,31 @@ TEST_P(LevelTest, StraightDragsToTheDocksDoNotWin) {
     }
 }
 
-// The camera shows its own size or, where that is too small, what fits its fit rectangle; the
-// level controller lifts the size to 4.8 on screens narrower than 1:2.
+// What the level's own camera shows on a screen of the given size, in world units: the camera is
+// built from the scene's camera node by the scene loader and asked through its own conversion
+// (its fit rectangle included). The level controller lifts the camera's size to 4.8 on screens
+// narrower than 1:2 before the first frame, so that is applied too.
 struct Visible {
     double left, bottom, right, top;
 };
 
-Visible VisibleArea(const engine::Json& cameraNode, double width, double height) {
-    auto& cam = cameraNode["components"][0];
-    double aspect = width / height;
-    double size = cam["orthographicSize"].get<double>();
-    if (aspect <= 0.5) size = 4.8;
-    double cx = cameraNode["transform"]["position"][0].get<double>();
-    double cy = cameraNode["transform"]["position"][1].get<double>();
-    if (cam.contains("fitRect")) {
-        auto& r = cam["fitRect"];
-        size = std::max({size, r[3].get<double>() / 2, r[2].get<double>() / 2 / aspect});
-    }
-    return {cx - size * aspect, cy - size, cx + size * aspect, cy + size};
+Visible VisibleArea(const engine::Json& cameraNode, int width, int height) {
+    engine::EngineRuntime::Init();
+    engine::EngineRuntime::ResetForTests();
+    engine::Scene* scene = engine::World::Get().CreateScene("camera");
+    scene->isLoaded = true;
+    engine::Json file = {{"objects", engine::Json::array({cameraNode})}};
+    Visible v{0, 0, 0, 0};
+    if (!engine::SceneLoader::LoadJsonInto(scene, "camera.json", file)) return v;
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return v;
+    engine::Screen::SetSize(width, height);
+    if (static_cast<double>(width) / height <= 0.5) camera->orthographicSize = 4.8f;
+    engine::Vec3 lo = camera->ViewportToWorldPoint({0, 0, 10}), hi = camera->ViewportToWorldPoint({1, 1, 10});
+    v = {lo.x, lo.y, hi.x, hi.y};
+    engine::Screen::SetSize(1080, 1920);
+    engine::EngineRuntime::ResetForTests();
+    return v;
 }
 
 TEST_P(LevelTest, EverythingLiesOnTheVisibleBoard) {
@@ -333,7 +345,7 @@ TEST_P(LevelTest, EverythingLiesOnTheVisibleBoard) {
                     p.y < board.top - 0.12)
             << what << " at " << p.x << ", " << p.y << " is off the board";
     }
-    for (auto [w, h] : {std::pair{1080.0, 1920.0}, std::pair{1080.0, 2340.0}}) {
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1080, 2340}}) {
         Visible v = VisibleArea(camera, w, h);
         EXPECT_LE(v.left, board.left + 1e-3) << w << "x" << h;
         EXPECT_GE(v.right, board.right - 1e-3) << w << "x" << h;
