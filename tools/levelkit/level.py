@@ -8,7 +8,7 @@ A level source (tools/levels/NAME.json) names the points of the shape and the ro
      "ropes": [{"anchor": "A", "run": ["B", "C"], "dock": "D", "color": "red", "slack": 1.3}, ...],
      "distractors": {"X": [0.2, -0.4]},                       # pins no rope may touch
      "zoneSpacing": 1.2,                                      # win-check zones along every stretch
-     "swing": [0.22, 40],                                     # the solution's arc round a pin (also per rope)
+     "swing": [0.24, 45],                                     # the solution's arc round a pin (also per rope)
      "picture": {...},                                        # see picture.py
      "tutorial": {"rope": "RopeA"}}                           # level 1: the demonstration
 
