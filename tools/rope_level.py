@@ -186,12 +186,17 @@ class Level:
         return n
 
     # --- scene --------------------------------------------------------------------------------
-    def pin_node(self, name, pos, dock_at=None):
+    def pin_node(self, name, pos, dock_at=None, owner=None):
         node = {"name": name, "prefab": "prefabs/pin.json", "transform": {"position": r4(pos) + [0]}}
         if dock_at is not None:
             node["children"] = [{"prefab": "prefabs/dock.json", "name": "Dock",
-                                 "transform": {"position": r4(sub(dock_at, pos)) + [0]}}]
+                                 "transform": {"position": r4(sub(dock_at, pos)) + [0]},
+                                 "components": {"DockMark": {"rope": "Ropes/" + owner}}}]
         return node
+
+    def dock_owner(self, pin):
+        """The rope that ends in the dock on this pin; the dock shows its colour."""
+        return next((r["name"] for r in self.ropes if r["dock"] == pin), None)
 
     def docks_by_pin(self):
         out = {}
@@ -250,7 +255,7 @@ class Level:
             zones.append({"type": "BoxCollider", "center": r4(mid) + [0], "size": ZONE_SIZE})
         pins = {"name": "Pins", "layer": "WinCheck", "components": zones, "children": []}
         for name, pos in self.pins.items():
-            pins["children"].append(self.pin_node(name, pos, docks.get(name)))
+            pins["children"].append(self.pin_node(name, pos, docks.get(name), self.dock_owner(name)))
         board["children"].append(pins)
         objects.append(board)
 
@@ -268,7 +273,8 @@ class Level:
             dock_here = docks.get(r["anchor"])
             if dock_here is not None:
                 node["overrides"] = {"Anchor/Pin/Dock": {"active": True,
-                                                         "transform": {"position": r4(sub(dock_here, at)) + [0]}}}
+                                                         "transform": {"position": r4(sub(dock_here, at)) + [0]},
+                                                         "components": {"DockMark": {"rope": "Ropes/" + self.dock_owner(r["anchor"])}}}}
             ropes["children"].append(node)
         objects.append(ropes)
         return {"objects": objects}
