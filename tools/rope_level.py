@@ -342,6 +342,7 @@ def game_outputs(root, levels_dir, only=None):
     texts = {} if only else cat.outputs()
     listed = set()
     errors = []
+    shapes = {}
     for number, _, entry in cat.numbered():
         name = entry["name"]
         listed.add(name)
@@ -355,6 +356,9 @@ def game_outputs(root, levels_dir, only=None):
             level = GameLevel(name, src, path, root)
             texts.update(level.outputs(number))
             texts["content/art/levels/%s.svg" % name] = picture.svg(level)
+            same = shapes.setdefault(level.shape_key(), name)
+            if same != name:
+                errors.append("%s: the same shape as level '%s'" % (path, same))
         except SourceError as e:
             errors.append(str(e))
     for fn in sorted(os.listdir(levels_dir)):

@@ -172,6 +172,7 @@ TEST_F(LevelToolTest, RefusesFaultySources) {
              "ropes": [{"anchor": "A", "run": ["B", "C"], "dock": "A", "color": "mauve"}]})",
          "colour 'mauve'"},
         {"broken JSON", "levels/house.json", "{\"pins\": ", "not valid JSON"},
+        {"two levels of one shape", "levels/triangle.json", kHouse, "the same shape as level 'triangle'"},
         {"level without source", "levels/catalog.json", R"({"groups": [{"requiredLevels": 0, "levels": ["triangle", "house", "boat"]}]})",
          "boat"},
         {"source without level", "levels/catalog.json", R"({"groups": [{"requiredLevels": 0, "levels": ["triangle"]}]})", "house.json"},

@@ -205,6 +205,13 @@ class GameLevel:
             last = bend
         return max(best, so_far + dist(last, self.dock_position(r)))
 
+    def shape_key(self):
+        """The outline's pins about their centre, to a twentieth of a unit: two levels with the
+        same key draw the same shape."""
+        pts = list(self.pins.values())
+        cx, cy = sum(p[0] for p in pts) / len(pts), sum(p[1] for p in pts) / len(pts)
+        return tuple(sorted((round((p[0] - cx) * 20), round((p[1] - cy) * 20)) for p in pts))
+
     # --- checks ---------------------------------------------------------------------------
     def validate(self):
         w = self.where
