@@ -319,6 +319,8 @@ def read_source(path):
     try:
         with open(path) as f:
             return json.load(f)
+    except OSError as e:
+        raise SourceError("%s: cannot be read (%s)" % (path, e.strerror))
     except ValueError as e:
         raise SourceError("%s: not valid JSON (%s)" % (path, e))
 
@@ -400,8 +402,7 @@ def main():
     strays = []
     try:
         if args.source:
-            with open(args.source) as f:
-                src = json.load(f)
+            src = read_source(args.source)
             texts = sandbox_outputs(src) if "outputs" in src else game_outputs(root, args.levels, args.source)
         else:
             sandbox = os.path.join(args.levels, "sandbox.json")
