@@ -356,6 +356,7 @@ def game_outputs(root, levels_dir, only=None):
         try:
             src = read_source(path)
             level = GameLevel(name, src, path, root)
+            level.check_hints(number)
             texts.update(level.outputs(number))
             texts["content/art/levels/%s.svg" % name] = picture.svg(level)
             same = shapes.setdefault(level.shape_key(), name)
