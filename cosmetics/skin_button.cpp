@@ -1,7 +1,6 @@
 // SkinButton: filling one list entry and choosing its skin.
 #include "cosmetics/skin_button.h"
 
-#include "cosmetics/completed_levels.h"
 #include "cosmetics/skins_window.h"
 #include "engine/core/game_object.h"
 #include "engine/platform/preferences.h"
@@ -11,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "flow/game_manager.h"
 
 namespace {
 void SetShown(engine::GameObject* go, bool shown) {
@@ -21,7 +21,7 @@ void SetShown(engine::GameObject* go, bool shown) {
 void SkinButton::LoadData(engine::Color color, int price, const std::string& key, int index,
                           const engine::Sprite& image, SkinsWindow* skinWindow) {
     gameObject()->SetActive(true);
-    const int completed = CompletedLevels();
+    const int completed = GameManager::LevelsCompleted();
     if (engine::Button* b = button.get()) b->onClick.RemoveListener(this, &SkinButton::Selected);
     if (engine::Text* label = this->price.get())
         label->text = std::to_string(completed) + "/" + std::to_string(price);

@@ -28,6 +28,7 @@ void EndScreen::ShowEndScreen() {
     if (LevelManager* level = GetComponent<LevelManager>()) level->LevelCompleted();
     if (engine::GameObject* back = prevButton.get()) back->SetActive(false);
     if (Illustration* picture = illustration.get()) picture->Activate();
+    if (engine::GameObject* reveal = stars.get()) reveal->SetActive(true);
     if (engine::GameObject* board = engine::GameObject::Find("Level"); board && board->activeInHierarchy())
         board->SetActive(false);
 }
@@ -36,6 +37,7 @@ void EndScreen::VisitFields(engine::FieldVisitor& v) {
     Behaviour::VisitFields(v);
     v.Field("illustration", illustration);
     v.Field("prevButton", prevButton);
+    v.Field("stars", stars);
 }
 
 ENGINE_REGISTER_COMPONENT(EndScreen);

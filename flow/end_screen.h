@@ -15,6 +15,8 @@ class EndScreen : public engine::Behaviour {
 public:
     engine::ObjectPtr<Illustration> illustration;     // this board's picture
     engine::ObjectPtr<engine::GameObject> prevButton; // the board's back-to-menu button
+    // Shown with the picture (the star reveal runs when it first shows); may be null.
+    engine::ObjectPtr<engine::GameObject> stars;
 
     // The level-won reaction, subscribed to the win checker's LevelComplete.
     void ShowEndScreen();

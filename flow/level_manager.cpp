@@ -19,6 +19,7 @@
 #include "flow/game_manager.h"
 #include "flow/hint_system.h"
 #include "flow/level_data.h"
+#include "rope/pull_rope.h"
 #include "services/ads_manager_info.h"
 #include "services/loading_canvas.h"
 #include "services/rate_us_service.h"
@@ -186,6 +187,13 @@ void LevelManager::NextClicked() {
     }
 }
 
+void LevelManager::RestartClicked() {
+    if (completed_) return;
+    // The returns run on this controller, so leaving or winning the level stops them.
+    for (PullRope* rope : engine::FindObjectsOfType<PullRope>()) StartCoroutine(rope->ReturnRope());
+    pullCount = 0;
+}
+
 void LevelManager::LoadPrevLevel() {
     if (GameManager* root = GameManager::Instance()) root->LoadMainMenu();
 }
@@ -198,6 +206,8 @@ bool LevelManager::HandleBackButton() {
 }
 
 void LevelManager::LevelCompleted() {
+    completed_ = true;
+    if (engine::GameObject* restart = m_restartButton.get()) restart->SetActive(false);
     StopAllCoroutines();
     SetGroupShown(m_hintButton.get(), false);
     if (engine::CanvasGroup* skip = m_skipButton.get()) {
@@ -271,6 +281,7 @@ void LevelManager::VisitFields(engine::FieldVisitor& v) {
     v.Field("m_topShadow", m_topShadow);
     v.Field("m_shapeBackground", m_shapeBackground);
     v.Field("m_illustration", m_illustration);
+    v.Field("m_restartButton", m_restartButton);
     v.Field("m_groupIndex", m_groupIndex);
     v.Field("m_levelIdx", m_levelIdx);
     v.Field("m_hintClicked", m_hintClicked);
@@ -283,6 +294,7 @@ void LevelManager::RegisterMessages(engine::MessageTable& table) {
     table.Add("SkipClicked", &LevelManager::SkipClicked, engine::MessageVisibility::Public);
     table.Add("NextClicked", &LevelManager::NextClicked, engine::MessageVisibility::Public);
     table.Add("LoadPrevLevel", &LevelManager::LoadPrevLevel, engine::MessageVisibility::Public);
+    table.Add("RestartClicked", &LevelManager::RestartClicked, engine::MessageVisibility::Public);
     table.Add("UpdatePullCount", &LevelManager::UpdatePullCountText, engine::MessageVisibility::Public);
 }
 

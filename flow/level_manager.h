@@ -37,6 +37,9 @@ public:
     engine::ObjectPtr<engine::Image> m_topShadow;
     engine::ObjectPtr<engine::Image> m_shapeBackground;
     engine::ObjectPtr<engine::RectTransform> m_illustration;  // the picture's area
+    // The restart button: every rope goes back to its anchor as on a hint, without marks and
+    // without counting as one; hidden once the level is won.
+    engine::ObjectPtr<engine::GameObject> m_restartButton;
     int32_t m_groupIndex = -1;
     int32_t m_levelIdx = -1;
     bool m_hintClicked = false;  // a hint was bought with a rewarded video in this level
@@ -55,6 +58,8 @@ public:
     void LoadNextLevel();
     void NextClicked();
     void LoadPrevLevel();
+    // Sends every rope of the level home with its own return sequence and resets the pull count.
+    void RestartClicked();
     engine::Coroutine ShowSkip();
     engine::Coroutine LevelCompleteCoro();
     bool HandleBackButton() override;
@@ -79,5 +84,6 @@ private:
 
     void UpdatePullCountText(const std::string& n);
 
-    bool winAdvertDone_ = false;  // the win advert's promise has resolved
+    bool winAdvertDone_ = false;
+    bool completed_ = false;  // LevelCompleted has run  // the win advert's promise has resolved
 };

@@ -194,8 +194,7 @@ def title_scene(logo_size):
         node("Background", [stretch(), image("art/ui/bg_menu.svg", raycast=False)]),
         logo, tagline, spinner, loading])
     title = {"name": "Title", "components": [{"type": "TitleScreen"}]}
-    return {"objects": [{"name": "EventSystem", "components": [{"type": "EventSystem"}]},
-                        camera([0.53, 0.80, 0.90, 1]), bg, title]}
+    return {"objects": [{"name": "EventSystem", "components": [{"type": "EventSystem"}]}, bg, title]}
 
 
 def settings_screen():
@@ -213,7 +212,7 @@ def settings_screen():
     ] + rows)
     screen = node("Settings", [stretch(), image(None, "#101820B3"),
                                {"type": "SettingsMenu", "settingsMenu": "SettingsCanvas/Settings", "mainMenu": "UI/MenuCanvas",
-                                "hapticsImage": "SettingsCanvas/Settings/Panel/Haptics",
+                                "hapticsImage": "SettingsCanvas/Settings/Panel/Haptics/Icon",
                                 "offHaptics": "SettingsCanvas/Settings/Panel/Haptics/Off",
                                 "offColor": [0.72, 0.74, 0.78, 1]},
                                {"type": "SettingsUI"}],
@@ -221,22 +220,51 @@ def settings_screen():
     return canvas("SettingsCanvas", 40, [screen])
 
 
+def skins_canvas():
+    """The skins window over the menu; closing it brings the menu back."""
+    c = canvas("SkinsCanvas", 30, [{"prefab": "prefabs/ui/skins_window.json",
+                                    "components": {"SkinsMenu": {"mainMenu": "UI/MenuCanvas"}}}])
+    return c
+
+
+def end_stars():
+    """Three stars that pop in one after another over the revealed picture."""
+    xs = (-190, 0, 190)
+    ys = (0, 40, 0)
+    slots = [node("Slot%d" % i, [rect((x, y), (170, 170)), image("art/fx/star_slot.svg", raycast=False, preserve=True)])
+             for i, (x, y) in enumerate(zip(xs, ys))]
+    stars = [node("Star%d" % i, [rect((x, y), (190, 190)), image("art/fx/star_gold.svg", raycast=False, preserve=True),
+                                 {"type": "PopInEffect", "duration": 0.3}], active=False)
+             for i, (x, y) in enumerate(zip(xs, ys))]
+    return node("Stars", [rect((0, 560), (700, 240)),
+                          {"type": "starFxController", "starFX": ["LevelCanvas/Stars/Star0", "LevelCanvas/Stars/Star1", "LevelCanvas/Stars/Star2"], "ea": 3, "delay": 0.35}],
+                slots + stars, active=False)
+
+
 def main_scene():
-    top = node("TopBar", [rect((0, -150), (1080, 300), (0.5, 1)), {"type": "iPhoneXRes", "rect": "UI/MenuCanvas/TopBar", "nudgeDownBy": 60}], [
-        node("Logo", [rect((0, 10), (640, 150)), image("art/ui/logo.svg", raycast=False, preserve=True)]),
+    top = node("TopBar", [rect((0, -150), (0, 300), (0, 1), (1, 1)), {"type": "iPhoneXRes", "rect": "UI/MenuCanvas/TopBar", "nudgeDownBy": 60}], [
+        # Between the two buttons, whatever the screen's width.
+        node("Logo", [stretch(230, 70, 230, 50), image("art/ui/logo.svg", raycast=False, preserve=True)]),
         icon_button("Settings", (-130, 0), (150, 150), (1, 0.5), BLUE, "art/ui/gear.svg",
                     calls(("SettingsCanvas/Settings", "OpenSettings"))),
         icon_button("Skins", (130, 0), (150, 150), (0, 0.5), PURPLE, "art/ui/palette.svg",
-                    calls(("SkinsCanvas", "ToggleSkins", "true"))),
+                    calls(("SkinsCanvas/SkinsWindow", "ToggleSkins", "true"))),
     ])
-    bottom = node("BottomBar", [rect((0, 150), (1080, 300), (0.5, 0))], [
+    bottom = node("BottomBar", [rect((0, 150), (1000, 150), (0.5, 0)),
+                                {"type": "HorizontalLayoutGroup", "spacing": 40, "childAlignment": "MiddleCenter",
+                                 "childForceExpandWidth": False, "childForceExpandHeight": False,
+                                 "childControlWidth": False, "childControlHeight": False}], [
         icon_button("NoAds", (-210, 0), (380, 150), (0.5, 0.5), RED, "art/ui/noads.svg", [], label="No ads",
                     components=[{"type": "NoAdsButton", "button": "UI/MenuCanvas/BottomBar/NoAds"}]),
         icon_button("Restore", (210, 0), (380, 150), (0.5, 0.5), BLUE, "art/ui/restore.svg",
                     calls(("UI/MenuCanvas/BottomBar/Restore", "OnClick")), label="Restore",
                     components=[{"type": "RestorePurchasesButton", "button": "UI/MenuCanvas/BottomBar/Restore"}]),
     ])
-    menu = canvas("MenuCanvas", 10, [top, {"prefab": "prefabs/ui/level_grid.json"}, bottom])
+    # Development builds only (--dev): the advertisement debug switch.
+    debug_ads = node("DebugAds", [rect((165, 60), (290, 80), (0, 0)), image(PILL, INK_SOFT, sliced=True), button([]),
+                                  {"type": "DebugAdsButton"}, {"type": "DebugOnly"}],
+                     [node("Label", [stretch(10, 0, 10, 0), text("Ads debug: off", 30, WHITE)])])
+    menu = canvas("MenuCanvas", 10, [top, {"prefab": "prefabs/ui/level_grid.json"}, bottom, debug_ads])
     backdrop = canvas("MenuBackdrop", 0, [node("Background", [stretch(), image("art/ui/bg_menu.svg", raycast=False)])],
                       backdrop=True)
     ui = {"name": "UI", "children": [backdrop, menu]}
@@ -246,9 +274,11 @@ def main_scene():
         "mainMenuCanvas": "UI/MenuCanvas", "uiRoot": "UI", "RateUsPopup": "RateUsPopupCanvas/RateUsPopup",
         "QuitPopUp": "QuitPopUpCanvas/QuitPopUp"}]}
     return {"objects": [
+        # No world camera here: the menu is all canvas, and a level brings its own camera, which
+        # must be the only one that draws the board and maps the pointer onto it.
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
-        camera([0.53, 0.80, 0.90, 1]), root, ui, settings_screen(),
-        {"name": "SkinsCanvas", "prefab": "prefabs/ui/skins_window.json"},
+        root, ui, settings_screen(),
+        skins_canvas(),
         {"prefab": "prefabs/ui/rate_us_popup.json"},
         {"prefab": "prefabs/ui/quit_pop_up.json"}]}
 
@@ -268,8 +298,11 @@ def level_ui():
             node("Title", [stretch(), text("Level", 64, WHITE)])]),
         icon_button("Back", (120, -130), (150, 130), (0, 1), INK_SOFT, "art/ui/back.svg",
                     calls((".", "LoadPrevLevel"))),
-        node("Illustration", [rect((0, 60), (860, 860)), image(None, WHITE, raycast=False, preserve=True),
+        icon_button("Restart", (-120, -130), (150, 130), (1, 1), INK_SOFT, "art/ui/restart.svg",
+                    calls((".", "RestartClicked"))),
+        node("Illustration", [rect((0, 20), (860, 860)), image(None, WHITE, raycast=False, preserve=True),
                               {"type": "Illustration"}], active=True),
+        end_stars(),
         icon_button("Skip", (0, 165), (400, 150), (0.5, 0), GREEN, "art/ui/next.svg", calls((".", "SkipClicked")),
                     label="Next", extra=[ad_badge], active=False,
                     components=[{"type": "CanvasGroup", "alpha": 0, "interactable": False}]),
@@ -281,8 +314,10 @@ def level_ui():
                   "m_skipButton": "LevelCanvas/Skip", "m_hintButton": "LevelCanvas/Hint",
                   "m_background": "Backdrop/Background", "m_block": None, "m_backButton": "LevelCanvas/Back",
                   "m_blockShadow": "Backdrop/BlockShadow", "m_topShadow": "Backdrop/TopShadow",
-                  "m_shapeBackground": "Backdrop/ShapeBackground", "m_illustration": "LevelCanvas/Illustration"}
-    end = {"type": "EndScreen", "illustration": "LevelCanvas/Illustration", "prevButton": "LevelCanvas/Back"}
+                  "m_shapeBackground": "Backdrop/ShapeBackground", "m_illustration": "LevelCanvas/Illustration",
+                  "m_restartButton": "LevelCanvas/Restart"}
+    end = {"type": "EndScreen", "illustration": "LevelCanvas/Illustration", "prevButton": "LevelCanvas/Back",
+           "stars": "LevelCanvas/Stars"}
     return node("LevelUI", [controller, end], [backdrop, ui])
 
 

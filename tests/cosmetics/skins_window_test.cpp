@@ -15,6 +15,8 @@
 #include "cosmetics/skin_button.h"
 #include "cosmetics/skins_menu.h"
 #include "engine/render/assets.h"
+#include "engine/scene/project_settings.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -265,6 +267,37 @@ TEST_F(SkinsWindowTest, WithNoMainMenuBoundTheWindowOnlyShowsAndHidesItself) {
     EXPECT_FALSE(mainMenu_->activeSelf()) << "left as it was (hidden when the window opened)";
     EXPECT_TRUE(windowObject_->SendMessage("ToggleSkins", "true"));
     EXPECT_TRUE(windowObject_->activeSelf());
+}
+
+}  // namespace
+}  // namespace servicestest
+
+namespace servicestest {
+namespace {
+
+// The demo scene as a person runs it (--scene skins_demo): the menu's button opens the window
+// over the shipped catalogs, and the back key returns to the menu.
+class SkinsDemoSceneTest : public ServicesTest {};
+
+TEST_F(SkinsDemoSceneTest, OpensTheWindowOverTheShippedCatalogs) {
+    engine::ProjectSettings::Load();
+    ASSERT_NE(engine::SceneManager::LoadSceneNow("skins_demo"), nullptr);
+    Frames(1);
+    engine::GameObject* open = engine::GameObject::Find("Canvas/MainMenu/SkinsButton");
+    ASSERT_NE(open, nullptr);
+    open->GetComponent<engine::Button>()->Press();
+    engine::GameObject* window = engine::GameObject::Find("Canvas/SkinsWindow");
+    ASSERT_NE(window, nullptr);
+    Frames(1);
+    auto* skins = window->GetComponent<SkinsWindow>();
+    for (int tab = 0; tab < 3; ++tab) {
+        skins->ShowData(tab);
+        EXPECT_EQ(skins->content->transform()->childCount(), 6) << "tab " << tab;
+    }
+    BackButtonService::Instance()->ProcessBackPress();
+    EXPECT_FALSE(window->activeSelf());
+    EXPECT_TRUE(engine::GameObject::Find("Canvas/MainMenu") != nullptr);
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, ""));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "cosmetics/star_fx_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/render/particle_system.h"
+#include "engine/scene/project_settings.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
 #include "tests/support/engine_fixture.h"
@@ -28,6 +30,10 @@ std::vector<std::string> EffectNames() {
 
 class VfxControllerTest : public enginetest::EngineTest {
   protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::ProjectSettings::Load();  // the "Effects" tag
+    }
     vfxController* Make() {
         auto* vfx = engine::GameObject::Create("Effects")->AddComponent<vfxController>();
         vfx->starFx01Prefabs = {{"prefabs/fx/stars_gold_sparkle.json"}, {"prefabs/fx/stars_gold_ring.json"}};
@@ -73,6 +79,7 @@ TEST_F(VfxControllerTest, EachChangeReplacesTheEffects) {
     }
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no star effect variant 1"));
     EXPECT_EQ(vfx->DesStarFxObjs.size(), 1u) << "the star effect found on the last play";
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, ""));
 }
 
 TEST_F(VfxControllerTest, TheNewStarRevealGetsTheStarCount) {

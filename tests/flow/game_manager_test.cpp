@@ -80,6 +80,7 @@ protected:
     void TearDown() override {
         engine::SceneManager::Reset();
         engine::Content::SetRoot(previousRoot_);
+        engine::SceneManager::LoadBuildList();  // the next test in this process sees the game's list
         EngineTest::TearDown();
         engine::Preferences::Close();
         std::filesystem::remove_all(dir_);

@@ -326,7 +326,9 @@ TEST_F(LevelManagerTest, BannersAtTheEndAndRateUsOnEveryFifteenthWinWithoutAdver
         Seconds(1.0f);
         EXPECT_EQ(popup->activeSelf(), c.rateUs);
         Seconds(3.0f);
-        if (c.bannerShows >= 0) EXPECT_EQ(BannerShows(), c.bannerShows);
+        if (c.bannerShows >= 0) {
+            EXPECT_EQ(BannerShows(), c.bannerShows);
+        }
         Rebuild();
     }
 }
