@@ -310,9 +310,17 @@ void Animator::Update(float deltaTime) {
         return;
     }
     if (s->loop) {
-        // Fire the events of every wrap, then pose within the loop.
+        // Fire the events of every wrap, then pose within the loop. A huge speed or step would
+        // otherwise make one update fire events millions of times, or never end (once `to` is
+        // so large that subtracting the length no longer changes it).
+        constexpr int kMaxWrapsPerUpdate = 16;
         FireEvents(*s, from, std::min(to, length), entering);
+        int wraps = 0;
         while (to > length && current_ == state) {
+            if (++wraps > kMaxWrapsPerUpdate) {
+                to = std::isfinite(to) ? std::fmod(to, length) : 0.0f;
+                break;
+            }
             to -= length;
             FireEvents(*s, 0, std::min(to, length), true);
         }

@@ -49,12 +49,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // Runs the headless player on the sandbox with these extra arguments.
+    // Runs the headless player (on the sandbox unless another scene, or "" for the boot scene, is
+    // named) with these extra arguments.
     PlayerRun Play(const std::string& args, const std::string& dataDir = "data", const std::string& scene = "sandbox",
                    const std::string& window = "540x960") {
         const std::string n = std::to_string(runs_++);
         const fs::path out = dir_ / ("out" + n), err = dir_ / ("err" + n), log = dir_ / ("log" + n);
-        std::string cmd = player_ + " --headless --scene " + scene + " --window " + window + " --data-dir " + (dir_ / dataDir).string() +
+        std::string cmd = player_ + " --headless" + (scene.empty() ? std::string() : " --scene " + scene) + " --window " + window + " --data-dir " + (dir_ / dataDir).string() +
                           " --log " + log.string() + " " + args + " > " + out.string() + " 2> " + err.string();
         PlayerRun run;
         int status = std::system(cmd.c_str());
@@ -135,14 +136,19 @@ TEST_F(PlayerTest, DamagedRecordingsAreRefusedWithTheLine) {
 }
 
 TEST_F(PlayerTest, MonkeySoakHasNoCrashNoStrayRopeAndFlatMemory) {
-    for (const char* seed : {"1", "20251224"}) {
+    struct Case {
+        const char* seed;
+        const char* scene;  // "" = the boot scene: the whole game from its first screen
+    } cases[] = {{"1", "sandbox"}, {"20251224", ""}};
+    for (auto& c : cases) {
+        const std::string seed = c.seed;
         SCOPED_TRACE(seed);
         // A small screen: the soak is about the game's logic, and drawing is most of a frame.
-        PlayerRun run = Play(std::string("--monkey ") + seed + " --events 150", std::string("data") + seed, "sandbox", "180x320");
+        PlayerRun run = Play("--monkey " + seed + " --events 400", "data" + seed, c.scene, "180x320");
         ASSERT_EQ(run.exitCode, 0) << run.err << run.log.substr(run.log.size() > 4000 ? run.log.size() - 4000 : 0);
         std::smatch m;
         ASSERT_TRUE(std::regex_search(run.out, m,
-                                      std::regex(R"(monkey: seed \d+, 150 events \((\d+) taps, (\d+) drags.*, (\d+) problems, )"
+                                      std::regex(R"(monkey: seed \d+, 400 events \((\d+) taps, (\d+) drags.*, (\d+) problems, )"
                                                  R"(objects (\d+) -> (\d+), memory (\d+) -> (\d+) KiB)")))
             << run.out;
         EXPECT_GT(std::stoi(m[2]), 20) << "the monkey pulled ropes";

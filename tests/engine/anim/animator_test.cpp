@@ -104,6 +104,21 @@ TEST_F(AnimatorTest, MalformedControllerIsReported) {
     animator->Update(1.0f);  // no states: nothing happens, nothing breaks
 }
 
+TEST_F(AnimatorTest, AHugeSpeedOnALoopingStateEndsTheUpdate) {
+    // At this speed one update spans ~1e31 loops; subtracting the length from such a time no
+    // longer changes it, so an unbounded wrap loop would never return.
+    engine::Json fast;
+    std::string err;
+    ASSERT_TRUE(engine::ParseJson(R"({"states": [{"name": "Spin", "loop": true, "speed": 7.7e31,
+        "clip": {"length": 2, "events": [{"time": 1, "function": "Mark", "argument": "tick"}]}}]})", fast, err));
+    ASSERT_TRUE(animator->SetController(fast));
+    animator->Update(10.0f);
+    EXPECT_LE(sink->calls.size(), 17u) << "events fire for a bounded number of wraps";
+    EXPECT_GE(sink->calls.size(), 1u);
+    EXPECT_GE(animator->stateTime(), 0.0f);
+    EXPECT_LE(animator->stateTime(), 2.0f);
+}
+
 TEST_F(AnimatorTest, MembersOfTheWrongTypeAreReportedNotThrown) {
     struct Case {
         const char* controller;
