@@ -3,12 +3,13 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
+FUZZ_SECONDS ?= 60
 
 DEB_PACKAGES := cmake g++ make pkg-config ccache libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libexpat1-dev libgtest-dev libgmock-dev \
   libbenchmark-dev fonts-comfortaa fonts-wqy-microhei ca-certificates python3 openssl
 
-.PHONY: play test build deps fuzz bench clean
+.PHONY: play test build configure deps fuzz bench clean
 
 deps:
 	@missing=""; for p in $(DEB_PACKAGES); do \
@@ -20,11 +21,15 @@ deps:
 	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
 	fi
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release > /dev/null
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# Only the game itself: the tests and benchmarks are not needed to play.
+play: configure
+	cmake --build $(BUILD) -j $(JOBS) --target pinstring
 	./$(BUILD)/pinstring $(ARGS)
 
 test: build
@@ -40,7 +45,9 @@ fuzz: deps
 	DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-14-dev > /dev/null || true
 	CXX=clang++ cmake -S . -B build-fuzz -DPINSTRING_FUZZ=ON -DPINSTRING_TESTS=OFF -DPINSTRING_BENCH=OFF > /dev/null
 	cmake --build build-fuzz -j $(JOBS)
-	@for f in build-fuzz/fuzz/*_fuzz; do echo "== $$f"; $$f -max_total_time=60 -rss_limit_mb=4096 || exit 1; done
+	@for f in build-fuzz/fuzz/*_fuzz; do n=$$(basename $$f); echo "== $$n"; mkdir -p build-fuzz/corpus/$$n; \
+	  seeds=""; [ -d fuzz/corpus/$$n ] && seeds=fuzz/corpus/$$n; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 build-fuzz/corpus/$$n $$seeds || exit 1; done
 
 clean:
 	rm -rf $(BUILD) build-fuzz

@@ -8,17 +8,23 @@
 #include <memory>
 #include <utility>
 
+#include "app/input_recorder.h"
+#include "app/input_replayer.h"
+#include "app/monkey.h"
 #include "app/player_backend.h"
 #include "app/player_options.h"
 #include "app/script_runner.h"
 #include "app/services_setup.h"
 #include "app/state_dump.h"
+#include "app/state_hash.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
 #include "engine/platform/engine_runtime.h"
 #include "engine/platform/haptics.h"
+#include "engine/platform/json.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/screen.h"
 #include "engine/scene/content.h"
@@ -40,18 +46,22 @@ PlayerBackend::Factory& HeadlessFactory() {
 // Writes every log line to stdout or a file.
 class FileSink : public engine::LogSink {
 public:
-    explicit FileSink(std::FILE* f, bool own) : file_(f), own_(own) {}
+    FileSink(std::FILE* f, bool own, engine::LogLevel least = engine::LogLevel::Info)
+        : file_(f), own_(own), least_(least) {}
     ~FileSink() override {
         if (own_ && file_) std::fclose(file_);
     }
     void Write(const engine::LogEntry& e) override {
-        std::fprintf(file_, "[%s] %s\n", engine::LogLevelName(e.level), e.text.c_str());
+        if (static_cast<int>(e.level) < static_cast<int>(least_)) return;
+        // A line may quote damaged bytes (a broken file, typed text): the log stays UTF-8.
+        std::fprintf(file_, "[%s] %s\n", engine::LogLevelName(e.level), engine::SanitizeUtf8(e.text).c_str());
         std::fflush(file_);
     }
 
 private:
     std::FILE* file_;
     bool own_;
+    engine::LogLevel least_;
 };
 
 struct PlayerCommands {
@@ -121,6 +131,11 @@ int Player::Main(int argc, char** argv) {
         }
         engine::Log::SetEchoToStderr(false);
         engine::Log::AddSink(sink.get());
+    } else {
+        // A plain run keeps the terminal for what needs attention: warnings and errors.
+        sink = std::make_unique<FileSink>(stderr, false, engine::LogLevel::Warning);
+        engine::Log::SetEchoToStderr(false);
+        engine::Log::AddSink(sink.get());
     }
 
     if (!options.platform.empty()) {
@@ -163,6 +178,11 @@ int Player::Main(int argc, char** argv) {
         std::fprintf(stderr, "pinstring: %s\n", error.c_str());
         return 1;
     }
+    InputReplayer replayer;
+    if (!options.replayFile.empty() && !replayer.Load(options.replayFile, error)) {
+        std::fprintf(stderr, "pinstring: %s\n", error.c_str());
+        return 1;
+    }
 
     std::string start = options.scene.empty() ? engine::SceneManager::bootScene() : options.scene;
     if (start.empty()) {
@@ -174,10 +194,21 @@ int Player::Main(int argc, char** argv) {
         return 1;
     }
 
+    InputRecorder recorder;
+    if (!options.recordFile.empty() && !recorder.Start(options.recordFile, error)) {
+        std::fprintf(stderr, "pinstring: %s\n", error.c_str());
+        return 1;
+    }
+    if (!options.replayFile.empty()) replayer.Start();
+    std::unique_ptr<Monkey> monkey;
+    if (options.monkey) monkey = std::make_unique<Monkey>(options.monkeySeed, options.monkeyEvents);
+
     int exitCode = 0;
     int frames = 0;
     auto nextFrame = std::chrono::steady_clock::now();
     for (;;) {
+        if (!options.replayFile.empty() && replayer.finished()) break;
+        if (monkey && !monkey->Step()) break;
         if (!options.script.empty()) {
             auto status = script.Step();
             if (status == ScriptRunner::Status::Failed) {
@@ -189,9 +220,17 @@ int Player::Main(int argc, char** argv) {
             if (status == ScriptRunner::Status::Finished) break;
         }
         if (backend && !backend->PumpEvents()) break;
+        if (monkey && engine::Application::quitRequested()) {
+            // The monkey found the game's quit button: a soak plays on, as a player would
+            // open the game again.
+            engine::Application::CancelQuit();
+            monkey->NoteQuit();
+        }
         if (engine::Application::quitRequested()) break;
         engine::FrameLoop::Get().Frame();
         ++frames;
+        if (options.hash)
+            std::printf("hash %d %s\n", engine::Time::frameCount, StateHash::ToHex(StateHash::Compute()).c_str());
         if (options.frames > 0 && frames >= options.frames) break;
         // A window without vsync would otherwise spin: pace to the asked frame rate.
         if (!options.headless && engine::Application::targetFrameRate > 0) {
@@ -204,6 +243,18 @@ int Player::Main(int argc, char** argv) {
             }
         }
     }
+    recorder.Stop();
+    if (monkey) {
+        monkey->Finish();
+        std::printf("%s\n", monkey->Summary().c_str());
+        engine::Log::Info(monkey->Summary());
+        for (const std::string& v : monkey->violations()) {
+            std::fprintf(stderr, "pinstring: monkey: %s\n", v.c_str());
+            engine::Log::Error("monkey: " + v);
+        }
+        if (!monkey->violations().empty() && exitCode == 0) exitCode = 3;
+    }
+    std::fflush(stdout);
     engine::EngineRuntime::Shutdown();
     if (backend) backend->Close();
     if (sink) engine::Log::RemoveSink(sink.get());

@@ -1,6 +1,7 @@
 // Command-line parsing for the player.
 #include "app/player_options.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,9 +19,14 @@ const char* PlayerOptions::Usage() {
            "  --content DIR          the content folder\n"
            "  --window WxH           window size, or the off-screen size when headless (1080x1920)\n"
            "  --ads off|simulate|always   the simulated channel advertising plugin\n"
+           "  --dev                  a development build (debug switches may show)\n"
+           "  --record FILE          write every input event with its frame to FILE\n"
+           "  --replay FILE          play a recording back (stops where the recording stopped)\n"
+           "  --hash                 print a hash of the game state after every frame\n"
+           "  --monkey SEED          random taps, drags and back presses (headless soak runs)\n"
+           "  --events N             how many the monkey plays (200)\n"
            "  --draw-every-frame     headless: draw every frame (by default only when a screenshot\n"
-           "                         needs the pixels)\n"
-           "  --dev                  a development build (debug switches may show)\n";
+           "                         needs the pixels)\n";
 }
 
 bool PlayerOptions::Parse(int argc, char** argv, PlayerOptions& o, std::string& error) {
@@ -71,6 +77,30 @@ bool PlayerOptions::Parse(int argc, char** argv, PlayerOptions& o, std::string& 
             if (o.ads != "off" && o.ads != "simulate" && o.ads != "always") {
                 error = "--ads takes off, simulate or always";
                 return false;
+            }
+        } else if (a == "--record") {
+            if (!(v = need(i, "--record"))) return false;
+            o.recordFile = v;
+        } else if (a == "--replay") {
+            if (!(v = need(i, "--replay"))) return false;
+            o.replayFile = v;
+        } else if (a == "--hash") {
+            o.hash = true;
+        } else if (a == "--monkey" || a == "--events") {
+            if (!(v = need(i, a.c_str()))) return false;
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long n = std::strtoull(v, &end, 10);
+            const unsigned long long most = a == "--monkey" ? 0xFFFFFFFFull : 100000000ull;
+            if (!end || *end || *v == '-' || errno || n > most || (a == "--events" && n == 0)) {
+                error = a == "--monkey" ? "--monkey needs a seed 0..4294967295" : "--events needs a positive number";
+                return false;
+            }
+            if (a == "--monkey") {
+                o.monkey = true;
+                o.monkeySeed = static_cast<unsigned>(n);
+            } else {
+                o.monkeyEvents = static_cast<int>(n);
             }
         } else if (a == "--window") {
             if (!(v = need(i, "--window"))) return false;

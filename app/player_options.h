@@ -19,6 +19,12 @@ struct PlayerOptions {
     bool dev = false;
     int windowWidth = 0, windowHeight = 0;  // --window WxH
     std::string ads;             // --ads off|simulate|always
+    std::string recordFile;      // --record FILE: every input event with its frame
+    std::string replayFile;      // --replay FILE: feeds a recording back, stops at its end
+    bool hash = false;           // --hash: "hash FRAME HEX" on stdout after every frame
+    bool monkey = false;         // --monkey SEED: random play for --events N events
+    unsigned monkeySeed = 0;
+    int monkeyEvents = 200;
     bool drawEveryFrame = false; // headless: draw each frame, not only when a screenshot needs it
     bool help = false;
 

@@ -5,6 +5,8 @@
 //   drag X1 Y1 X2 Y2 SECONDS                          press, then move in a straight line over
 //                                                     SECONDS of game time; still held at the end
 //   press-screen PX PY | move-screen PX PY | release-screen [PX PY]    pixels, origin bottom-left
+//   scroll-screen PX PY NOTCHES                       the pointer moves to the pixel and the wheel
+//                                                     turns (NOTCHES > 0: away from the user)
 //
 // Each command lets one frame run so the next line sees its effect.
 #include <algorithm>
@@ -132,6 +134,18 @@ bool Drag(const Args& a, ScriptRunner& r, std::string& e) {
     return true;
 }
 
+bool ScrollScreen(const Args& a, ScriptRunner& r, std::string& e) {
+    float v[3];
+    if (!ParseFloats(a, 3, v, e)) {
+        if (e.empty()) e = "usage: scroll-screen PX PY NOTCHES";
+        return false;
+    }
+    Queue(Kind::Move, {v[0], v[1]});
+    engine::Input::QueueScroll({0, v[2]});
+    OneFrame(r);
+    return true;
+}
+
 struct PointerCommands {
     PointerCommands() {
         ScriptRunner::RegisterCommand("press", WorldCommand(Kind::Down, "usage: press X Y"));
@@ -144,6 +158,7 @@ struct PointerCommands {
         ScriptRunner::RegisterCommand("release-screen",
                                       ScreenCommand(Kind::Up, "usage: release-screen [PX PY]"));
         ScriptRunner::RegisterCommand("drag", Drag);
+        ScriptRunner::RegisterCommand("scroll-screen", ScrollScreen);
     }
 };
 PointerCommands g_pointerCommands;

@@ -2,14 +2,18 @@
 #include "app/script_runner.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/scene/content.h"
 
 namespace app {
 namespace {
@@ -22,25 +26,102 @@ std::map<std::string, ScriptCommand>& Commands() {
 void ScriptRunner::RegisterCommand(const std::string& name, ScriptCommand command) { Commands()[name] = std::move(command); }
 bool ScriptRunner::HasCommand(const std::string& name) { return Commands().count(name) > 0; }
 
-bool ScriptRunner::LoadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot open script '" + path + "'";
+namespace {
+
+bool ReadScript(const std::string& path, std::string& text, std::string& error) {
+    // A folder opens as a stream on Linux and reads as nothing: it must not pass as an empty script.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "cannot read script '" + path + "': " +
+                (std::filesystem::exists(path, ec) ? "not a regular file" : "no such file");
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    LoadText(ss.str());
+    std::ifstream in(path, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) {
+        error = "cannot read script '" + path + "'";
+        return false;
+    }
     return true;
 }
 
-void ScriptRunner::LoadText(const std::string& text) {
-    lines_.clear();
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> out;
     std::stringstream ss(text);
     std::string l;
-    while (std::getline(ss, l)) lines_.push_back(l);
+    while (std::getline(ss, l)) out.push_back(l);
+    return out;
+}
+
+}  // namespace
+
+bool ScriptRunner::LoadFile(const std::string& path, std::string& error) {
+    std::string text;
+    if (!ReadScript(path, text, error)) return false;
+    LoadText(text, path);
+    return true;
+}
+
+void ScriptRunner::LoadText(const std::string& text, const std::string& source) {
+    lines_.clear();
+    sources_.assign(1, source);
+    int n = 0;
+    for (auto& l : SplitLines(text)) lines_.push_back({l, 0, ++n, 0});
     next_ = 0;
     line_ = 0;
+}
+
+bool ScriptRunner::Include(const std::string& path, std::string& error) {
+    const Line* current = next_ > 0 && next_ <= lines_.size() ? &lines_[next_ - 1] : nullptr;
+    const int depth = current ? current->depth + 1 : 1;
+    if (depth > kMaxIncludeDepth) {
+        error = "includes nest more than " + std::to_string(kMaxIncludeDepth) + " deep (does '" + path +
+                "' include itself?)";
+        return false;
+    }
+    namespace fs = std::filesystem;
+    std::vector<fs::path> candidates;
+    fs::path given(path);
+    if (given.is_absolute()) {
+        candidates.push_back(given);
+    } else {
+        const std::string& from = current ? sources_[static_cast<size_t>(current->source)] : std::string();
+        if (!from.empty()) candidates.push_back(fs::path(from).parent_path() / given);
+        candidates.push_back(given);
+        candidates.push_back(fs::path(engine::Content::Root()) / given);
+    }
+    std::error_code ec;
+    for (const fs::path& p : candidates) {
+        if (!fs::is_regular_file(p, ec)) continue;
+        std::string text;
+        if (!ReadScript(p.string(), text, error)) return false;
+        sources_.push_back(p.string());
+        const int source = static_cast<int>(sources_.size()) - 1;
+        std::vector<Line> added;
+        int n = 0;
+        for (auto& l : SplitLines(text)) added.push_back({l, source, ++n, depth});
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(next_), added.begin(), added.end());
+        return true;
+    }
+    error = "cannot find script '" + path + "'";
+    return false;
+}
+
+std::string ScriptRunner::where() const {
+    if (next_ == 0 || next_ > lines_.size()) return "line " + std::to_string(line_);
+    const Line& l = lines_[next_ - 1];
+    if (l.source == 0) return "line " + std::to_string(l.number);
+    return sources_[static_cast<size_t>(l.source)] + " line " + std::to_string(l.number);
+}
+
+std::vector<std::string> ScriptRunner::Words(const std::string& line) {
+    // '#' starts a comment unless it is inside quotes.
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == '#' && !quoted) return Split(line.substr(0, i));
+    }
+    return Split(line);
 }
 
 std::vector<std::string> ScriptRunner::Split(const std::string& line) {
@@ -68,7 +149,9 @@ bool ScriptRunner::ParseFloat(const std::string& text, float& out, std::string& 
     char* end = nullptr;
     errno = 0;
     float v = std::strtof(text.c_str(), &end);
-    if (text.empty() || *end || errno) {
+    // Underflow (1e-40 is below the normal floats) still gives the nearest float, which is fine;
+    // overflow, infinities and NaN are no number a script means.
+    if (text.empty() || *end || !std::isfinite(v) || (errno == ERANGE && std::fabs(v) > 1.0f)) {
         error = "'" + text + "' is not a number";
         return false;
     }
@@ -97,32 +180,19 @@ ScriptRunner::Status ScriptRunner::Step() {
         activity_ = nullptr;
     }
     while (next_ < lines_.size()) {
-        line_ = static_cast<int>(next_) + 1;
-        std::string text = lines_[next_++];
-        auto hash = text.find('#');
-        // '#' starts a comment unless it is inside quotes.
-        if (hash != std::string::npos) {
-            bool quoted = false;
-            for (size_t i = 0; i < text.size(); ++i) {
-                if (text[i] == '"') quoted = !quoted;
-                if (text[i] == '#' && !quoted) {
-                    text = text.substr(0, i);
-                    break;
-                }
-            }
-        }
-        auto words = Split(text);
+        line_ = lines_[next_].number;
+        auto words = Words(lines_[next_++].text);
         if (words.empty()) continue;
         auto it = Commands().find(words[0]);
         if (it == Commands().end()) {
-            error_ = "line " + std::to_string(line_) + ": unknown command '" + words[0] + "'";
+            error_ = where() + ": unknown command '" + words[0] + "'";
             failed_ = true;
             return Status::Failed;
         }
         std::vector<std::string> args(words.begin() + 1, words.end());
         std::string err;
         if (!it->second(args, *this, err)) {
-            error_ = "line " + std::to_string(line_) + ": " + words[0] + ": " + err;
+            error_ = where() + ": " + words[0] + ": " + err;
             failed_ = true;
             return Status::Failed;
         }
@@ -168,6 +238,13 @@ struct BuiltinCommands {
                 return static_cast<double>(engine::Time::time) + 1e-6 >= until;
             });
             return true;
+        });
+        ScriptRunner::RegisterCommand("include", [](const std::vector<std::string>& a, ScriptRunner& r, std::string& e) {
+            if (a.size() != 1) {
+                e = "usage: include FILE";
+                return false;
+            }
+            return r.Include(a[0], e);
         });
         ScriptRunner::RegisterCommand("quit", [](const std::vector<std::string>&, ScriptRunner& r, std::string&) {
             r.RequestQuit();

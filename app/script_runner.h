@@ -22,7 +22,12 @@ public:
     static bool HasCommand(const std::string& name);
 
     bool LoadFile(const std::string& path, std::string& error);
-    void LoadText(const std::string& text);
+    void LoadText(const std::string& text, const std::string& source = "");
+    // Runs another script's commands in place, right after the current line. A relative path is
+    // looked up beside the including script, then in the working folder, then in the content
+    // folder. Includes nest at most kMaxIncludeDepth deep (a script that includes itself fails).
+    bool Include(const std::string& path, std::string& error);
+    static constexpr int kMaxIncludeDepth = 8;
 
     // Runs commands until one waits or the script ends. Call before each frame.
     Status Step();
@@ -32,21 +37,32 @@ public:
     // Fails the script from inside an activity (a wait that timed out, say).
     void Fail(const std::string& error) {
         failed_ = true;
-        error_ = "line " + std::to_string(line_) + ": " + error;
+        error_ = where() + ": " + error;
     }
     bool quitRequested() const { return quit_; }
 
     const std::string& error() const { return error_; }  // "line N: ..." once failed
     int line() const { return line_; }
+    // Where the current line comes from: "line N", or "FILE line N" inside an included script.
+    std::string where() const;
 
     // Parses a number argument; false (with error set) when it is not one.
     static bool ParseFloat(const std::string& text, float& out, std::string& error);
     static bool ParseInt(const std::string& text, int& out, std::string& error);
     // Splits a line into words; double quotes group words ("tap \"Play Button\"").
     static std::vector<std::string> Split(const std::string& line);
+    // The words of a script line without its comment: what Step runs.
+    static std::vector<std::string> Words(const std::string& line);
 
 private:
-    std::vector<std::string> lines_;
+    struct Line {
+        std::string text;
+        int source = 0;  // index into sources_; 0 = the main script
+        int number = 0;  // 1-based within its source
+        int depth = 0;   // include depth
+    };
+    std::vector<Line> lines_;
+    std::vector<std::string> sources_;
     size_t next_ = 0;
     int line_ = 0;
     std::function<bool()> activity_;

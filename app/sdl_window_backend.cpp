@@ -190,6 +190,10 @@ public:
                     if (e.button.button == SDL_BUTTON_LEFT) engine::Input::QueuePointerUp(ToPixels(e.button.x, e.button.y));
                     break;
                 case SDL_MOUSEMOTION: engine::Input::QueuePointerMove(ToPixels(e.motion.x, e.motion.y)); break;
+                case SDL_MOUSEWHEEL:
+                    // As the system reports it, so a "natural scrolling" setting is kept.
+                    engine::Input::QueueScroll({e.wheel.preciseX, e.wheel.preciseY});
+                    break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
                     engine::KeyCode key;

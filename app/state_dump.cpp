@@ -64,7 +64,8 @@ bool StateDump::WriteFile(const std::string& path, std::string& error) {
         error = "cannot write '" + path + "'";
         return false;
     }
-    out << Build().dump(2) << "\n";
+    // Typed text and quoted damaged files may hold bytes that are not UTF-8: they become U+FFFD.
+    out << Build().dump(2, ' ', false, engine::Json::error_handler_t::replace) << "\n";
     if (!out) {
         error = "writing '" + path + "' failed";
         return false;

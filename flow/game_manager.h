@@ -1,8 +1,9 @@
 // GameManager: the application root of the main scene. It registers itself as the one instance
-// when created and holds the shared catalogs every level reads (skins; the level catalog and the
-// scene flow join it later).
+// when created, starts the services, chooses between the first-run tutorial level and the menu,
+// loads and unloads level scenes on top of the main scene, and holds the shared catalogs.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "cosmetics/material_skin.h"
@@ -10,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object_ptr.h"
+#include "flow/level_data.h"
 
 class GameManager : public engine::Behaviour {
     ENGINE_COMPONENT(GameManager)
@@ -22,17 +24,45 @@ public:
     std::shared_ptr<MaterialSkin> stringSkins;  // rope skins, read by ropes when created
     std::shared_ptr<MaterialSkin> boardSkins;   // board skins, read by the level controller
     std::shared_ptr<PrefabSkin> pinSkins;       // pin skins, read by pins when created
-    engine::ObjectPtr<engine::GameObject> RateUsPopup;  // the game's rate-us popup object
-    engine::ObjectPtr<engine::GameObject> QuitPopUp;    // the quit prompt object
+    std::shared_ptr<LevelData> levelsConfig;    // the level catalog, read by the grid
+    engine::ObjectPtr<engine::GameObject> eventSystem;     // the UI input event system
+    engine::ObjectPtr<engine::GameObject> mainMenuCanvas;  // the menu screen; the grid is below it
+    engine::ObjectPtr<engine::GameObject> uiRoot;          // shown with the menu, hidden in a level
+    engine::ObjectPtr<engine::GameObject> RateUsPopup;     // the game's rate-us popup object
+    engine::ObjectPtr<engine::GameObject> QuitPopUp;       // the quit prompt object
+    // Build index of the level scene loaded on top of the main scene; 0 = none. While a load is
+    // in flight it still holds the previous level.
+    int32_t m_loadedScene = 0;
 
+    // Completed levels over all groups: bits of "Level0" (always read), then "Level1",
+    // "Level2", ... up to the first group whose key is missing.
+    static int32_t LevelsCompleted();
+    // Bit (pos AND 31) of b.
+    static bool IsBitSet(int32_t b, int32_t pos);
+    // Set bits of value taken as an unsigned 32-bit number.
+    static int32_t CountBits(int32_t value);
+
+    // Starts level `levelIndex` (its global number, also its build index). A player's request
+    // (`userGenerated`) first shows the pre-level interstitial behind the loading overlay.
+    void LoadLevel(int32_t groupIndex, int32_t levelIndex, bool userGenerated);
+    // Loads the level scene now, additively, after starting to unload the current one.
+    void LoadLevel(int32_t groupIndex, int32_t levelIndex);
+    // Leaves the current level (if any) and shows the menu once its scene has unloaded.
+    void LoadMainMenu();
+    // Shows the menu and the grid, and asks the channel for an insert-screen advert.
+    void SetMainMenu();
+    // Refreshes and shows the level grid below mainMenuCanvas.
+    void ShowGrid();
     // Shows the game's rate-us popup object (the RateUsService calls it).
     void ShowRateUs();
     // The application back action, when no screen took the back key: opens the quit prompt, so
     // Escape on the menu offers to quit.
     void ShowQuitPopUp();
 
-    // Created: 60 frames per second, register as Instance, prepare haptics.
+    // Created: 60 frames per second, register as Instance, prepare haptics, set up services.
     void Awake() override;
+    // First frame: the tutorial level on a first run, the menu otherwise; the app is ready.
+    void Start() override;
     void OnDestroy() override;
     void VisitFields(engine::FieldVisitor& v) override;
 

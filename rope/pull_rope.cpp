@@ -47,6 +47,19 @@ const Vec3 kForward{0, 0, 1};
 constexpr float kWrapMargin = 0.17f;
 // A bend point sits this far outside the pin's surface, so the next cast from it starts clear.
 constexpr float kBendPush = 0.02f;
+// A new bend on the same pin as the last bend and this close to it is that bend again (only a
+// line straight through the pin's centre gives one; a line that clips the pin's rim gives a
+// bend further round it).
+constexpr float kSameBend = 0.001f;
+// How far into that pin the cast resumes: inside it, short of any pin's far side.
+constexpr float kPastSamePin = 0.01f;
+// The handle's motion within a step is tested in pieces of at most this length: less than a
+// pin's width (0.24) and the wrap margin, so no pin fits between two pieces' lines.
+constexpr float kSweepStep = 0.1f;
+// Halvings that narrow a hit down to where in its piece it happens (a 32nd of a piece).
+constexpr int kSweepRefinements = 5;
+// Bounds the work of one step however many pins a long jump crosses.
+constexpr int kMaxSweepIterations = 256;
 constexpr float kUnwrapRadius = 0.02f;
 constexpr float kUnwrapOvershoot = 0.1f;
 // A bend within half a degree of straight (on the positive side) is kept.
@@ -207,15 +220,19 @@ void PullRope::SetLimitReached(bool shown) {
     if (engine::GameObject* marker = m_limitReached.get()) marker->SetActive(shown);
 }
 
+void PullRope::ShowBudgetLeft(float used) {
+    if (LengthIndicator* indicator = m_lengthIndicator.get())
+        indicator->fillAmount = used >= m_ropeLength - kLimitMargin ? 0 : 1 - used / m_ropeLength;
+}
+
 void PullRope::LengthUpdate(float used) {
-    LengthIndicator* indicator = m_lengthIndicator.get();
-    if (used >= m_ropeLength - kLimitMargin) {
-        if (indicator) indicator->fillAmount = 0;
-        SetLimitReached(true);
-    } else {
-        if (indicator) indicator->fillAmount = 1 - used / m_ropeLength;
-        SetLimitReached(false);
-    }
+    ShowBudgetLeft(used);
+    SetLimitReached(used >= m_ropeLength - kLimitMargin);
+}
+
+void PullRope::ShowSharedBudget() {
+    ShowBudgetLeft(CalculateDistToCursor());
+    if (PullRope* pair = m_pullRope.get()) pair->ShowBudgetLeft(pair->CalculateDistToCursor());
 }
 
 void PullRope::LengthLimit(float used) {
@@ -226,42 +243,70 @@ void PullRope::LengthLimit(float used) {
     m_cursorPosition.y -= e.y;
 }
 
-void PullRope::WrapTest() {
-    engine::Transform* handle = HandleTransform();
-    if (!handle || m_connectedPoints.size() < 2) return;
-    Vec3 handlePos = handle->position();
+bool PullRope::FindWrap(Vec3 handlePos, WrapHit& out) const {
+    if (m_connectedPoints.size() < 2) return false;
     Vec3 prev = m_connectedPoints[m_connectedPoints.size() - 2];
     Vec2 dir = Vec2((handlePos - prev).normalized()).normalized();
     float reach = Distance2D(prev, handlePos) - kWrapMargin;
-    if (reach <= 0 || dir == Vec2{}) return;
+    if (reach <= 0 || dir == Vec2{}) return false;
+    engine::Transform* lastPin = m_fullPinList.empty() ? nullptr : m_fullPinList.back().get();
+    auto bendFor = [](const engine::RaycastHit2D& hit) {
+        Vec3 h{hit.point.x, hit.point.y, 0};
+        Vec3 bend = h + (h - hit.transform()->position()).normalized() * kBendPush;
+        bend.z = 0;
+        return bend;
+    };
     engine::RaycastHit2D hit = engine::Physics2D::Raycast(Vec2(prev), dir, reach, m_collisionMask);
-    if (!hit) return;
+    if (!hit) return false;
+    Vec3 bend = bendFor(hit);
+    // The rope already bends there: a line from a bend to a handle straight behind its pin hits
+    // that pin again at the bend's own spot, and would add the same bend every step. That pin is
+    // skipped, not the line: the cast goes on from inside it (a cast does not report the collider
+    // it starts in), so a pin further along is still caught.
+    if (hit.transform() == lastPin && Distance2D(bend, prev) < kSameBend) {
+        float along = Vec2::Distance(Vec2(prev), hit.point) + kPastSamePin;
+        if (along >= reach) return false;
+        hit = engine::Physics2D::Raycast(Vec2(prev) + dir * along, dir, reach - along, m_collisionMask);
+        if (!hit || hit.transform() == lastPin) return false;
+        bend = bendFor(hit);
+    }
     engine::Transform* hitTransform = hit.transform();
-    Vec3 h{hit.point.x, hit.point.y, 0};
-    Vec3 c = hitTransform->position();
-    Vec3 bend = h + (h - c).normalized() * kBendPush;
-    bend.z = 0;
-    m_fullPinList.emplace_back(hitTransform);
-    AddPoint(bend);
+    out.transform = hitTransform;
+    out.collider = hit.collider;
+    out.bend = bend;
+    return true;
+}
+
+void PullRope::ApplyWrap(const WrapHit& hit) {
+    m_fullPinList.emplace_back(hit.transform);
+    AddPoint(hit.bend);
     // Light the pin for this rope unless this rope already lights it. A pin lit by another rope
     // still records this one, so it stays lit when that other rope lets go.
-    if (Pin* pin = hit.collider->GetComponent<Pin>(); pin && (!pin->IsOn() || !pin->IsSnappedBy(this))) {
+    if (Pin* pin = hit.collider ? hit.collider->GetComponent<Pin>() : nullptr; pin && (!pin->IsOn() || !pin->IsSnappedBy(this))) {
         pin->ActivatePin(this);
     }
 }
 
-void PullRope::UnwrapTest() {
+bool PullRope::WrapTest() {
+    engine::Transform* handle = HandleTransform();
+    WrapHit hit;
+    if (!handle || !FindWrap(handle->position(), hit)) return false;
+    ApplyWrap(hit);
+    return true;
+}
+
+bool PullRope::UnwrapTest() {
     const auto& p = m_connectedPoints;
     size_t n = p.size();
     engine::Transform* handle = HandleTransform();
-    if (n < 3 || !handle || m_fullPinList.empty()) return;
+    if (n < 3 || !handle || m_fullPinList.empty()) return false;
     Vec3 f = p[n - 1] - p[n - 2];
     Vec3 hv = p[n - 3] - p[n - 2];
     float a = std::atan2(f.y, f.x) * 57.29578f;
     float b = std::atan2(hv.y, hv.x) * 57.29578f;
     float angle = engine::Mathf::Repeat360(b - a);
     if (angle > 180) angle -= 360;
-    if (!(angle < kStraightAngle)) return;
+    if (!(angle < kStraightAngle)) return false;
     Vec3 mid = (p[n - 3] + p[n - 2]) * 0.5f;
     Vec3 m = p[n - 1] - mid;
     float len = m.magnitude();
@@ -269,9 +314,10 @@ void PullRope::UnwrapTest() {
         Vec2 dir = Vec2(m / len * -1.0f).normalized();
         engine::RaycastHit2D hit =
             engine::Physics2D::CircleCast(Vec2(handle->position()), kUnwrapRadius, dir, len + kUnwrapOvershoot, m_collisionMask);
-        if (hit && hit.collider->GetComponent<Pin>()) return;
+        if (hit && hit.collider->GetComponent<Pin>()) return false;
     }
     ReleaseLastBend();
+    return true;
 }
 
 bool PullRope::InPinList(const Pin* pin) const {
@@ -295,6 +341,50 @@ void PullRope::ScrollTexture(float length) {
     if (engine::LineRenderer* line = m_ropeLine.get()) line->material()->mainTextureOffset = {-length, 0};
 }
 
+void PullRope::PlaceHandle(engine::Transform* handle, Vec3 pos) {
+    handle->SetPosition(pos);
+    m_connectedPoints.back() = CalculateOffset(pos) - kForward * kDepthOffset;
+}
+
+void PullRope::SweepHandle(Vec3 from, Vec3 to) {
+    engine::Transform* handle = HandleTransform();
+    if (!handle) return;
+    // The handle travels up to half a unit a step, and a jump can be longer: casting only from
+    // where it ends would let the line sweep over a pin without touching it. The motion is cut
+    // into pieces shorter than a pin is wide, so every pin the line crosses is hit at some piece,
+    // and a hit is narrowed down to where it first happens, so the pins are wrapped in the order
+    // the line meets them.
+    const int pieces = std::max(1, static_cast<int>(std::ceil(Distance2D(from, to) / kSweepStep)));
+    const float piece = 1.0f / static_cast<float>(pieces);
+    auto at = [&](float t) { return t >= 1 ? to : Lerp3(from, to, t); };
+    float t = 0;
+    for (int guard = 0; t < 1 && guard < kMaxSweepIterations; ++guard) {
+        float next = std::min(1.0f, t + piece);
+        WrapHit hit;
+        if (FindWrap(at(next), hit)) {
+            float lo = t, hi = next;
+            for (int k = 0; k < kSweepRefinements; ++k) {
+                float mid = 0.5f * (lo + hi);
+                WrapHit earlier;
+                if (FindWrap(at(mid), earlier)) {
+                    hi = mid;
+                    hit = earlier;
+                } else {
+                    lo = mid;
+                }
+            }
+            PlaceHandle(handle, at(hi));
+            ApplyWrap(hit);
+            t = hi;  // stay here: the new last segment may cross a pin behind this one
+            continue;
+        }
+        PlaceHandle(handle, at(next));
+        UnwrapTest();
+        t = next;
+    }
+    if (t < 1) PlaceHandle(handle, to);
+}
+
 void PullRope::FixedUpdate() {
     if (!m_checking || m_connectedPoints.size() < 2) return;
     engine::Transform* anchor = m_startPoint.get();
@@ -305,23 +395,27 @@ void PullRope::FixedUpdate() {
     p.back() = m_cursorPosition - kForward * kDepthOffset;
 
     float used = CalculateDistToCursor();
-    LengthUpdate(used);
+    PullRope* pair = m_pullRope.get();
+    // Of a pair, the rope being pulled measures the shared budget for both rings (and markers):
+    // the partner would measure the pulled rope from where its handle is rather than where it
+    // heads, and the two rings would disagree.
+    const bool partnerMeasures = !m_pulling && pair && pair->m_pulling && pair->m_pullRope.get() == this;
+    if (!partnerMeasures) LengthUpdate(used);
     if (!m_pulling) return;
+    if (pair && !pair->m_pulling && pair->m_pullRope.get() == this) pair->LengthUpdate(used);
     if (!m_isDocked && !m_wasDocked) LengthLimit(used);
 
+    Vec3 from = handle->position();
+    Vec3 to = from;
     if (m_cursorPosition != Vec3{}) {
-        Vec3 pos = handle->position();
         // An unauthored curve (no keys) would evaluate to 0 and freeze the handle; it means "no
         // shaping" instead.
-        float c = m_movementCurve.length() > 0 ? m_movementCurve.Evaluate(0.5f * Vec3::Distance(pos, m_cursorPosition)) : 1.0f;
-        handle->SetPosition(Vec3::MoveTowards(pos, m_cursorPosition, engine::Time::deltaTime * m_movementSpeed * c));
+        float c = m_movementCurve.length() > 0 ? m_movementCurve.Evaluate(0.5f * Vec3::Distance(from, m_cursorPosition)) : 1.0f;
+        to = Vec3::MoveTowards(from, m_cursorPosition, engine::Time::deltaTime * m_movementSpeed * c);
     }
     p.front() = anchor->position() + kForward * kDepthOffset;
-    p.back() = CalculateOffset(handle->position()) - kForward * kDepthOffset;
-    GiveToLines(p);
-
-    WrapTest();
-    UnwrapTest();
+    SweepHandle(from, to);
+    GiveToLines(m_connectedPoints);
     ScrollTexture(CalculateRopeLength(m_connectedPoints));
 }
 
@@ -340,6 +434,16 @@ void PullRope::Awake() {
     }
     if (m_startPoint) {
         if (auto* sprite = m_startPoint->GetComponent<engine::SpriteRenderer>()) sprite->color = m_ropeColor;
+    }
+    // The handle covers the anchor at rest, so it carries the rope's colour too: ropes can be told
+    // apart before they are grabbed.
+    if (m_handle) {
+        if (auto* knob = m_handle->GetComponent<engine::SpriteRenderer>()) knob->color = m_ropeColor;
+    }
+    // Both handles of a pair show that they share one budget (either rope may name the other).
+    if (PullRope* pair = m_pullRope.get()) {
+        if (engine::GameObject* mark = m_pairMark.get()) mark->SetActive(true);
+        if (engine::GameObject* mark = pair->m_pairMark.get()) mark->SetActive(true);
     }
     if (LengthIndicator* indicator = m_lengthIndicator.get()) {
         indicator->color = engine::Color::white();
@@ -509,6 +613,9 @@ engine::Coroutine PullRope::FinishMouseUp() {
     if (!self) co_return;
     if (m_isDocked) {
         RemoveForDocking(false);
+        // The per-step update measured the rope with its end at the target and has stopped for
+        // both ropes of a pair; the trimmed rope is what stays, so both rings show it.
+        ShowSharedBudget();
         const auto& p = m_connectedPoints;
         if (m_lastPin && p.size() >= 2) {
             Vec3 last = p[p.size() - 2];
@@ -532,6 +639,9 @@ engine::Coroutine PullRope::ReturnRope() {
     ReturnGuard guard{self};
     m_returning = true;
     guard.armed = true;
+    // A docked rope sent back (the hint system returns every rope) walks its bends releasing
+    // one entry each, so the list must follow the bends again.
+    RestoreBendPins();
     bool ignore = false;
     if (m_handle) {
         if (auto* body = m_handle->GetComponent<engine::Rigidbody2D>()) body->SetKinematic(true);
@@ -628,10 +738,13 @@ void PullRope::FinishReturn() {
     for (Pin* pin : PinList())
         if (pin && pin->IsOn()) pin->DeactivatePin(this);
     m_fullPinList.clear();
+    m_bendPinsAtDock.clear();
+    m_rescanned = false;
     Vec3 home = transform()->position();
     m_connectedPoints = {home, home};
     GiveToLines(m_connectedPoints);
-    if (LengthIndicator* indicator = m_lengthIndicator.get()) indicator->fillAmount = 1;
+    // The whole budget, less what a paired rope still uses; its ring shows the same.
+    ShowSharedBudget();
     if (engine::LineRenderer* line = m_ropeLine.get()) line->SetEnabled(false);
     if (engine::Transform* handle = HandleTransform()) {
         m_cursorPosition = handle->position();
@@ -669,6 +782,11 @@ void PullRope::Dock(engine::Transform* pin) {
 }
 
 void PullRope::DockedRescan() {
+    // The scan below describes the docked rope for the win check; the pin of each bend is kept
+    // aside so that the list can follow the bends again once the rope leaves the dock.
+    m_bendPinsAtDock = m_fullPinList;
+    m_bendPinsAtDock.resize(std::min(m_bendPinsAtDock.size(), m_connectedPoints.size() >= 2 ? m_connectedPoints.size() - 2 : 0));
+    m_rescanned = true;
     for (const auto& t : m_fullPinList) {
         if (!t) continue;
         if (Pin* pin = t->GetComponent<Pin>()) pin->DeactivatePin(this);
@@ -681,6 +799,28 @@ void PullRope::DockedRescan() {
         if (Pin* pin = col->GetComponent<Pin>()) pin->ActivatePin(this);
     }
     m_fullPinList.emplace_back(m_lastPin.get());
+}
+
+void PullRope::RestoreBendPins() {
+    if (!m_rescanned) return;
+    m_rescanned = false;
+    std::vector<engine::ObjectPtr<engine::Transform>> scanned = std::move(m_fullPinList);
+    m_fullPinList = std::move(m_bendPinsAtDock);
+    m_bendPinsAtDock.clear();
+    // One entry per bend point, in order, as while pulling.
+    size_t bends = m_connectedPoints.size() >= 2 ? m_connectedPoints.size() - 2 : 0;
+    if (m_fullPinList.size() > bends) m_fullPinList.resize(bends);
+    // The pins the scan lit that no bend wraps go out (the rope's own anchor pin is lit for the
+    // whole pull and is left alone); the pins the bends wrap are lit.
+    Pin* own = AnchorPin();
+    for (const auto& t : scanned) {
+        Pin* pin = t ? t->GetComponent<Pin>() : nullptr;
+        if (pin && pin != own && pin->IsOn() && !InPinList(pin)) pin->DeactivatePin(this);
+    }
+    for (const auto& t : m_fullPinList) {
+        Pin* pin = t ? t->GetComponent<Pin>() : nullptr;
+        if (pin && (!pin->IsOn() || !pin->IsSnappedBy(this))) pin->ActivatePin(this);
+    }
 }
 
 void PullRope::RemoveForDocking(bool checkAll) {
@@ -704,6 +844,8 @@ void PullRope::RemoveForDocking(bool checkAll) {
     }
     std::vector<Vec3> trimmed(p.begin(), p.begin() + (n - 1));
     trimmed.push_back(m_cursorPosition);
+    // The dropped points are the last bends; their pins go from the kept list with them.
+    if (m_bendPinsAtDock.size() > static_cast<size_t>(n - 2)) m_bendPinsAtDock.resize(static_cast<size_t>(n - 2));
     p = std::move(trimmed);
     GiveToLines(p);
 }
@@ -711,8 +853,15 @@ void PullRope::RemoveForDocking(bool checkAll) {
 void PullRope::UnDock() {
     EnsureRigidbody();
     if (engine::Transform* handle = HandleTransform()) handle->SetPosition(enterPoint);
+    // After a docked re-scan: back to one entry per bend (the scan's entry for the dock's pin
+    // goes with the rest). Without one, the list already follows the bends but for trailing
+    // entries of the dock's pin.
+    const bool restored = m_rescanned;
+    RestoreBendPins();
     if (engine::Transform* lastPin = m_lastPin.get()) {
-        while (!m_fullPinList.empty() && m_fullPinList.back().get() == lastPin) m_fullPinList.pop_back();
+        if (!restored) {
+            while (!m_fullPinList.empty() && m_fullPinList.back().get() == lastPin) m_fullPinList.pop_back();
+        }
         Pin* pin = lastPin->GetComponent<Pin>();
         if (pin && pin->IsOn() && !InPinList(pin)) pin->DeactivatePin(this);
         if (pin) {
@@ -757,6 +906,7 @@ void PullRope::VisitFields(engine::FieldVisitor& v) {
     v.Field("m_movementSpeed", m_movementSpeed);
     v.Field("m_circleCol", m_circleCol);
     v.Field("m_range2D", m_range2D);
+    v.Field("m_pairMark", m_pairMark);
     v.Field("m_levelManager", m_levelManager);
     v.Field("m_lastPin", m_lastPin);
     v.Field("m_startingPoint", m_startingPoint);
@@ -776,6 +926,8 @@ void PullRope::VisitFields(engine::FieldVisitor& v) {
     }
     v.Field("enterPoint", enterPoint);
     v.Field("m_handleRigidbody", m_handleRigidbody);
+    v.Field("m_bendPinsAtDock", m_bendPinsAtDock);
+    v.Field("m_rescanned", m_rescanned);
 }
 
 ENGINE_REGISTER_COMPONENT(PullRope);

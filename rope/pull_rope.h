@@ -16,6 +16,7 @@
 
 namespace engine {
 class CircleCollider2D;
+class Collider2D;
 class InputField;
 class GameObject;
 class LineRenderer;
@@ -37,8 +38,9 @@ public:
     void SetConnectedPoints(std::vector<engine::Vec3> points) { m_connectedPoints = std::move(points); }
     engine::LineRenderer* RopeLine() const { return m_ropeLine.get(); }
     void SetRopeLine(engine::LineRenderer* line);
-    // The wrapped pins in wrap order. Until a dock happens entry i belongs to bend point i + 1;
-    // docking rebuilds it from a proximity scan, after which it may hold more entries.
+    // The wrapped pins in wrap order: entry i belongs to bend point i + 1. While docked it holds
+    // the docked re-scan instead (which may hold more entries); leaving the dock, or a return,
+    // puts the one-entry-per-bend list back.
     const std::vector<engine::ObjectPtr<engine::Transform>>& FullPinList() const { return m_fullPinList; }
     bool IsDocked() const { return m_isDocked; }
     void SetIsDocked(bool docked) { m_isDocked = docked; }
@@ -65,6 +67,8 @@ public:
     float m_movementSpeed = 8;
     engine::ObjectPtr<engine::CircleCollider2D> m_circleCol;    // the handle's collider
     engine::ObjectPtr<engine::CircleCollider2D> m_range2D;      // the handle's range trigger
+    // Mark on the handle, shown when the rope shares its budget with a paired rope (on both).
+    engine::ObjectPtr<engine::GameObject> m_pairMark;
 
     // --- state ---
     engine::ObjectPtr<RopeLevelController> m_levelManager;
@@ -84,6 +88,10 @@ public:
     engine::CoroutineHandle m_return;  // the return a release started; set only while it runs
     engine::Vec3 enterPoint;           // where the handle goes when it leaves a dock
     engine::ObjectPtr<engine::Rigidbody2D> m_handleRigidbody;
+    // The docked re-scan replaces FullPinList with what lies under the docked rope; the pin of
+    // each remaining bend is kept here, in order, and put back when the rope leaves the dock.
+    std::vector<engine::ObjectPtr<engine::Transform>> m_bendPinsAtDock;
+    bool m_rescanned = false;  // m_bendPinsAtDock is waiting to be put back
 
     // --- geometry operations ---
     engine::Vec3 CalculateOffset(engine::Vec3 pos) const;
@@ -122,15 +130,34 @@ public:
     // The "SpeedModifier" tuning field accepts whole decimal numbers only.
     static bool ParseDecimalInteger(const std::string& text, int& out);
 
-    // Steps of the per-step update, public for tests and tools.
+    // Steps of the per-step update, public for tests and tools. The wrap and unwrap tests
+    // report whether they added or released a bend.
     void LengthUpdate(float used);
+    // Both rings of a pair show the one budget they share: called whenever a settled rope's
+    // length changes outside the per-step update (a dock trimmed, a return finished).
+    void ShowSharedBudget();
     void LengthLimit(float used);
-    void WrapTest();
-    void UnwrapTest();
+    bool WrapTest();
+    bool UnwrapTest();
+    // Moves the handle from `from` to `to` in pieces, running the wrap test (repeated while it
+    // wraps) and the unwrap test along the way, so the line cannot sweep over a pin.
+    void SweepHandle(engine::Vec3 from, engine::Vec3 to);
     void DockedRescan();
 
 private:
     friend class PullRopeTestAccess;  // tests build wrapped states directly
+    struct WrapHit {
+        engine::Transform* transform = nullptr;
+        engine::Collider2D* collider = nullptr;
+        engine::Vec3 bend;
+    };
+    // The wrap cast for a handle at `handlePos`: the pin the line from the last bend would catch.
+    bool FindWrap(engine::Vec3 handlePos, WrapHit& out) const;
+    void ApplyWrap(const WrapHit& hit);
+    void PlaceHandle(engine::Transform* handle, engine::Vec3 pos);
+    // After a docked re-scan: makes FullPinList one entry per bend again and fixes which pins
+    // this rope lights to match. Does nothing unless a re-scan happened since.
+    void RestoreBendPins();
     void GiveToLines(const std::vector<engine::Vec3>& points);
     void ScrollTexture(float length);
     void EnsureRigidbody();
@@ -141,6 +168,7 @@ private:
     engine::Transform* HandleTransform() const;
     engine::Transform* TailEnd() const;
     void SetLimitReached(bool shown);
+    void ShowBudgetLeft(float used);  // the ring alone, by the length update's rule
     void FinishReturn();
     void HookSpeedModifier();
 

@@ -14,6 +14,7 @@
 #include "engine/platform/json.h"
 #include "engine/scene/component_registry.h"
 #include "services/const.h"
+#include "services/vela_wrapper.h"
 
 namespace Corvane {
 namespace {
@@ -87,10 +88,22 @@ void AdsManagerInfo::sendToNative(const CommandMap& map) {
     jo.Call("receiveHostMessage", engine::DumpJson(json));
 }
 
+bool AdsManagerInfo::RemovedByNoAds(int code) {
+    return (code == Const::CMD_SHOW_INTERSTITIAL || code == Const::CMD_SHOW_BANNER) &&
+           VelaWrapper::NoAdsOwned();
+}
+
 void AdsManagerInfo::SendCommand(int code, Callback onSuccessful) {
     if (!isOpen) return;
     onRewardedSuccessful.RemoveAllListeners();
     if (onSuccessful) onRewardedSuccessful.AddListener(std::move(onSuccessful));
+    if (RemovedByNoAds(code)) {
+        // The player paid for no adverts: the request is answered "not shown" at once, as the
+        // plugin's flag "0" would be, so its callback does not run.
+        engine::Log::Info("AdsManagerInfo: no-ads purchase owned, advert not shown (cmd " +
+                          std::to_string(code) + ")");
+        return;
+    }
     sendToNative({{"cmd", std::to_string(code)}});
 }
 

@@ -63,10 +63,16 @@ class AdsManagerInfo : public engine::Behaviour {
     // Serialises the map ({"cmd":"7"}, keys in order, no spaces) and hands it to the plugin.
     void sendToNative(const CommandMap& map);
 
+    // Each replaces the stored callback and sends its command. While the no-ads purchase is
+    // owned, the insert-screen advert and the banner are answered "not shown" without a command
+    // (the callback does not run); the rewarded video, which the player asks for to earn a
+    // reward, and hiding the banner still go out.
     void PlayAdsVideo(Callback onSuccessful);
     void AddInsertScreenAds(Callback onSuccessful);
     void ShowBanner(Callback onSuccessful);
     void HideBanner(Callback onSuccessful);
+    // Whether the command shows an advert the no-ads purchase removes, and it is owned.
+    static bool RemovedByNoAds(int code);
 
     // A plugin reply ({"cmd":"8","flag":"1"}). Main thread. Text that is not a JSON object of
     // strings is logged as an error and ignored.

@@ -12,6 +12,13 @@ namespace Corvane {
 
 void NetworkCheck::Start() {
     baseUrl_ = _networkCheckUrl.empty() ? ServicesConfig::Get().PingUrl() : _networkCheckUrl;
+    if (baseUrl_.empty()) {
+        // Nothing to ask: a build without a ping endpoint counts as online rather than looking
+        // a name up every few seconds and calling itself offline.
+        engine::Log::Info("Network Check::No ping host configured, counting as online");
+        _isConnected = true;
+        return;
+    }
     StartCoroutine(ConnectionLoop());
 }
 

@@ -24,7 +24,9 @@ class NetworkCheck : public engine::Behaviour {
     bool _isConnected = false;     // the last check brought bytes
     float _checkDelayTime = 5.0f;  // seconds between checks
 
-    // The loop starts with the component and runs for the life of its object.
+    // The loop starts with the component and runs for the life of its object. With no endpoint
+    // (no _networkCheckUrl and no pingHost) there is no loop: no request is made and the
+    // connection counts as up.
     void Start() override;
 
     bool HasInternetConnection() const { return _isConnected; }

@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object_ptr.h"
+#include "services/vela_wrapper.h"
 
 namespace engine {
 class Button;
@@ -14,7 +15,7 @@ namespace Corvane {
 class NoAdsButton : public engine::Behaviour {
     ENGINE_COMPONENT(NoAdsButton)
   public:
-    static constexpr const char* kItemId = "noads";
+    static constexpr const char* kItemId = VelaWrapper::kNoAdsItemId;
 
     engine::ObjectPtr<engine::Button> button;  // the button of its own object
 

@@ -10,8 +10,11 @@ class VelaMgr;
 
 class SdkManager {
   public:
-    // VelaMgr::Instance(), or null (with the refusal logged as an error) when it throws.
+    // VelaMgr::Instance(), or null when it throws. The refusal is logged as an error the first
+    // time only: every later access in the run is refused the same way, silently.
     static Plugins::Vela::VelaMgr* Get();
+    // Tests: the next refusal is logged again.
+    static void ResetForTests();
 };
 
 }  // namespace Corvane

@@ -16,8 +16,8 @@ struct ServicesConfig {
     // The simulated channel plugin shows an interstitial at most this often.
     double interstitialIntervalSeconds = 90;
 
-    // "https://<pingHost>/Corvane-Test"; empty when no host is set (the ping then fails, and
-    // the game counts as offline).
+    // "https://<pingHost>/Corvane-Test"; empty when no host is set (the connectivity check then
+    // makes no request and the game counts as online).
     std::string PingUrl() const;
     // "https://<switchStateHost>/s/SwitchingState.aspx"; empty when no host is set.
     std::string SwitchStateUrl() const;

@@ -81,7 +81,18 @@ VelaWrapper* VelaWrapper::Instance() {
 }
 
 void VelaWrapper::Awake() {
-    if (!_instance.get()) _instance = this;
+    if (VelaWrapper* first = _instance.get(); first && first != this) {
+        // One facade per run: a second one would subscribe again and start a second ping loop.
+        engine::Log::Error("VelaWrapper: a second facade on \"" + gameObject()->name +
+                           "\" was refused; the one on \"" + first->gameObject()->name +
+                           "\" stays");
+        // Its connectivity checker goes with it, unless it is the first facade's own.
+        NetworkCheck* check = GetComponent<NetworkCheck>();
+        if (check && check != first->networkCheck()) engine::Object::Destroy(check);
+        engine::Object::Destroy(this);
+        return;
+    }
+    _instance = this;
     networkCheck_ = GetComponent<NetworkCheck>();
     if (!networkCheck_) networkCheck_ = gameObject()->AddComponent<NetworkCheck>();
     engine::Object::DontDestroyOnLoad(gameObject());
@@ -107,12 +118,16 @@ engine::Promise<> VelaWrapper::Setup() {
     VelaWrapper* wrapper = Instance();
     if (!events) return promise;  // the application is quitting
 
-    events->onVelaReady.AddListener([promise] {
+    // The flag goes true once; every Setup promise resolves when the SDK is ready, also one
+    // asked for after the ready message (the main scene's second Setup, or a first Setup that
+    // comes after the native side already spoke).
+    auto onReady = [promise] {
         VelaWrapper* w = Instance();
-        if (w->IsVelaReady()) return;
-        w->SetVelaReady();
+        if (!w->IsVelaReady()) w->SetVelaReady();
         if (promise.IsPending()) promise.Resolve();
-    });
+    };
+    events->onVelaReady.AddListener(onReady);
+    if (events->velaReadyReceived()) onReady();
 
     if (Plugins::Vela::IVelaBilling* billing = Sdk().GetBilling()) {
         wrapper->_isBillingReady = false;
@@ -424,6 +439,11 @@ void VelaWrapper::ToggleBanners(bool toggle) {
         banners->Show();
     else
         banners->Hide();
+}
+
+bool VelaWrapper::NoAdsOwned() {
+    auto* billing = Sdk().GetBilling();
+    return billing && billing->IsPurchased(std::string(kNoAdsItemId));
 }
 
 void VelaWrapper::ResetForTests() {

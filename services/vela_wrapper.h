@@ -18,9 +18,9 @@
 #include "engine/core/object_ptr.h"
 #include "engine/platform/promise.h"
 #include "sdk/contracts/app_life_cycle_resume_state.h"
+#include "sdk/contracts/biller_errors.h"
+#include "sdk/contracts/purchase_iap_result.h"
 #include "sdk/contracts/vela_types.h"
-#include "services/biller_errors.h"
-#include "services/purchase_iap_result.h"
 #include "services/purchase_result.h"
 
 namespace Corvane {
@@ -31,6 +31,8 @@ class VelaWrapper : public engine::Behaviour {
     ENGINE_COMPONENT(VelaWrapper)
   public:
     static constexpr const char* kObjectName = "Vela_Wrapper";
+    // The store product that removes adverts.
+    static constexpr const char* kNoAdsItemId = "noads";
 
     // The member names are the location names the SDK's location service takes.
     enum class VelaLocation : int32_t {
@@ -65,8 +67,9 @@ class VelaWrapper : public engine::Behaviour {
     // The facade if one was made; never makes one (state dumps).
     static VelaWrapper* InstanceIfAny() { return _instance.get(); }
 
-    // Subscribes to the SDK's events and starts the SDK; resolves when the SDK reports ready.
-    // Every call subscribes again, so after two calls each event reaches its handler twice.
+    // Subscribes to the SDK's events and starts the SDK; resolves when the SDK reports ready, at
+    // once when it already has. Every call subscribes again, so after two calls each event
+    // reaches its handler twice; each call's promise resolves.
     static engine::Promise<> Setup();
     static void AppIsReady();
     static void SetDebugMode(bool value);
@@ -89,6 +92,8 @@ class VelaWrapper : public engine::Behaviour {
     engine::Promise<PurchaseResult> RequestRestorePurchases(bool raise_not_internet_event);
     void ForceRestore();
     bool IsPurchased(const std::string& itemId);
+    // The player owns the no-ads product (billing present and it says so). Needs no facade.
+    static bool NoAdsOwned();
     bool IsPurchaseInProgress();
     bool IsRetoreInProgress();
     bool IsConsumable(const std::string& itemId);
@@ -126,6 +131,8 @@ class VelaWrapper : public engine::Behaviour {
     void VelaEvent_onResumed(Plugins::Vela::AppLifeCycleResumeState state);
     void VelaEvents_onBillingInit(BillerErrors error);
 
+    // A second facade is refused: logged, and destroyed with the connectivity checker it
+    // brought, before either starts.
     void Awake() override;
     void OnDestroy() override;
 

@@ -1,17 +1,23 @@
 #!/usr/bin/env python3
-"""Level tool: builds a rope level scene (and its solution script) from a short level source.
+"""Level tool: every level of the game is made here, from short level sources.
 
 A level is a picture drawn in rope: pins stand on the outline of a shape, each rope starts at its
 own anchor pin, wraps a run of outline pins in order and docks at a dock next to the pin where
-the following run starts. From that the tool places the pins and docks, a win-check zone on every
-stretch of the outline, a backing area under the outline, and writes a solution: a scenario
-script for the headless player that drags every rope along the outside of its run and drops it
-into its dock.
+the following run starts. From a level source (tools/levels/NAME.json, format in
+levelkit/level.py) the tool places the pins and docks, win-check zones along every stretch of the
+outline and a backing area under it, and writes the level scene, its solution (a scenario script
+for the headless player that drags every rope past its run and drops it into its dock, ending
+with an expectation of the win line) and its picture (levelkit/picture.py). From the catalog
+source (tools/levels/catalog.json, levelkit/catalog.py) it writes the level catalog and the build
+list, so the two cannot disagree.
 
-    tools/rope_level.py tools/levels/sandbox.json            # writes the files the source names
-    tools/rope_level.py tools/levels/sandbox.json --check    # validates; fails if the files are stale
+    tools/rope_level.py                          # writes every level, the catalog, the build list, the sandbox
+    tools/rope_level.py --check                  # fails when any written file is stale (the test suite runs it)
+    tools/rope_level.py tools/levels/house.json  # one source only
 
-Source format (JSON):
+The sandbox (tools/levels/sandbox.json) is the engine's demo board in the older single-file format
+below, with its own outputs; it keeps the quit prompt, a root that lends the catalogs and the
+sandbox win logger.
     {"name": "sandbox", "camera": 4.2,
      "pins": {"LM": [-1.65, -0.85], ...},                     # outline and distractor pins
      "ropes": [{"name": "RopeA", "anchor": "EL", "at": [-1.5, 0.3], "color": "#E5533D",
@@ -19,8 +25,8 @@ Source format (JSON):
      "distractors": ["D1", ...],
      "outputs": {"scene": "content/scenes/sandbox.json", "noroot": "content/scenes/sandbox_noroot.json",
                  "solution": "content/scenes/sandbox.solution"}}
-An anchor names the rope's own pin (created inside the rope); "dock" names the pin (board pin or
-another rope's anchor) whose dock ends the rope. Docks sit on the outline just before that pin.
+There an anchor names the rope's own pin (created inside the rope) placed "at"; "dock" names the
+pin (board pin or another rope's anchor) whose dock ends the rope.
 """
 
 import argparse
@@ -28,6 +34,14 @@ import json
 import math
 import os
 import sys
+
+from levelkit import picture
+from levelkit.catalog import Catalog
+from levelkit.geom import SourceError
+from levelkit.level import GameLevel
+
+LEVELS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "levels")
+GENERATED_DIRS = ("content/scenes/levels", "content/art/levels")
 
 DOCK_BEFORE_PIN = 0.52     # the dock lies this far before its pin along the incoming stretch
 ZONE_SIZE = [0.5, 0.5, 0.4]
@@ -172,12 +186,17 @@ class Level:
         return n
 
     # --- scene --------------------------------------------------------------------------------
-    def pin_node(self, name, pos, dock_at=None):
+    def pin_node(self, name, pos, dock_at=None, owner=None):
         node = {"name": name, "prefab": "prefabs/pin.json", "transform": {"position": r4(pos) + [0]}}
         if dock_at is not None:
             node["children"] = [{"prefab": "prefabs/dock.json", "name": "Dock",
-                                 "transform": {"position": r4(sub(dock_at, pos)) + [0]}}]
+                                 "transform": {"position": r4(sub(dock_at, pos)) + [0]},
+                                 "components": {"DockMark": {"rope": "Ropes/" + owner}}}]
         return node
+
+    def dock_owner(self, pin):
+        """The rope that ends in the dock on this pin; the dock shows its colour."""
+        return next((r["name"] for r in self.ropes if r["dock"] == pin), None)
 
     def docks_by_pin(self):
         out = {}
@@ -204,8 +223,10 @@ class Level:
                                     "backgroundColor": [0.16, 0.13, 0.12, 1],
                                     "cullingMask": ~HIDE_LAYER_BIT, "eventMask": ~EVENT_DEAF_LAYERS}]}]
         if with_root:
+            # A board played on its own: the root only lends its catalogs (disabled, it never
+            # starts the menu/level flow).
             objects.append({"name": "Root", "components": [{
-                "type": "GameManager", "stringSkins": "catalogs/string_skins.json",
+                "type": "GameManager", "enabled": False, "stringSkins": "catalogs/string_skins.json",
                 "boardSkins": "catalogs/board_skins.json", "pinSkins": "catalogs/pin_skins.json",
                 "QuitPopUp": "QuitPopUpCanvas/QuitPopUp"}]})
         # The back key with no screen open offers to quit.
@@ -234,7 +255,7 @@ class Level:
             zones.append({"type": "BoxCollider", "center": r4(mid) + [0], "size": ZONE_SIZE})
         pins = {"name": "Pins", "layer": "WinCheck", "components": zones, "children": []}
         for name, pos in self.pins.items():
-            pins["children"].append(self.pin_node(name, pos, docks.get(name)))
+            pins["children"].append(self.pin_node(name, pos, docks.get(name), self.dock_owner(name)))
         board["children"].append(pins)
         objects.append(board)
 
@@ -252,7 +273,8 @@ class Level:
             dock_here = docks.get(r["anchor"])
             if dock_here is not None:
                 node["overrides"] = {"Anchor/Pin/Dock": {"active": True,
-                                                         "transform": {"position": r4(sub(dock_here, at)) + [0]}}}
+                                                         "transform": {"position": r4(sub(dock_here, at)) + [0]},
+                                                         "components": {"DockMark": {"rope": "Ropes/" + self.dock_owner(r["anchor"])}}}}
             ropes["children"].append(node)
         objects.append(ropes)
         return {"objects": objects}
@@ -293,16 +315,7 @@ class Level:
         return "\n".join(lines) + "\n"
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("source")
-    ap.add_argument("--check", action="store_true",
-                    help="validate, and fail when the written files differ from what the source gives")
-    ap.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."),
-                    help="repository root the outputs are relative to")
-    args = ap.parse_args()
-    with open(args.source) as f:
-        src = json.load(f)
+def sandbox_outputs(src):
     level = Level(src)
     out = src.get("outputs", {})
     texts = {}
@@ -312,20 +325,100 @@ def main():
         texts[out["noroot"]] = dumps(level.build(False)) + "\n"
     if "solution" in out:
         texts[out["solution"]] = level.solution()
-    for rel, text in texts.items():
-        path = os.path.join(args.root, rel)
-        if args.check:
-            try:
-                with open(path) as f:
-                    current = f.read()
-            except OSError:
-                current = None
-            if current != text:
-                fail("%s is not what %s gives; run tools/rope_level.py %s" % (rel, args.source, args.source))
+    return texts
+
+
+def game_outputs(root, only=None):
+    """Every file the catalog and its level sources give (only: the one level source to build)."""
+    cat = Catalog(os.path.join(LEVELS_DIR, "catalog.json"))
+    texts = {} if only else cat.outputs()
+    listed = set()
+    for number, _, entry in cat.numbered():
+        name = entry["name"]
+        listed.add(name)
+        path = os.path.join(LEVELS_DIR, name + ".json")
+        if only and os.path.abspath(path) != os.path.abspath(only):
+            continue
+        if not os.path.exists(path):
+            raise SourceError("%s lists level '%s' but %s does not exist" % (cat.path, name, path))
+        with open(path) as f:
+            src = json.load(f)
+        level = GameLevel(name, src, path, root)
+        texts.update(level.outputs(number))
+        texts["content/art/levels/%s.svg" % name] = picture.svg(level)
+    for fn in sorted(os.listdir(LEVELS_DIR)):
+        stem, ext = os.path.splitext(fn)
+        if ext == ".json" and stem not in listed and stem not in ("catalog", "sandbox"):
+            raise SourceError("%s is no level of %s" % (os.path.join(LEVELS_DIR, fn), cat.path))
+    if only and not texts:
+        raise SourceError("%s is not listed in %s" % (only, cat.path))
+    return texts
+
+
+def stray_files(root, texts):
+    """Generated folders hold only what the sources give."""
+    out = []
+    for folder in GENERATED_DIRS:
+        full = os.path.join(root, folder)
+        if not os.path.isdir(full):
+            continue
+        for fn in sorted(os.listdir(full)):
+            rel = folder + "/" + fn
+            if rel not in texts:
+                out.append(rel)
+    return out
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("source", nargs="?", help="one level source (default: the catalog, every level and the sandbox)")
+    ap.add_argument("--check", action="store_true",
+                    help="validate, and fail when the written files differ from what the sources give")
+    ap.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."),
+                    help="repository root the outputs are relative to")
+    args = ap.parse_args()
+    root = os.path.abspath(args.root)
+    texts = {}
+    strays = []
+    try:
+        if args.source:
+            with open(args.source) as f:
+                src = json.load(f)
+            texts = sandbox_outputs(src) if "outputs" in src else game_outputs(root, args.source)
         else:
+            with open(os.path.join(LEVELS_DIR, "sandbox.json")) as f:
+                texts = sandbox_outputs(json.load(f))
+            texts.update(game_outputs(root))
+            strays = stray_files(root, texts)
+    except SourceError as e:
+        fail(str(e))
+    stale = []
+    for rel, text in sorted(texts.items()):
+        path = os.path.join(root, rel)
+        try:
+            with open(path) as f:
+                current = f.read()
+        except OSError:
+            current = None
+        if current == text:
+            continue
+        if args.check:
+            stale.append(rel)
+        else:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "w") as f:
                 f.write(text)
             print("wrote", rel)
+    if args.check:
+        problems = ["%s is not what its source gives" % rel for rel in stale]
+        problems += ["%s is no output of any level source" % rel for rel in strays]
+        if problems:
+            fail("; ".join(problems) + "; run tools/rope_level.py")
+    else:
+        for rel in strays:
+            os.remove(os.path.join(root, rel))
+            print("removed", rel)
+
 
 if __name__ == "__main__":
     main()

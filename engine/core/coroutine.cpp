@@ -248,13 +248,21 @@ void CoroutineScheduler::Compact() {
                     routines_.end());
 }
 
+CoroutineScheduler::~CoroutineScheduler() { Clear(); }
+
 void CoroutineScheduler::Clear() {
-    for (auto& r : routines_) {
-        if (r->handle) r->handle.destroy();
-        r->handle = {};
-        r->state->done = true;
+    // A frame's destructors may start or stop routines; take the list first so they see an
+    // empty scheduler, and go round again for whatever they started.
+    while (!routines_.empty()) {
+        std::vector<std::unique_ptr<Routine>> routines;
+        routines.swap(routines_);
+        current_ = nullptr;
+        for (auto& r : routines) {
+            r->state->done = true;
+            if (r->handle) r->handle.destroy();
+            r->handle = {};
+        }
     }
-    routines_.clear();
     current_ = nullptr;
 }
 

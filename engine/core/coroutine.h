@@ -129,6 +129,12 @@ class CoroutineScheduler {
 public:
     enum class Phase { Update, EndOfFrame, FixedStep };
 
+    CoroutineScheduler() = default;
+    // Destroys the frames of the routines still running (their locals' destructors run).
+    ~CoroutineScheduler();
+    CoroutineScheduler(const CoroutineScheduler&) = delete;
+    CoroutineScheduler& operator=(const CoroutineScheduler&) = delete;
+
     // Runs the first step at once, up to the first wait. The owner (may be null) stops it by
     // being destroyed or deactivated.
     CoroutineHandle Start(Coroutine coroutine, Behaviour* owner);
@@ -137,6 +143,7 @@ public:
     // Stops the routines of every behaviour on an object that just became inactive or was destroyed.
     void StopAllOwnedBy(const std::vector<const Behaviour*>& owners);
     void Tick(Phase phase);
+    // Stops every routine and destroys its frame, without resuming anything.
     void Clear();
     size_t runningCount() const;
 
@@ -144,7 +151,14 @@ public:
 
 private:
     friend class Coroutine;
+    // Owns its coroutine frame: a routine that goes away destroys the frame with it.
     struct Routine {
+        Routine() = default;
+        Routine(const Routine&) = delete;
+        Routine& operator=(const Routine&) = delete;
+        ~Routine() {
+            if (handle) handle.destroy();
+        }
         Coroutine::Handle handle;
         std::shared_ptr<CoroutineState> state;
         ObjectPtr<Behaviour> owner;

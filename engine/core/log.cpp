@@ -2,8 +2,12 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstdio>
+#include <thread>
 
+#include "engine/core/frame_loop.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -16,6 +20,31 @@ struct LogState {
 LogState& State() {
     static LogState s;
     return s;
+}
+
+// The frame counter belongs to the thread that runs the frame loop. Lines from that thread read
+// it directly; lines from any other thread (the ads plugin, the native SDK) take the number the
+// loop published when its current frame began, never the loop's own variable.
+std::atomic<int> g_publishedFrame{0};
+std::atomic<std::thread::id> g_loopThread{std::thread::id()};
+
+class FrameStampSystem : public FrameSystem {
+public:
+    int order() const override { return INT_MIN; }  // before any system that might log
+    void BeginFrame() override {
+        g_publishedFrame.store(Time::frameCount, std::memory_order_relaxed);
+        g_loopThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    }
+};
+FrameStampSystem g_frameStamp;
+struct FrameStampInstaller {
+    FrameStampInstaller() { FrameLoop::Get().AddSystem(&g_frameStamp); }
+} g_frameStampInstaller;
+
+int CurrentFrame() {
+    if (g_loopThread.load(std::memory_order_relaxed) == std::this_thread::get_id())
+        return Time::frameCount;
+    return g_publishedFrame.load(std::memory_order_relaxed);
 }
 }  // namespace
 
@@ -38,7 +67,7 @@ void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    LogEntry entry{level, std::string(text), Time::frameCount};
+    LogEntry entry{level, std::string(text), CurrentFrame()};
     std::lock_guard lock(Mutex());
     auto& s = State();
     if (s.echo) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), entry.text.c_str());

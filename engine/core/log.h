@@ -17,7 +17,9 @@ const char* LogLevelName(LogLevel level);  // "info", "warning", "error"
 struct LogEntry {
     LogLevel level;
     std::string text;
-    int frame;  // Time::frameCount when it was written
+    // Time::frameCount when it was written; a line from another thread carries the frame the
+    // loop was running then.
+    int frame;
 };
 
 class LogSink {

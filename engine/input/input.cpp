@@ -3,18 +3,14 @@
 
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <mutex>
 
 namespace engine {
 namespace {
 constexpr size_t kKeys = static_cast<size_t>(KeyCode::Count);
 
-struct QueuedEvent {
-    enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Text } kind;
-    KeyCode key = KeyCode::None;
-    Vec2 pixel{};
-    std::string text;
-};
+using QueuedEvent = InputEvent;
 
 struct State {
     std::mutex mutex;  // SDL may feed from its own event thread on some platforms
@@ -23,13 +19,19 @@ struct State {
     std::array<bool, kKeys> held{}, down{}, up{};
     bool pointerHeld = false, pointerDown = false, pointerUp = false;
     Vec2 pointer{};
+    Vec2 scroll{};
     std::string text;
+    std::function<void()> source;
+    std::function<void(const InputEvent&)> observer;
 };
 State& S() {
     static State s;
     return s;
 }
 size_t Index(KeyCode k) { return static_cast<size_t>(k); }
+bool IsPointer(InputEvent::Kind k) {
+    return k == InputEvent::Kind::PointerDown || k == InputEvent::Kind::PointerMove || k == InputEvent::Kind::PointerUp;
+}
 }  // namespace
 
 bool Input::GetKeyDown(KeyCode key) { return S().down[Index(key)]; }
@@ -46,39 +48,38 @@ bool Input::GetMouseButtonUp(int button) { return button == 0 && S().pointerUp; 
 Vec3 Input::mousePosition() { return {S().pointer.x, S().pointer.y, 0}; }
 int Input::touchCount() { return S().pointerHeld || S().pointerUp ? 1 : 0; }
 const std::string& Input::inputString() { return S().text; }
+Vec2 Input::mouseScrollDelta() { return S().scroll; }
 
-void Input::QueueKeyDown(KeyCode key) {
+void Input::Queue(InputEvent e) {
+    if (IsPointer(e.kind) && !(std::isfinite(e.pixel.x) && std::isfinite(e.pixel.y))) return;
+    if (e.key >= KeyCode::Count) e.key = KeyCode::None;
     std::lock_guard l(S().mutex);
-    S().queue.push_back({QueuedEvent::Kind::KeyDown, key, {}, {}});
+    S().queue.push_back(std::move(e));
 }
-void Input::QueueKeyUp(KeyCode key) {
-    std::lock_guard l(S().mutex);
-    S().queue.push_back({QueuedEvent::Kind::KeyUp, key, {}, {}});
-}
+void Input::QueueKeyDown(KeyCode key) { Queue({QueuedEvent::Kind::KeyDown, key, {}, {}}); }
+void Input::QueueKeyUp(KeyCode key) { Queue({QueuedEvent::Kind::KeyUp, key, {}, {}}); }
 void Input::QueueKeyTap(KeyCode key) {
+    if (key >= KeyCode::Count) return;
     std::lock_guard l(S().mutex);
     S().queue.push_back({QueuedEvent::Kind::KeyDown, key, {}, {}});
     S().releaseNextFrame.push_back(key);
 }
-void Input::QueuePointerDown(Vec2 p) {
-    std::lock_guard l(S().mutex);
-    S().queue.push_back({QueuedEvent::Kind::PointerDown, KeyCode::None, p, {}});
-}
-void Input::QueuePointerMove(Vec2 p) {
-    std::lock_guard l(S().mutex);
-    S().queue.push_back({QueuedEvent::Kind::PointerMove, KeyCode::None, p, {}});
-}
-void Input::QueuePointerUp(Vec2 p) {
-    std::lock_guard l(S().mutex);
-    S().queue.push_back({QueuedEvent::Kind::PointerUp, KeyCode::None, p, {}});
-}
-void Input::QueueText(std::string_view text) {
-    std::lock_guard l(S().mutex);
-    S().queue.push_back({QueuedEvent::Kind::Text, KeyCode::None, {}, std::string(text)});
+void Input::QueuePointerDown(Vec2 p) { Queue({QueuedEvent::Kind::PointerDown, KeyCode::None, p, {}}); }
+void Input::QueuePointerMove(Vec2 p) { Queue({QueuedEvent::Kind::PointerMove, KeyCode::None, p, {}}); }
+void Input::QueuePointerUp(Vec2 p) { Queue({QueuedEvent::Kind::PointerUp, KeyCode::None, p, {}}); }
+void Input::QueueText(std::string_view text) { Queue({QueuedEvent::Kind::Text, KeyCode::None, {}, std::string(text)}); }
+
+void Input::SetSource(std::function<void()> source) { S().source = std::move(source); }
+void Input::SetObserver(std::function<void(const InputEvent&)> observer) { S().observer = std::move(observer); }
+
+void Input::QueueScroll(Vec2 notches) {
+    if (!(std::isfinite(notches.x) && std::isfinite(notches.y))) return;
+    Queue({QueuedEvent::Kind::Scroll, KeyCode::None, notches, {}});
 }
 
 void Input::BeginFrame() {
     State& s = S();
+    if (s.source) s.source();
     std::vector<QueuedEvent> events;
     std::vector<KeyCode> release;
     {
@@ -89,16 +90,19 @@ void Input::BeginFrame() {
     s.down.fill(false);
     s.up.fill(false);
     s.pointerDown = s.pointerUp = false;
+    s.scroll = {};
     s.text.clear();
     // Keys tapped last frame go up now.
     for (KeyCode k : pendingRelease()) {
         if (s.held[Index(k)]) {
             s.held[Index(k)] = false;
             s.up[Index(k)] = true;
+            if (s.observer) s.observer({QueuedEvent::Kind::KeyUp, k, {}, {}});
         }
     }
     pendingRelease() = release;
     for (auto& e : events) {
+        if (s.observer) s.observer(e);
         switch (e.kind) {
             case QueuedEvent::Kind::KeyDown:
                 if (!s.held[Index(e.key)]) s.down[Index(e.key)] = true;
@@ -124,6 +128,9 @@ void Input::BeginFrame() {
             case QueuedEvent::Kind::Text:
                 s.text += e.text;
                 break;
+            case QueuedEvent::Kind::Scroll:
+                s.scroll += e.pixel;
+                break;
         }
     }
 }
@@ -144,6 +151,7 @@ void Input::Reset() {
     s.up.fill(false);
     s.pointerHeld = s.pointerDown = s.pointerUp = false;
     s.pointer = {};
+    s.scroll = {};
     s.text.clear();
 }
 

@@ -2,6 +2,7 @@
 // headless script queue events between frames; BeginFrame turns the queue into the snapshot.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,15 @@ enum class KeyCode {
     Count
 };
 
+// One input event as a frame takes it; what recording writes and replay feeds back.
+struct InputEvent {
+    enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Text, Scroll };
+    Kind kind = Kind::PointerMove;
+    KeyCode key = KeyCode::None;
+    Vec2 pixel{};
+    std::string text;
+};
+
 class Input {
 public:
     static bool GetKeyDown(KeyCode key);  // pressed this frame
@@ -37,19 +47,32 @@ public:
     static int touchCount();
     // Text typed this frame.
     static const std::string& inputString();
+    // Wheel movement this frame, in notches: y > 0 is the wheel turned away from the user (toward
+    // the top of a list), x > 0 is a tilt to the right. Several wheel events in one frame add up.
+    static Vec2 mouseScrollDelta();
 
-    // Feeding, between frames.
+    // Feeding, between frames. A pointer position that is not finite (NaN, infinity) is no
+    // place on the screen: the event is dropped here, so nothing downstream converts it.
+    static void Queue(InputEvent event);
     static void QueueKeyDown(KeyCode key);
     static void QueueKeyUp(KeyCode key);
     static void QueuePointerDown(Vec2 pixel);
     static void QueuePointerMove(Vec2 pixel);
     static void QueuePointerUp(Vec2 pixel);
     static void QueueText(std::string_view text);
+    static void QueueScroll(Vec2 notches);
     // A key press lasting one frame (down now, up at the next frame).
     static void QueueKeyTap(KeyCode key);
 
     static void BeginFrame();
     static void Reset();
+
+    // Recording and replay. The source, when set, is called at the start of every BeginFrame
+    // and may Queue events for that frame. The observer sees every event the frame takes, in
+    // order (a tapped key's release as a KeyUp in the frame it happens), so feeding the same
+    // events back at the same frames reproduces the input exactly.
+    static void SetSource(std::function<void()> source);
+    static void SetObserver(std::function<void(const InputEvent&)> observer);
 
     // "escape", "back", "down", "up", "left", "right", "space", "return"/"enter", "a".."z", "0".."9".
     static bool KeyFromName(std::string_view name, KeyCode& out);

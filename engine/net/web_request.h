@@ -1,11 +1,13 @@
-// WebRequest: asynchronous HTTP(S) GET and form POST on libcurl's multi interface. Transfers
-// advance only inside WebRequest::PollAll(), which the frame loop calls once per frame and which
-// never blocks, so a slow or silent server cannot stall a frame.
+// WebRequest: asynchronous HTTP(S) GET and form POST on libcurl's multi interface. Transfers run
+// on a worker thread that owns the multi handle (connection set-up, TLS handshakes and the trust
+// store load happen there); WebRequest::PollAll(), called once per frame, only hands finished
+// transfers back, so neither a slow server nor TLS set-up costs a frame.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,9 @@ struct WebRequestSettings {
     // Peer and host-name verification stay on either way.
     std::string caFile;
     int maxRedirects = 10;  // redirects are followed (HTTP and HTTPS only); 0 = none
+    // The most body bytes kept; a longer answer fails with "response body is larger than the
+    // limit of N bytes" as soon as it goes past. The ping and the SDK's answers are a few bytes.
+    size_t maxBodyBytes = 64 * 1024;
 };
 
 using FormFields = std::vector<std::pair<std::string, std::string>>;
@@ -49,8 +54,8 @@ public:
     // its status line (e.g. "HTTP/1.1 404 Not Found"), or "HTTP 404" when there is none.
     const std::string& error() const { return error_; }
     long responseCode() const { return responseCode_; }      // 0 until a status line arrived
-    size_t downloadedBytes() const { return body_.size(); }  // body bytes received so far
-    const std::string& text() const { return body_; }
+    size_t downloadedBytes() const;  // body bytes received so far (at most the limit)
+    const std::string& text() const { return body_; }  // the body, once done
     const std::string& url() const { return url_; }
     const std::string& method() const { return method_; }
     bool isSent() const { return sent_; }
@@ -64,6 +69,10 @@ public:
     static void PollAll();
     static size_t RunningCount();
 
+    // One header line as the server sent it: true with the status line (CR, LF and trailing
+    // spaces cut, at most 1024 bytes kept) when it is one ("HTTP/1.1 404 Not Found").
+    static bool ReadStatusLine(std::string_view headerLine, std::string& statusLine);
+
     // "a b&c" -> "a%20b%26c": every byte except unreserved ones (RFC 3986) is %-escaped.
     static std::string UrlEncode(const std::string& text);
 
@@ -72,18 +81,17 @@ private:
     friend struct WebRequestPump;
 
     WebRequest(std::string method, std::string url, std::string body);
-    void Finish(int curlCode);
+    void Finish(Transfer& transfer);
     void Fail(std::string error);
 
     std::string method_;
     std::string url_;
     std::string requestBody_;
     WebRequestSettings settings_;
-    std::unique_ptr<Transfer> transfer_;
+    std::shared_ptr<Transfer> transfer_;  // shared with the worker while it runs
     bool sent_ = false;
     bool done_ = false;
     long responseCode_ = 0;
-    std::string statusLine_;
     std::string error_;
     std::string body_;
 };

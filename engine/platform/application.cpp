@@ -105,6 +105,9 @@ void Application::Quit() {
 bool Application::quitRequested() {
     return State().quitRequested;
 }
+void Application::CancelQuit() {
+    State().quitRequested = false;
+}
 bool Application::isQuitting() {
     return State().isQuitting;
 }

@@ -55,6 +55,9 @@ public:
     // reads quitRequested() and, when it stops, calls NotifyQuitting().
     static void Quit();
     static bool quitRequested();
+    // Withdraws a quit request before the loop acted on it: soak runs keep playing when the
+    // game's own quit button is pressed.
+    static void CancelQuit();
 
     // Called by the frame loop once when it stops (quit requested or window closed): sets
     // isQuitting, runs the quitting listeners once in the order added, then flushes the

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/coroutine.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -93,6 +94,9 @@ void EngineRuntime::Shutdown() {
     World::Get().BroadcastApplicationQuit();
     Application::NotifyQuitting();
     Preferences::Save();
+    // Routines still waiting are over: their frames (and what their locals hold) go now, while
+    // everything they may touch still exists.
+    CoroutineScheduler::Current().Clear();
 }
 
 void EngineRuntime::AddInstaller(std::function<void()> install) { Installers().push_back(std::move(install)); }

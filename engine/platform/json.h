@@ -31,6 +31,24 @@ std::string DumpJson(const Json& json);
 
 // Whether text is well-formed UTF-8 (what a JSON string must hold).
 bool IsValidUtf8(std::string_view text);
+// The text with every byte that is not part of well-formed UTF-8 replaced by U+FFFD, so it can
+// go into a log line, a dump or a JSON string whatever it came from.
+std::string SanitizeUtf8(std::string_view text);
+
+// Checked reading of content members, for code that must report a wrong type instead of
+// throwing. Each finds `key` in `object` (null when object is not an object or has no such key).
+const Json* MemberAt(const Json& object, std::string_view key);
+// The member's text when it is a string; null when it is missing or of another type.
+const std::string* StringAt(const Json& object, std::string_view key);
+// An integer within [lo, hi], checked before any narrowing (4294967304 is not 8). False when j is
+// not an integer or lies outside the range.
+bool IntegerInRange(const Json& j, int64_t lo, int64_t hi, int64_t& out);
+// At most maxChars of the compact text of j (cut on a whole UTF-8 character, "..." appended), for
+// quoting content in messages.
+std::string ShortDump(const Json& j, size_t maxChars = 80);
+// "\"name\" must be text, got 5": the message for a member of the wrong type, quoting at most a
+// short piece of what was found.
+std::string WrongType(std::string_view key, std::string_view expected, const Json& got);
 
 // The converters throw nlohmann's type_error (a std::exception naming the problem) on wrong shape.
 namespace json_detail {

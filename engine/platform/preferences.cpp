@@ -224,21 +224,37 @@ void OpenLocked(Store& s, const std::string& path, PendingLog& log) {
             break;
     }
     PreferenceMap values;
-    if (Preferences::Decode(text, values, error)) {
+    std::vector<std::string> badEntries;
+    const bool readable = Preferences::Decode(text, values, error, &badEntries);
+    if (readable && badEntries.empty()) {
         s.values = std::move(values);
         return;
     }
+    // Some entries or the whole file are damaged. The file goes aside byte for byte either way,
+    // so nothing is lost; what read well is kept and reaches a fresh file at the next flush.
+    std::string damage = readable ? std::to_string(badEntries.size()) + " bad entr" +
+                                        (badEntries.size() == 1 ? "y: " : "ies: ")
+                                  : error;
+    if (readable) {
+        constexpr size_t kNamed = 5;  // a file full of bad entries must not make a huge log line
+        for (size_t i = 0; i < badEntries.size() && i < kNamed; ++i) damage += (i ? "; " : "") + badEntries[i];
+        if (badEntries.size() > kNamed) damage += "; ...";
+    }
+    const std::string kept = readable ? "kept the " + std::to_string(values.size()) + " entries that read well"
+                                      : "started with defaults";
     std::string moveError;
     std::string aside = SetAside(path, moveError);
+    if (readable) s.values = std::move(values);
     if (aside.empty()) {
         s.writesBlocked = true;
-        log.Add(LogLevel::Error, "Preferences file " + path + " is damaged (" + error +
-                                     ") and could not be moved aside (" + moveError +
-                                     "); starting with defaults and leaving the file alone");
+        log.Add(LogLevel::Error, "Preferences file " + path + " is damaged (" + damage +
+                                     ") and could not be moved aside (" + moveError + "); " + kept +
+                                     " and leaving the file alone");
         return;
     }
-    log.Add(LogLevel::Warning, "Preferences file " + path + " is damaged (" + error +
-                                   "); moved it to " + aside + " and started with defaults");
+    s.dirty = !s.values.empty();
+    log.Add(LogLevel::Warning, "Preferences file " + path + " is damaged (" + damage + "); moved it to " +
+                                   aside + " and " + kept);
 }
 
 Store& OpenedLocked(PendingLog& log) {
@@ -313,6 +329,38 @@ bool FloatFromJson(const Json& j, float& out) {
         return true;
     }
     return false;
+}
+
+// One entry of the file into result[key]; false with the reason ("is not an object") if it
+// does not read as a preference.
+bool DecodeEntry(const std::string& key, const Json& entry, PreferenceMap& result, std::string& why) {
+    auto bad = [&why](const char* reason) {
+        why = reason;
+        return false;
+    };
+    if (!entry.is_object()) return bad("is not an object");
+    auto type = entry.find("type");
+    auto value = entry.find("value");
+    if (type == entry.end() || !type->is_string()) return bad("has no \"type\" text");
+    if (value == entry.end()) return bad("has no \"value\"");
+    const auto& typeName = type->get_ref<const std::string&>();
+    if (typeName == "int") {
+        int64_t v = 0;
+        if (!value->is_number_integer()) return bad("is an int without an integer value");
+        if (!IntegerInRange(*value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), v))
+            return bad("is an int outside the 32-bit range");
+        result[key] = static_cast<int32_t>(v);
+    } else if (typeName == "float") {
+        float f;
+        if (!FloatFromJson(*value, f)) return bad("is a float without a float value");
+        result[key] = f;
+    } else if (typeName == "string") {
+        if (!value->is_string()) return bad("is a string without a string value");
+        result[key] = value->get<std::string>();
+    } else {
+        return bad("has an unknown type");
+    }
+    return true;
 }
 
 }  // namespace
@@ -452,7 +500,8 @@ std::string Preferences::Encode(const PreferenceMap& values) {
     return doc.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
 }
 
-bool Preferences::Decode(std::string_view text, PreferenceMap& out, std::string& error) {
+bool Preferences::Decode(std::string_view text, PreferenceMap& out, std::string& error,
+                         std::vector<std::string>* badEntries) {
     out.clear();
     Json doc;
     if (!ParseJson(text, doc, error, kMaxFileBytes, 8)) return false;
@@ -474,35 +523,12 @@ bool Preferences::Decode(std::string_view text, PreferenceMap& out, std::string&
     PreferenceMap result;
     for (const auto& item : values->items()) {
         const std::string& key = item.key();
-        const Json& entry = item.value();
-        auto bad = [&](const char* why) {
-            error = "the entry \"" + key + "\" " + why;
-            return false;
-        };
-        if (!entry.is_object()) return bad("is not an object");
-        auto type = entry.find("type");
-        auto value = entry.find("value");
-        if (type == entry.end() || !type->is_string()) return bad("has no \"type\" text");
-        if (value == entry.end()) return bad("has no \"value\"");
-        const auto& typeName = type->get_ref<const std::string&>();
-        if (typeName == "int") {
-            if (!value->is_number_integer()) return bad("is an int without an integer value");
-            // Non-negative numbers arrive unsigned; compare each in its own signedness.
-            if (value->is_number_unsigned()
-                    ? value->get<uint64_t>() > uint64_t(std::numeric_limits<int32_t>::max())
-                    : value->get<int64_t>() < std::numeric_limits<int32_t>::min() ||
-                          value->get<int64_t>() > std::numeric_limits<int32_t>::max())
-                return bad("is an int outside the 32-bit range");
-            result[key] = static_cast<int32_t>(value->get<int64_t>());
-        } else if (typeName == "float") {
-            float f;
-            if (!FloatFromJson(*value, f)) return bad("is a float without a float value");
-            result[key] = f;
-        } else if (typeName == "string") {
-            if (!value->is_string()) return bad("is a string without a string value");
-            result[key] = value->get<std::string>();
-        } else {
-            return bad("has an unknown type");
+        std::string why;
+        if (!DecodeEntry(key, item.value(), result, why)) {
+            error = "the entry \"" + SanitizeUtf8(key) + "\" " + why;
+            if (!badEntries) return false;
+            badEntries->push_back(error);
+            error.clear();
         }
     }
     out = std::move(result);

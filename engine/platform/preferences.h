@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -23,7 +24,9 @@ using PreferenceMap = std::map<std::string, PreferenceValue, std::less<>>;
 // synced, renamed over the old file and the folder synced, so a crash at any moment leaves the
 // old contents or the new ones. A file that cannot be read as preferences is renamed aside
 // (preferences.json.damaged-<time>) with a warning and the game starts from defaults; if it
-// cannot be moved, nothing is written over it for the rest of the session.
+// cannot be moved, nothing is written over it for the rest of the session. A file whose only
+// damage is some entries is set aside the same way, but every entry that reads well is kept
+// (and written to a fresh file at the next flush); only the bad entries are lost.
 class Preferences {
 public:
     static constexpr const char* kFileName = "preferences.json";
@@ -66,7 +69,12 @@ public:
     // The file format, exposed for tests and the fuzzer:
     // {"version": 1, "values": {"key": {"type": "int"|"float"|"string", "value": ...}}}
     // Floats that are not finite are written as "NaN", "Infinity", "-Infinity".
-    static bool Decode(std::string_view text, PreferenceMap& out, std::string& error);
+    // False when the file as a whole is not one (not JSON, another version, no "values"). An
+    // entry that does not read well fails the whole decode too, unless badEntries is given: then
+    // it is left out and described there ("the entry \"a\" is an int without an integer value")
+    // while every other entry is decoded.
+    static bool Decode(std::string_view text, PreferenceMap& out, std::string& error,
+                       std::vector<std::string>* badEntries = nullptr);
     static std::string Encode(const PreferenceMap& values);
 };
 

@@ -3,14 +3,34 @@
 #include "engine/platform/simulated_ads_plugin.h"
 
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/platform/json.h"
 
 namespace engine {
+
+bool SimulatedAdsPlugin::ParseCommand(std::string_view message, int& cmd, std::string& error) {
+    Json j;
+    if (!ParseJson(message, j, error, kMaxCommandBytes, kMaxCommandDepth)) return false;
+    const std::string* text = StringAt(j, "cmd");
+    if (!text) {
+        error = j.is_object() ? "\"cmd\" is missing or not text" : "not a JSON object";
+        return false;
+    }
+    const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), cmd);
+    if (ec != std::errc() || end != text->data() + text->size()) {
+        error = "\"cmd\" is not a whole number";
+        return false;
+    }
+    return true;
+}
 
 bool ParseSimulatedAdsMode(std::string_view text, SimulatedAdsMode& mode) {
     if (text == "simulate") {
@@ -40,18 +60,19 @@ const char* SimulatedAdsModeName(SimulatedAdsMode mode) {
 // Everything the activity's methods and the worker share. The worker holds its own reference, so
 // the core outlives a plugin destroyed from inside a reply (the worker then just stops).
 struct SimulatedAdsPlugin::Core {
-    using SteadyClock = std::chrono::steady_clock;
-
     explicit Core(SimulatedAdsSettings s) : settings(s) {}
 
     const SimulatedAdsSettings settings;
     mutable std::mutex mutex;
-    std::condition_variable wake;
+    std::condition_variable wake;    // the worker: a command, a close request, the clock, stop
+    std::condition_variable closed;  // AdvanceClock: a close reply went out
     std::deque<std::string> queue;
     bool stopping = false;
     std::shared_ptr<JavaProxy> listener;
     std::optional<SimulatedAd> ad;
-    SteadyClock::time_point adDeadline;
+    double now = 0;         // the plugin's clock: game seconds
+    double adDeadline = 0;  // on that clock
+    uint64_t closesSent = 0;
     bool closeRequested = false;
     bool banner = false;
     bool init = false;
@@ -71,7 +92,7 @@ struct SimulatedAdsPlugin::Core {
                 lock.lock();
                 continue;
             }
-            if (ad && (closeRequested || SteadyClock::now() >= adDeadline)) {
+            if (ad && (closeRequested || now >= adDeadline)) {
                 const int closeCmd = ad->cmd == 6 ? 8 : 9;
                 Log::Info("SimulatedAdsPlugin: " + ad->kind + " closed");
                 ad.reset();
@@ -79,13 +100,12 @@ struct SimulatedAdsPlugin::Core {
                 lock.unlock();
                 Send(Reply(closeCmd, true));
                 lock.lock();
+                ++closesSent;
+                closed.notify_all();
                 continue;
             }
-            if (ad) {
-                wake.wait_until(lock, adDeadline);
-            } else {
-                wake.wait(lock);
-            }
+            // Only a command, a tap, the game clock or Stop changes anything: real time does not.
+            wake.wait(lock);
         }
     }
 
@@ -98,17 +118,11 @@ struct SimulatedAdsPlugin::Core {
 
     // Called with the lock held; returns the replies to send once it is released.
     std::vector<std::string> Handle(const std::string& message) {
-        const nlohmann::json j = nlohmann::json::parse(message, nullptr, false);
         int cmd = 0;
-        bool valid = j.is_object() && j.contains("cmd") && j["cmd"].is_string();
-        if (valid) {
-            const std::string& text = j["cmd"].get_ref<const std::string&>();
-            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), cmd);
-            valid = ec == std::errc() && end == text.data() + text.size();
-        }
-        if (!valid) {
-            Log::Warning("SimulatedAdsPlugin: ignoring a message that is not a command: " +
-                         message);
+        std::string why;
+        if (!SimulatedAdsPlugin::ParseCommand(message, cmd, why)) {
+            Log::Warning("SimulatedAdsPlugin: ignoring a message that is not a command (" + why +
+                         "): " + SanitizeUtf8(message.substr(0, 200)));
             return {};
         }
         switch (cmd) {
@@ -124,10 +138,8 @@ struct SimulatedAdsPlugin::Core {
                 shown.kind = cmd == 6 ? "rewarded video" : "interstitial";
                 shown.label = cmd == 6 ? "Advertisement (simulated rewarded video)"
                                        : "Advertisement (simulated interstitial)";
-                shown.shownSince = SteadyClock::now();
-                adDeadline =
-                    shown.shownSince + std::chrono::duration_cast<SteadyClock::duration>(
-                                           std::chrono::duration<double>(settings.adSeconds));
+                shown.shownAt = now;
+                adDeadline = now + settings.adSeconds;
                 Log::Info("SimulatedAdsPlugin: showing " + shown.kind);
                 ad = std::move(shown);
                 closeRequested = false;
@@ -231,6 +243,7 @@ void SimulatedAdsPlugin::Stop() {
         core_->ad.reset();
     }
     core_->wake.notify_all();
+    core_->closed.notify_all();
     if (!worker_.joinable()) return;
     // Destroyed from inside a reply on the worker itself: it leaves its loop on its own, holding
     // the core alive until then.
@@ -266,6 +279,26 @@ bool SimulatedAdsPlugin::CloseCurrentAd() {
     return true;
 }
 
+void SimulatedAdsPlugin::AdvanceClock(double seconds) {
+    if (!(seconds > 0)) return;
+    std::unique_lock lock(core_->mutex);
+    core_->now += seconds;
+    const bool due = core_->ad && !core_->closeRequested && core_->now >= core_->adDeadline;
+    const uint64_t before = core_->closesSent;
+    core_->wake.notify_one();
+    if (!due) return;
+    // The reply is on its way from the worker; waiting for it keeps the frame it lands in fixed.
+    // The bound only matters if the listener stalls, and then the game just hears it later.
+    constexpr auto kSafetyWait = std::chrono::seconds(1);
+    core_->closed.wait_for(lock, kSafetyWait,
+                           [&] { return core_->closesSent != before || core_->stopping; });
+}
+
+double SimulatedAdsPlugin::clockSeconds() const {
+    std::lock_guard lock(core_->mutex);
+    return core_->now;
+}
+
 std::vector<std::string> SimulatedAdsPlugin::receivedMessages() const {
     std::lock_guard lock(core_->mutex);
     return core_->received;
@@ -282,6 +315,18 @@ std::thread::id SimulatedAdsPlugin::threadId() const {
 }
 
 namespace {
+// Moves the installed plugin's clock with the game's, first thing in every frame, so a close
+// reply due this frame is in the game's inbox before its update.
+class PluginClockSystem : public FrameSystem {
+public:
+    int order() const override { return -1000; }
+    void BeginFrame() override {
+        if (auto plugin = SimulatedAdsPlugin::Installed())
+            plugin->AdvanceClock(static_cast<double>(Time::unscaledDeltaTime));
+    }
+};
+PluginClockSystem g_pluginClock;
+
 std::mutex& InstallMutex() {
     static std::mutex m;
     return m;
@@ -304,6 +349,7 @@ std::shared_ptr<SimulatedAdsPlugin> SimulatedAdsPlugin::Install(
     JavaObject activity = plugin->activity();
     player.staticFields[kCurrentActivityField] = [activity] { return JavaValue(activity); };
     JavaRegistry::Register(kPlayerClass, std::move(player));
+    FrameLoop::Get().AddSystem(&g_pluginClock);  // once: adding again changes nothing
     std::lock_guard lock(InstallMutex());
     InstalledPlugin() = plugin;
     return plugin;

@@ -3,15 +3,19 @@
 // listener proxy given to setListener, from a worker thread of its own as the real plugin does.
 //
 // Commands ({"cmd":"<code>", ...}): 6 shows a rewarded video and 7 an interstitial, each as a
-// labelled placeholder advert that closes after `adSeconds` or when CloseCurrentAd is called (a tap
-// on the overlay), and is then answered {"cmd":"8"|"9","flag":"1"}; 2 (init) is noted, 10 and 11
+// labelled placeholder advert that closes after `adSeconds` of game time or when CloseCurrentAd is
+// called (a tap on the overlay), and is then answered {"cmd":"8"|"9","flag":"1"}; 2 (init) is
+// noted, 10 and 11
 // show and hide the banner; other codes are accepted and ignored. No reply for those. A show
 // command while an advert is up is answered at once with flag "0". In fail mode no advert shows
 // and every show command is answered at once with flag "0". The decision to close, and every
 // reply, is made on the plugin's thread.
+//
+// The plugin's clock is the game's: it moves only by AdvanceClock, which the installed plugin
+// gets every frame (unscaled frame time, virtual in headless runs), so an advert closes at the
+// same frame of a scripted run whatever the machine's load.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,7 +39,7 @@ const char* SimulatedAdsModeName(SimulatedAdsMode mode);
 
 struct SimulatedAdsSettings {
     SimulatedAdsMode mode = SimulatedAdsMode::Simulate;
-    double adSeconds = 3.0;  // how long a placeholder advert stays up before it closes itself
+    double adSeconds = 3.0;  // game seconds a placeholder advert stays up before it closes itself
 };
 
 // The placeholder advert on screen, for the overlay that draws it.
@@ -43,7 +47,7 @@ struct SimulatedAd {
     int cmd = 0;        // the command that showed it: 6 rewarded video, 7 interstitial
     std::string kind;   // "rewarded video" or "interstitial"
     std::string label;  // the text to draw on it
-    std::chrono::steady_clock::time_point shownSince;
+    double shownAt = 0;  // the plugin's clock (game seconds) when it came up
 };
 
 class SimulatedAdsPlugin {
@@ -83,6 +87,13 @@ public:
     // Closes the advert on screen (a tap). The plugin thread sends the close reply. False when
     // no advert is up.
     bool CloseCurrentAd();
+    // Moves the plugin's clock on by `seconds` of game time. When that brings the advert on
+    // screen to its end, this returns only once the plugin's thread has sent its close reply
+    // (bounded by a short safety wait), so the reply is waiting for the game before its next
+    // update. The installed plugin is advanced by the frame loop; a plugin made with Create is
+    // advanced by its owner.
+    void AdvanceClock(double seconds);
+    double clockSeconds() const;  // game seconds passed on the plugin's clock
     std::vector<std::string> receivedMessages() const;  // command texts, in arrival order
     std::vector<std::string> sentReplies() const;       // reply texts, in sending order
     std::thread::id threadId() const;                   // the plugin's worker thread
@@ -90,6 +101,13 @@ public:
     // Stops and joins the worker; an advert still up is dropped without a reply, and later
     // commands fail as Java exceptions. Idempotent.
     void Stop();
+
+    // Reads a command message ({"cmd": "6", ...}) under the same limits as other outside JSON:
+    // false, with the reason, for anything longer than kMaxCommandBytes, nested deeper than
+    // kMaxCommandDepth, or without a "cmd" text holding a whole number.
+    static constexpr size_t kMaxCommandBytes = 64 * 1024;
+    static constexpr int kMaxCommandDepth = 16;
+    static bool ParseCommand(std::string_view message, int& cmd, std::string& error);
 
 private:
     struct Core;

@@ -24,6 +24,7 @@ struct State {
     RenderDevice* device = nullptr;
     RenderDevice* current = nullptr;
     std::vector<OverlayPass> passes;
+    std::vector<OverlayPass> underlays;  // drawn before the world
     int nextPassId = 1;
     bool enabled = true;
     bool cached = true;
@@ -137,9 +138,22 @@ int RenderSystem::AddOverlayPass(std::function<void(RenderDevice&)> pass, int or
     return id;
 }
 
+int RenderSystem::AddUnderlayPass(std::function<void(RenderDevice&)> pass, int order) {
+    State& s = S();
+    int id = s.nextPassId++;
+    OverlayPass p{id, order, std::move(pass)};
+    auto at = std::upper_bound(s.underlays.begin(), s.underlays.end(), order,
+                               [](int o, const OverlayPass& e) { return o < e.order; });
+    s.underlays.insert(at, std::move(p));
+    return id;
+}
+
 void RenderSystem::RemoveOverlayPass(int id) {
-    auto& v = S().passes;
-    v.erase(std::remove_if(v.begin(), v.end(), [id](const OverlayPass& p) { return p.id == id; }), v.end());
+    auto drop = [id](std::vector<OverlayPass>& v) {
+        v.erase(std::remove_if(v.begin(), v.end(), [id](const OverlayPass& p) { return p.id == id; }), v.end());
+    };
+    drop(S().passes);
+    drop(S().underlays);
 }
 
 void RenderSystem::RenderFrame(RenderDevice& device) {
@@ -154,6 +168,8 @@ void RenderSystem::RenderFrame(RenderDevice& device) {
     std::vector<Camera*> cameras = Camera::allCameras();
     // The first camera clears with its background; later ones draw over it.
     device.Clear(cameras.empty() ? Color::black() : cameras.front()->backgroundColor);
+    for (auto underlays = s.underlays; auto& p : underlays)
+        if (p.pass) p.pass(device);
     for (Camera* c : cameras) DrawCamera(s, device, c);
 
     // Canvases and the GUI cover the screen and change often: they never go into a cached layer.

@@ -23,6 +23,9 @@ public:
     // the immediate-mode GUI, the others after it. Returns an id for RemoveOverlayPass.
     static constexpr int kGuiOrder = 1000;
     static int AddOverlayPass(std::function<void(RenderDevice&)> pass, int order);
+    // Draws after the clear and before the world (backdrops behind the board), in `order`.
+    // Removed with RemoveOverlayPass as well.
+    static int AddUnderlayPass(std::function<void(RenderDevice&)> pass, int order);
     static void RemoveOverlayPass(int id);
 
     // The device being drawn into while a frame renders (OnGUI and overlay passes use it);

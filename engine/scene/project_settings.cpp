@@ -31,32 +31,61 @@ void Builtins(Settings& s) {
 }  // namespace
 
 void ProjectSettings::Load() {
-    Settings& s = S();
-    Builtins(s);
-    s.loaded = true;
     std::string text, error;
     if (!Content::ReadText("project.json", text, error)) {
+        Settings& s = S();
+        Builtins(s);
+        s.loaded = true;
         Log::Warning("project.json: " + error + "; only the built-in tags and layers exist");
         return;
     }
+    LoadFromText("project.json", text);
+}
+
+bool ProjectSettings::LoadFromText(const std::string& sourceName, const std::string& text) {
+    Settings& s = S();
+    Builtins(s);
+    s.loaded = true;
+    std::string error;
     Json j;
     if (!ParseJson(text, j, error) || !j.is_object()) {
-        Log::Error("project.json: " + (error.empty() ? std::string("not an object") : error));
-        return;
+        Log::Error(sourceName + ": " + (error.empty() ? std::string("not an object") : error));
+        return false;
     }
-    if (auto it = j.find("layers"); it != j.end() && it->is_object()) {
-        for (auto& [name, index] : it->items()) {
-            if (!index.is_number_integer() || index.get<int>() < 0 || index.get<int>() > 31) {
-                Log::Error("project.json: layer '" + name + "' needs an index 0..31");
-                continue;
+    bool ok = true;
+    if (const Json* layers = MemberAt(j, "layers")) {
+        if (!layers->is_object()) {
+            Log::Error(sourceName + ": " + WrongType("layers", "an object of layer names and indices", *layers));
+            ok = false;
+        } else {
+            for (auto& [name, index] : layers->items()) {
+                int64_t slot = 0;
+                if (!IntegerInRange(index, 0, 31, slot)) {
+                    Log::Error(sourceName + ": layer '" + name + "' needs an index 0..31, got " + ShortDump(index));
+                    ok = false;
+                    continue;
+                }
+                s.layers[static_cast<size_t>(slot)] = name;
             }
-            s.layers[static_cast<size_t>(index.get<int>())] = name;
         }
     }
-    if (auto it = j.find("tags"); it != j.end() && it->is_array()) {
-        for (auto& t : *it)
-            if (t.is_string() && !IsTag(t.get<std::string>())) s.tags.push_back(t.get<std::string>());
+    if (const Json* tags = MemberAt(j, "tags")) {
+        if (!tags->is_array()) {
+            Log::Error(sourceName + ": " + WrongType("tags", "a list of tag names", *tags));
+            ok = false;
+        } else {
+            for (size_t i = 0; i < tags->size(); ++i) {
+                const Json& t = (*tags)[i];
+                if (!t.is_string()) {
+                    Log::Error(sourceName + ": " + WrongType("tags[" + std::to_string(i) + "]", "text", t));
+                    ok = false;
+                } else if (!IsTag(t.get<std::string>())) {
+                    s.tags.push_back(t.get<std::string>());
+                }
+            }
+        }
     }
+    return ok;
 }
 
 void ProjectSettings::EnsureLoaded() {
@@ -77,6 +106,7 @@ std::string ProjectSettings::LayerToName(int layer) {
 }
 
 bool ProjectSettings::IsTag(const std::string& tag) {
+    EnsureLoaded();
     auto& t = S().tags;
     return std::find(t.begin(), t.end(), tag) != t.end();
 }

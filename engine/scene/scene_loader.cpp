@@ -1,6 +1,7 @@
 // Building objects from content JSON, resolving references, and dumping objects back.
 #include "engine/scene/scene_loader.h"
 
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
 
@@ -17,7 +18,15 @@
 namespace engine {
 namespace {
 
-constexpr int kMaxPrefabDepth = 16;  // a prefab that contains itself stops here
+constexpr int kMaxPrefabDepth = 16;  // nesting of distinct prefabs; a cycle is refused before
+
+// Shared by every scope of one load: how many objects it made, and the prefabs being built
+// (outermost first), so a prefab that includes itself is refused however deep the cycle.
+struct LoadBudget {
+    size_t objects = 0;
+    bool exhausted = false;
+    std::vector<std::string> prefabChain;
+};
 
 struct RefScope {
     std::string file;
@@ -29,6 +38,7 @@ struct RefScope {
     };
     std::vector<Pending> pending;
     std::vector<std::string>* errors = nullptr;
+    LoadBudget* budget = nullptr;
 };
 
 class ScopeResolver : public ReferenceResolver {
@@ -75,13 +85,25 @@ void LoadFields(Component* c, const Json& node, RefScope& scope, const std::stri
     for (auto& e : v.errors()) scope.errors->push_back(where + ": " + c->TypeName() + ": " + e);
 }
 
+// The name a node's objects get in paths: its "name", a prefab instance's prefab root name, or
+// "GameObject". A name of the wrong type is reported when the node itself is built.
+std::string NodeName(const Json& node) {
+    if (const std::string* name = StringAt(node, "name")) return *name;
+    if (const std::string* prefabPath = StringAt(node, "prefab")) {
+        if (auto p = Prefab::Load(*prefabPath))
+            if (const std::string* name = StringAt(p->node(), "name")) return *name;
+    }
+    return "GameObject";
+}
+
 void ApplyLayer(GameObject* go, const Json& layer, RefScope& scope, const std::string& where) {
-    if (layer.is_number_integer() && layer.get<int>() >= 0 && layer.get<int>() < 32) {
-        go->SetLayer(layer.get<int>());
+    int64_t index = 0;
+    if (IntegerInRange(layer, 0, 31, index)) {
+        go->SetLayer(static_cast<int>(index));
     } else if (layer.is_string() && ProjectSettings::NameToLayer(layer.get<std::string>()) >= 0) {
         go->SetLayer(ProjectSettings::NameToLayer(layer.get<std::string>()));
     } else {
-        scope.errors->push_back(where + ": unknown layer " + layer.dump());
+        scope.errors->push_back(where + ": unknown layer " + ShortDump(layer));
     }
 }
 
@@ -126,9 +148,13 @@ GameObject* Build(const Json& node, Transform* parent, RefScope& scope, const st
 
 // name, tag, layer, transform and active of any node; the component keys are handled by callers.
 void ApplyObjectKeys(GameObject* go, const Json& node, RefScope& scope, const std::string& where) {
-    if (auto it = node.find("name"); it != node.end() && it->is_string()) {
-        go->name = it->get<std::string>();
-        for (auto& c : go->components()) c->name = go->name;
+    if (auto it = node.find("name"); it != node.end()) {
+        if (it->is_string()) {
+            go->name = it->get<std::string>();
+            for (auto& c : go->components()) c->name = go->name;
+        } else {
+            scope.errors->push_back(where + ": " + WrongType("name", "text", *it));
+        }
     }
     if (auto it = node.find("tag"); it != node.end()) {
         if (it->is_string()) {
@@ -153,10 +179,23 @@ void ApplyActive(GameObject* go, const Json& node, RefScope& scope, const std::s
 }
 
 GameObject* BuildPrefabInstance(const Json& node, Transform* parent, RefScope& outer, const std::string& relPath, int depth) {
-    std::string prefabPath = node["prefab"].is_string() ? node["prefab"].get<std::string>() : "";
     std::string where = outer.file + ": " + (relPath.empty() ? "<root>" : relPath);
+    const std::string* prefabPathText = StringAt(node, "prefab");
+    if (!prefabPathText) {
+        outer.errors->push_back(where + ": " + WrongType("prefab", "a content path (text)", node["prefab"]));
+        return nullptr;
+    }
+    const std::string prefabPath = *prefabPathText;
+    std::vector<std::string>& chain = outer.budget->prefabChain;
+    if (std::find(chain.begin(), chain.end(), prefabPath) != chain.end()) {
+        std::string cycle;
+        for (auto it = std::find(chain.begin(), chain.end(), prefabPath); it != chain.end(); ++it) cycle += *it + " -> ";
+        outer.errors->push_back(where + ": prefab '" + prefabPath + "' includes itself: " + cycle + prefabPath);
+        return nullptr;
+    }
     if (depth > kMaxPrefabDepth) {
-        outer.errors->push_back(where + ": prefabs nested too deeply (does '" + prefabPath + "' contain itself?)");
+        outer.errors->push_back(where + ": prefabs nested more than " + std::to_string(kMaxPrefabDepth) +
+                                " deep at '" + prefabPath + "'");
         return nullptr;
     }
     auto prefab = Prefab::Load(prefabPath);
@@ -167,7 +206,10 @@ GameObject* BuildPrefabInstance(const Json& node, Transform* parent, RefScope& o
     RefScope inner;
     inner.file = prefab->path();
     inner.errors = outer.errors;
+    inner.budget = outer.budget;
+    chain.push_back(prefabPath);
     GameObject* go = Build(prefab->node(), parent, inner, "", depth + 1);
+    chain.pop_back();
     if (!go) return nullptr;
     Resolve(inner);
 
@@ -176,8 +218,13 @@ GameObject* BuildPrefabInstance(const Json& node, Transform* parent, RefScope& o
         if (it->is_object()) OverrideComponents(go, *it, outer, where);
         else outer.errors->push_back(where + ": on a prefab instance \"components\" overrides by type (use \"addComponents\" to add)");
     }
-    if (auto it = node.find("addComponents"); it != node.end() && it->is_array()) AddComponents(go, *it, outer, where);
-    if (auto it = node.find("overrides"); it != node.end() && it->is_object()) {
+    if (auto it = node.find("addComponents"); it != node.end()) {
+        if (it->is_array()) AddComponents(go, *it, outer, where);
+        else outer.errors->push_back(where + ": \"addComponents\" must be a list");
+    }
+    if (auto it = node.find("overrides"); it != node.end() && !it->is_object()) {
+        outer.errors->push_back(where + ": \"overrides\" must map child paths to changes");
+    } else if (it != node.end()) {
         for (auto& [childPath, ov] : it->items()) {
             std::string childWhere = where + "/" + childPath;
             Transform* t = childPath.empty() ? go->transform() : go->transform()->Find(childPath);
@@ -186,17 +233,23 @@ GameObject* BuildPrefabInstance(const Json& node, Transform* parent, RefScope& o
                 continue;
             }
             ApplyObjectKeys(t->gameObject(), ov, outer, childWhere);
-            if (auto c = ov.find("components"); c != ov.end() && c->is_object())
-                OverrideComponents(t->gameObject(), *c, outer, childWhere);
+            if (auto c = ov.find("components"); c != ov.end()) {
+                if (c->is_object()) OverrideComponents(t->gameObject(), *c, outer, childWhere);
+                else outer.errors->push_back(childWhere + ": \"components\" of an override changes by type");
+            }
             ApplyActive(t->gameObject(), ov, outer, childWhere);
         }
     }
     const std::string& path = relPath;
     RegisterSubtree(go, path, outer);
-    if (auto it = node.find("children"); it != node.end() && it->is_array()) {
-        for (auto& child : *it) {
-            std::string childName = child.value("name", std::string("GameObject"));
-            Build(child, go->transform(), outer, path.empty() ? childName : path + "/" + childName, depth);
+    if (auto it = node.find("children"); it != node.end()) {
+        if (!it->is_array()) {
+            outer.errors->push_back(where + ": \"children\" must be a list");
+        } else {
+            for (auto& child : *it) {
+                std::string childName = NodeName(child);
+                Build(child, go->transform(), outer, path.empty() ? childName : path + "/" + childName, depth);
+            }
         }
     }
     ApplyActive(go, node, outer, where);
@@ -211,8 +264,17 @@ GameObject* Build(const Json& node, Transform* parent, RefScope& scope, const st
     }
     if (node.contains("prefab")) return BuildPrefabInstance(node, parent, scope, relPath, depth);
 
-    std::string name = node.value("name", std::string("GameObject"));
-    GameObject* go = GameObject::Create(name, parent);
+    LoadBudget& budget = *scope.budget;
+    if (budget.objects >= SceneLoader::kMaxObjectsPerLoad) {
+        if (!budget.exhausted)
+            scope.errors->push_back(where + ": one load may create at most " + std::to_string(SceneLoader::kMaxObjectsPerLoad) +
+                                    " objects; the rest is not built");
+        budget.exhausted = true;
+        return nullptr;
+    }
+    ++budget.objects;
+    const std::string* nameText = StringAt(node, "name");
+    GameObject* go = GameObject::Create(nameText ? *nameText : std::string("GameObject"), parent);
     scope.byPath.emplace(relPath, go);
     ApplyObjectKeys(go, node, scope, where);
     if (auto it = node.find("components"); it != node.end()) {
@@ -224,10 +286,7 @@ GameObject* Build(const Json& node, Transform* parent, RefScope& scope, const st
             scope.errors->push_back(where + ": \"children\" must be a list");
         } else {
             for (auto& child : *it) {
-                std::string childName = child.is_object() ? child.value("name", std::string("GameObject")) : "?";
-                if (child.is_object() && child.contains("prefab") && !child.contains("name")) {
-                    if (auto p = Prefab::Load(child.value("prefab", std::string()))) childName = p->node().value("name", childName);
-                }
+                std::string childName = child.is_object() ? NodeName(child) : "?";
                 Build(child, go->transform(), scope, relPath.empty() ? childName : relPath + "/" + childName, depth);
             }
         }
@@ -266,16 +325,12 @@ bool SceneLoader::LoadJsonInto(Scene* scene, const std::string& sourceName, cons
     Scene* previous = world.activeScene();
     world.SetActiveScene(scene);  // new roots land in the scene being built
     world.BeginBatch();
+    LoadBudget budget;
     RefScope scope;
     scope.file = sourceName;
     scope.errors = &errors;
-    for (auto& node : sceneJson["objects"]) {
-        std::string name = node.is_object() ? node.value("name", std::string("GameObject")) : "?";
-        if (node.is_object() && node.contains("prefab") && !node.contains("name")) {
-            if (auto p = Prefab::Load(node.value("prefab", std::string()))) name = p->node().value("name", name);
-        }
-        Build(node, nullptr, scope, name, 0);
-    }
+    scope.budget = &budget;
+    for (auto& node : sceneJson["objects"]) Build(node, nullptr, scope, node.is_object() ? NodeName(node) : "?", 0);
     Resolve(scope);
     world.SetActiveScene(previous);
     LogErrors(errors);
@@ -288,9 +343,11 @@ GameObject* SceneLoader::BuildNode(const std::string& sourceName, const Json& no
     std::vector<std::string> errors;
     World& world = World::Get();
     world.BeginBatch();
+    LoadBudget budget;
     RefScope scope;
     scope.file = sourceName;
     scope.errors = &errors;
+    scope.budget = &budget;
     GameObject* go = Build(node, parent, scope, "", 0);
     Resolve(scope);
     LogErrors(errors);

@@ -7,6 +7,7 @@
 // "overrides": {"Child/Path": {object-level keys as above}} changes descendants; "addComponents":
 // [...] and "children": [...] add to the instance}. References are paths: inside a prefab file
 // relative to its root ("." is the root itself), in a scene from the scene's roots ("Board/Pins/Pin3").
+// A prefab that includes itself, directly or through others, is refused with the chain named.
 #pragma once
 
 #include <string>
@@ -22,6 +23,10 @@ struct Scene;
 
 class SceneLoader {
 public:
+    // No content of ours comes near this; a file or prefab that would build more (a prefab
+    // included many times over) stops here with an error instead of exhausting memory.
+    static constexpr size_t kMaxObjectsPerLoad = 50000;
+
     // Builds the objects of a scene file into `scene`. Every problem is logged as an error naming
     // the file and object path; what could be built stays. Returns false when there were errors.
     static bool LoadInto(Scene* scene, const std::string& contentPath);

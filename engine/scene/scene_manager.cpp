@@ -85,16 +85,45 @@ bool SceneManager::LoadBuildList(const std::string& contentPath) {
         Log::Error("build list: " + error);
         return false;
     }
+    return LoadBuildListFromText(contentPath, text);
+}
+
+bool SceneManager::LoadBuildListFromText(const std::string& contentPath, const std::string& text) {
+    State& s = S();
+    s.listLoaded = true;
+    s.scenes.clear();
+    s.boot.clear();
+    std::string error;
     Json j;
     if (!ParseJson(text, j, error) || !j.is_object()) {
         Log::Error(contentPath + ": " + (error.empty() ? "not an object" : error));
         return false;
     }
-    s.boot = j.value("boot", std::string());
-    if (auto it = j.find("scenes"); it != j.end() && it->is_array()) {
-        for (auto& e : *it) s.scenes.push_back(e.is_string() ? e.get<std::string>() : std::string());
+    bool ok = true;
+    if (const Json* boot = MemberAt(j, "boot")) {
+        if (boot->is_string()) {
+            s.boot = boot->get<std::string>();
+        } else {
+            Log::Error(contentPath + ": " + WrongType("boot", "a scene name (text)", *boot));
+            ok = false;
+        }
     }
-    return true;
+    if (const Json* scenes = MemberAt(j, "scenes")) {
+        if (!scenes->is_array()) {
+            Log::Error(contentPath + ": " + WrongType("scenes", "a list of scene paths", *scenes));
+            return false;
+        }
+        // A bad entry keeps its place (it cannot be loaded) so later build indices stay right.
+        for (size_t i = 0; i < scenes->size(); ++i) {
+            const Json& e = (*scenes)[i];
+            if (!e.is_string()) {
+                Log::Error(contentPath + ": " + WrongType("scenes[" + std::to_string(i) + "]", "a scene path (text)", e));
+                ok = false;
+            }
+            s.scenes.push_back(e.is_string() ? e.get<std::string>() : std::string());
+        }
+    }
+    return ok;
 }
 
 int SceneManager::sceneCountInBuildSettings() {

@@ -29,6 +29,8 @@ public:
     // Reads content/scenes.json: {"boot": "title", "scenes": ["scenes/main.json", ...]}; the
     // position in "scenes" is the build index.
     static bool LoadBuildList(const std::string& contentPath = "scenes.json");
+    // The same from text (the fuzzer and tests); sourceName names it in errors.
+    static bool LoadBuildListFromText(const std::string& sourceName, const std::string& text);
     static int sceneCountInBuildSettings();
     static std::string bootScene();
     static std::string ScenePathByBuildIndex(int buildIndex);

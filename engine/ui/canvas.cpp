@@ -59,6 +59,11 @@ int Canvas::renderOrder() const {
     return rootCanvas()->sortingOrder;
 }
 
+bool Canvas::isBehindWorld() const {
+    const Canvas* root = rootCanvas();
+    return (root ? root : this)->renderMode == RenderMode::ScreenSpaceCamera;
+}
+
 std::vector<Canvas*> Canvas::DrawOrder() {
     auto& reg = Registry();
     reg.erase(
@@ -90,12 +95,12 @@ void Canvas::OnEnable() {
     for (auto& c : reg)
         if (c.get() == this) return;
     reg.push_back(this);
-    if (renderMode != RenderMode::ScreenSpaceOverlay) {
+    if (renderMode == RenderMode::WorldSpace) {
         static bool warned = false;
         if (!warned) {
             warned = true;
             Log::Warning("Canvas '" + gameObject()->path() +
-                         "': only screen-space overlay canvases are supported; drawing it as one");
+                         "': world-space canvases are not supported; drawing it as an overlay");
         }
     }
 }

@@ -16,8 +16,9 @@ ENGINE_UI_ENUM_JSON(RenderMode, {{RenderMode::ScreenSpaceOverlay, "ScreenSpaceOv
 class Canvas : public UIBehaviour {
     ENGINE_COMPONENT(Canvas)
   public:
-    // Only screen-space overlay is drawn; the other modes draw as overlays (with a warning once),
-    // which is what this game's screens need.
+    // Overlay canvases draw over the world and take the pointer before it. A screen-space camera
+    // canvas is a backdrop: it fills the screen behind the world (as if at the camera's far
+    // plane) and never takes the pointer. World-space canvases draw as overlays (with a warning).
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     // Canvases draw in increasing order; the highest is on top and gets the pointer first.
     int sortingOrder = 0;
@@ -32,6 +33,8 @@ class Canvas : public UIBehaviour {
     Canvas* rootCanvas() const;
     // True when this canvas draws (and takes the pointer) as its own layer.
     bool isDrawRoot() const { return isRootCanvas() || overrideSorting; }
+    // True for a backdrop canvas (screen-space camera, or inside one).
+    bool isBehindWorld() const;
     // The sorting order it draws with: its own when it is a draw root, else that of its root.
     int renderOrder() const;
 

@@ -69,7 +69,13 @@ void CanvasRenderer::DrawCanvas(RenderDevice& device, Canvas& canvas) {
 
 void CanvasRenderer::DrawAll(RenderDevice& device) {
     g_graphics = 0;
-    for (Canvas* c : Canvas::DrawOrder()) DrawCanvas(device, *c);
+    for (Canvas* c : Canvas::DrawOrder())
+        if (!c->isBehindWorld()) DrawCanvas(device, *c);
+}
+
+void CanvasRenderer::DrawBehindWorld(RenderDevice& device) {
+    for (Canvas* c : Canvas::DrawOrder())
+        if (c->isBehindWorld()) DrawCanvas(device, *c);
 }
 
 int CanvasRenderer::lastGraphicCount() {

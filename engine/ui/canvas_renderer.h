@@ -9,7 +9,10 @@ class RenderDevice;
 
 class CanvasRenderer {
   public:
+    // Overlay canvases (drawn over the world), bottom first.
     static void DrawAll(RenderDevice& device);
+    // Backdrop canvases (drawn behind the world), bottom first.
+    static void DrawBehindWorld(RenderDevice& device);
     static void DrawCanvas(RenderDevice& device, Canvas& canvas);
     // Graphics drawn by the last DrawAll (tests, stats).
     static int lastGraphicCount();

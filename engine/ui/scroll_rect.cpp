@@ -10,10 +10,14 @@
 #include "engine/core/message_table.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/input/input.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/gui.h"
 #include "engine/ui/layout_rebuilder.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_raycaster.h"
 
 namespace engine {
 
@@ -224,6 +228,40 @@ void ScrollRect::OnEndDrag(PointerEventData&) {
     dragging_ = false;
 }
 
+void ScrollRect::OnScroll(Vec2 notches) {
+    RectTransform* c = content.get();
+    if (!isActiveAndEnabled() || !c || dragging_) return;
+    // A plain wheel on a vertical-only list scrolls it; a tilt on a horizontal-only one too.
+    Vec2 delta = notches;
+    if (vertical && !horizontal) {
+        if (std::fabs(delta.x) > std::fabs(delta.y)) delta.y = delta.x;
+        delta.x = 0;
+    }
+    if (horizontal && !vertical) {
+        if (std::fabs(delta.y) > std::fabs(delta.x)) delta.x = -delta.y;
+        delta.y = 0;
+    }
+    LayoutRebuilder::ForceRebuildLayoutImmediate(c);
+    // The wheel turned away from the user shows what is above: the content moves down.
+    Vec2 position = c->anchoredPosition() - delta * scrollSensitivity;
+    if (movementType != MovementType::Unrestricted)
+        position += CalculateOffset(position - c->anchoredPosition());
+    velocity_ = {};
+    SetContentAnchoredPosition(position);
+}
+
+bool ScrollRect::UnderPointer() const {
+    if (!EventSystem::inputEnabled()) return false;
+    Vec3 m = Input::mousePosition();
+    if (GUI::ClaimsPoint({m.x, m.y})) return false;  // immediate-mode controls sit on top
+    GameObject* hit = UiRaycaster::Raycast({m.x, m.y}).gameObject;
+    for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent()) {
+        if (auto* s = t->gameObject()->GetComponent<ScrollRect>(); s && s->isActiveAndEnabled())
+            return s == this;
+    }
+    return false;
+}
+
 void ScrollRect::OnDisable() {
     dragging_ = false;
     velocity_ = {};
@@ -233,6 +271,7 @@ void ScrollRect::OnDisable() {
 void ScrollRect::LateUpdate() {
     RectTransform* c = content.get();
     if (!c) return;
+    if (Vec2 wheel = Input::mouseScrollDelta(); wheel != Vec2{} && UnderPointer()) OnScroll(wheel);
     // The content's size may have changed this frame (a list filled in Update).
     LayoutRebuilder::ForceRebuildLayoutImmediate(c);
     float dt = Time::unscaledDeltaTime;
@@ -301,6 +340,7 @@ void ScrollRect::VisitFields(FieldVisitor& v) {
     v.Field("elasticity", elasticity);
     v.Field("inertia", inertia);
     v.Field("decelerationRate", decelerationRate);
+    v.Field("scrollSensitivity", scrollSensitivity);
     v.Field("viewport", viewport);
     v.Field("onValueChanged", onValueChanged);
 }

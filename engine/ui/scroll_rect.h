@@ -1,6 +1,7 @@
 // ScrollRect: a scroll view — drags move its content inside the viewport, horizontally and/or
 // vertically; released content coasts (inertia) and comes back inside the bounds (Elastic),
-// stops at them (Clamped) or goes anywhere (Unrestricted).
+// stops at them (Clamped) or goes anywhere (Unrestricted). The mouse wheel scrolls the innermost
+// scroll view under the pointer.
 //
 // normalizedPosition is 0..1 per axis: (0, 0) shows the content's bottom-left corner, (1, 1) its
 // top-right, so a vertical list starts at verticalNormalizedPosition 1 (its top).
@@ -37,6 +38,8 @@ class ScrollRect : public UIBehaviour,
     bool inertia = true;
     // The share of its speed coasting content keeps after one second.
     float decelerationRate = 0.135f;
+    // Canvas units the content moves per wheel notch.
+    float scrollSensitivity = 100;
     // The visible window; the scroll view's own rectangle when not set.
     ObjectPtr<RectTransform> viewport;
     // With the new normalized position, whenever the content moved or its bounds changed.
@@ -62,6 +65,10 @@ class ScrollRect : public UIBehaviour,
     void OnBeginDrag(PointerEventData& data) override;
     void OnDrag(PointerEventData& data) override;
     void OnEndDrag(PointerEventData& data) override;
+    // Moves the content by a wheel turn (Input::mouseScrollDelta's units and directions). The
+    // wheel never pulls past an edge, even when Elastic: there is no finger to let go, so the
+    // content would only bounce back at once.
+    void OnScroll(Vec2 notches);
     void LateUpdate() override;
     void OnDisable() override;
 
@@ -83,6 +90,8 @@ class ScrollRect : public UIBehaviour,
     void SetNormalizedAxis(float value, int axis);
     float NormalizedAxis(int axis) const;
     bool LocalCursor(Vec2 screen, Vec2& local) const;
+    // Whether this is the innermost enabled scroll view above the UI object under the pointer.
+    bool UnderPointer() const;
     void NotifyIfChanged();
 
     Vec2 velocity_{};

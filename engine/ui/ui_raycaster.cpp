@@ -59,6 +59,7 @@ void RaycastInto(Walk& w) {
     std::vector<Canvas*> order = Canvas::DrawOrder();
     for (size_t i = order.size(); i-- > 0;) {
         Canvas* c = order[i];
+        if (c->isBehindWorld()) continue;  // backdrops never take the pointer
         w.canvas = c;
         bool blocks = true;
         Rect clip = ScreenRect();

@@ -58,6 +58,7 @@ void UiSystem::Install() {
     FrameLoop::Get().AddSystem(&g_system);
     // Below the immediate-mode GUI (RenderSystem::kGuiOrder).
     RenderSystem::AddOverlayPass([](RenderDevice& device) { CanvasRenderer::DrawAll(device); }, 0);
+    RenderSystem::AddUnderlayPass([](RenderDevice& device) { CanvasRenderer::DrawBehindWorld(device); }, 0);
     PointerRouter::SetUiClaimHook([](Vec2 pixel) { return ClaimsPointer(pixel); });
 }
 

@@ -34,6 +34,15 @@ void HostSyncDelegate::sendSyncMessage(const NullableString& methodName,
                            " - Parameter count mismatch.");
         return;
     }
+    if (!VelaEventSystem::IsSynchronousQuery(*methodName)) {
+        // A handler that changes the game (input blocking, readiness, rewarded results) must not
+        // run on the native thread: it runs on the main thread at the next frame.
+        VelaEventSystem::PostToMainThread(*methodName, message,
+                                          VelaEventSystem::InboxRoute::Bridge);
+        engine::Log::Info("HostSyncDelegate::sendSyncMessage - " + *methodName +
+                          " - not a query: handed to the main thread.");
+        return;
+    }
     target->InvokeHandler(*entry, message);
 }
 
@@ -49,6 +58,15 @@ NullableString HostSyncDelegate::sendSyncMessageWithReturn(const NullableString&
     const engine::MessageEntry* entry = FindHandler(target, *methodName);
     if (!entry) {
         engine::Log::Info("HostSyncDelegate::sendSyncMessageWithReturn - method info is null.");
+        return std::nullopt;
+    }
+    // Only a query answers at once; any other handler runs on the main thread at the next frame,
+    // too late for an answer. A message of the wrong form fails below as it would have run.
+    if (!VelaEventSystem::IsSynchronousQuery(*methodName) && FitsArgumentForm(*entry, message)) {
+        VelaEventSystem::PostToMainThread(*methodName, message,
+                                          VelaEventSystem::InboxRoute::Bridge);
+        engine::Log::Info("HostSyncDelegate::sendSyncMessageWithReturn - " + *methodName +
+                          " - not a query: handed to the main thread, no answer.");
         return std::nullopt;
     }
     try {

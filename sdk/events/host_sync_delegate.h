@@ -1,5 +1,5 @@
 // HostSyncDelegate: the native SDK's synchronous door into the event system — runs one of the
-// event system's non-public handlers by name, at once, on the calling thread.
+// event system's query handlers by name, at once, on the calling thread.
 #pragma once
 
 #include "sdk/contracts/vela_types.h"
@@ -10,13 +10,17 @@ namespace Corvane::Plugins::Vela {
 // public and static operations are not found. A handler takes no argument or one string: a
 // message with at least one character is passed as the argument, an empty or none message calls
 // the handler without one.
+//
+// The caller is a native thread, which may only read: the synchronous queries
+// (VelaEventSystem::IsSynchronousQuery) run at once; any other handler changes the game, so it is
+// handed to the main thread (run at the next frame, logged) and gives no answer.
 class HostSyncDelegate {
   public:
-    // Runs the handler; its result is discarded and an exception it throws reaches the caller.
-    // A message that does not fit the handler's argument form is logged and nothing runs.
+    // Runs the handler; its result is discarded and an exception a query throws reaches the
+    // caller. A message that does not fit the handler's argument form is logged and nothing runs.
     void sendSyncMessage(const NullableString& methodName, const NullableString& message);
-    // Runs the handler and answers its text; none (logged) when the name is none or not found,
-    // the handler gives no text, or it throws.
+    // Runs the query and answers its text; none (logged) when the name is none or not found,
+    // the handler is not a query (handed to the main thread), gives no text, or throws.
     NullableString sendSyncMessageWithReturn(const NullableString& methodName,
                                              const NullableString& message);
 };

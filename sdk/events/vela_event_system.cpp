@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <shared_mutex>
 #include <stdexcept>
 
@@ -44,6 +45,25 @@ struct NativeEventsDict {
 NativeEventsDict& _nativeEventsDict() {
     static NativeEventsDict dict;
     return dict;
+}
+
+// Messages handed over to the main thread by the native entries, in arrival order.
+struct InboxItem {
+    std::string name;
+    NullableString param;
+    VelaEventSystem::InboxRoute route;
+};
+struct Inbox {
+    std::mutex mutex;
+    std::vector<InboxItem> items;
+};
+Inbox& _inbox() {
+    static Inbox inbox;
+    return inbox;
+}
+
+bool FitsArgumentForm(const engine::MessageEntry& entry, const NullableString& message) {
+    return (message && !message->empty()) == entry.takesArgument;
 }
 
 // The SDK manager, or null where it cannot exist (an unsupported platform): the event system
@@ -198,6 +218,11 @@ void VelaEventSystem::RegisterMessages(engine::MessageTable& t) {
         .Add("Name", &V::Name, kPublic);
 }
 
+bool VelaEventSystem::IsSynchronousQuery(const std::string& name) {
+    return name == "OnGetSceneName" || name == "OnGetPriceString" ||
+           name == "OnGetCurrencyBalance" || name == "OnIsReadyForSale";
+}
+
 const engine::MessageEntry* VelaEventSystem::FindNonPublicHandler(const std::string& name) const {
     const engine::MessageTable* table = messages();
     if (!table) return nullptr;
@@ -243,6 +268,7 @@ void VelaEventSystem::Awake() {
 
 void VelaEventSystem::Update() {
     if (isDuplicate()) return;
+    DrainInbox();
     if (_touchesBlocked) BlockTouchesIfNeeded();
 }
 
@@ -261,6 +287,11 @@ void VelaEventSystem::ResetForTests() {
         std::unique_lock<std::shared_mutex> lock(dict.mutex);
         dict.callbacks.clear();
     }
+    {
+        Inbox& inbox = _inbox();
+        std::lock_guard<std::mutex> lock(inbox.mutex);
+        inbox.items.clear();
+    }
     _appShelfAudioClipSourcePath.reset();
     _ac.reset();
 }
@@ -272,6 +303,7 @@ void VelaEventSystem::OnSceneLoaded(engine::Scene*, engine::LoadSceneMode) {
 // --- simple messages --------------------------------------------------------------------------
 
 void VelaEventSystem::OnVelaReady() {
+    _velaReadyReceived = true;
     onVelaReady.Invoke();
 }
 
@@ -859,14 +891,16 @@ void VelaEventSystem::UnregisterNativeCallback(const std::string& message,
     list.erase(std::remove(list.begin(), list.end(), cb), list.end());
 }
 
-void VelaEventSystem::CallbackApplicationWillResignActive(const std::string&) {
-    if (VelaEventSystem* instance = LiveInstance()) instance->applicationWillResignActive();
+// The native side calls these on its own thread; the handlers they stand for change the game's
+// state, so they run on the main thread like any message by name.
+void VelaEventSystem::CallbackApplicationWillResignActive(const std::string& param) {
+    PostToMainThread("applicationWillResignActive", param, InboxRoute::ByName);
 }
-void VelaEventSystem::CallbackApplicationDidEnterBackground(const std::string&) {
-    if (VelaEventSystem* instance = LiveInstance()) instance->applicationDidEnterBackground();
+void VelaEventSystem::CallbackApplicationDidEnterBackground(const std::string& param) {
+    PostToMainThread("applicationDidEnterBackground", param, InboxRoute::ByName);
 }
-void VelaEventSystem::CallbackOnRewardedAdWillShow(const std::string&) {
-    if (VelaEventSystem* instance = LiveInstance()) instance->OnRewardedAdWillShow();
+void VelaEventSystem::CallbackOnRewardedAdWillShow(const std::string& param) {
+    PostToMainThread("OnRewardedAdWillShow", param, InboxRoute::ByName);
 }
 
 void VelaEventSystem::RegisterNativeCallbacksAfterVelaInitialization() {
@@ -900,8 +934,47 @@ void VelaEventSystem::VelaEventCallbackFromNative(const NullableString& message,
     // Called outside the lock, so a callback may register or unregister.
     for (VelaNativeStringCallback cb : callbacks) cb(parameter);
     if (!callbacks.empty()) return;
-    if (VelaEventSystem* instance = LiveInstance()) {
-        if (engine::GameObject* go = instance->gameObject()) go->SendMessage(*message, parameter);
+    // The native side calls from a thread of its own: the message is delivered by name on the
+    // main thread, at the next frame.
+    PostToMainThread(*message, parameter, InboxRoute::ByName);
+}
+
+bool VelaEventSystem::PostToMainThread(const std::string& name, const NullableString& param,
+                                       InboxRoute route) {
+    if (!LiveInstance()) return false;
+    Inbox& inbox = _inbox();
+    std::lock_guard<std::mutex> lock(inbox.mutex);
+    inbox.items.push_back({name, param, route});
+    return true;
+}
+
+size_t VelaEventSystem::PendingInboxCount() {
+    Inbox& inbox = _inbox();
+    std::lock_guard<std::mutex> lock(inbox.mutex);
+    return inbox.items.size();
+}
+
+void VelaEventSystem::DrainInbox() {
+    std::vector<InboxItem> items;
+    {
+        Inbox& inbox = _inbox();
+        std::lock_guard<std::mutex> lock(inbox.mutex);
+        items.swap(inbox.items);
+    }
+    for (const InboxItem& item : items) {
+        // A handler may tear the SDK down (OnNativeAndroidDestroy): what follows is dropped, as
+        // the native entries drop messages once the instance is gone.
+        if (LiveInstance() != this) return;
+        try {
+            if (item.route == InboxRoute::ByName) {
+                gameObject()->SendMessage(item.name, item.param.value_or(std::string()));
+            } else if (const engine::MessageEntry* entry = FindNonPublicHandler(item.name)) {
+                InvokeHandler(*entry, item.param);
+            }
+        } catch (const std::exception& e) {
+            // One bad message must not cost the others waiting behind it.
+            engine::Log::Error("VelaEventSystem: message " + item.name + " failed: " + e.what());
+        }
     }
 }
 
@@ -921,6 +994,15 @@ NullableString VelaEventSystem::VelaEventCallbackFromNativeWithReturn(
         instance && methodName ? instance->FindNonPublicHandler(*methodName) : nullptr;
     if (!entry) {
         engine::Log::Info("VelaEventCallbackFromNativeWithReturn:: " + name + " - not found.");
+        return std::nullopt;
+    }
+    // Only a query answers on the caller's thread; a handler that changes the game runs on the
+    // main thread, later, and so has no answer to give now. A message of the wrong form fails
+    // below as it would have run.
+    if (!IsSynchronousQuery(name) && FitsArgumentForm(*entry, message)) {
+        PostToMainThread(name, message, InboxRoute::Bridge);
+        engine::Log::Info("VelaEventCallbackFromNativeWithReturn:: " + name +
+                          " - not a query: handed to the main thread, no answer.");
         return std::nullopt;
     }
     try {

@@ -17,16 +17,16 @@
 #include "engine/core/object_ptr.h"
 #include "engine/platform/json.h"
 #include "sdk/contracts/app_life_cycle_resume_state.h"
+#include "sdk/contracts/biller_errors.h"
 #include "sdk/contracts/cdp_reason.h"
 #include "sdk/contracts/consent_form_type.h"
 #include "sdk/contracts/i_vela_analytics.h"
+#include "sdk/contracts/purchase_iap_result.h"
 #include "sdk/contracts/vela_types.h"
 #include "sdk/core/vela_singleton.h"
 #include "sdk/events/vela_answer_handler.h"
 #include "sdk/events/vela_audio_clip.h"
 #include "sdk/events/vela_native_callback_types.h"
-#include "services/biller_errors.h"
-#include "services/purchase_iap_result.h"
 
 namespace engine {
 class Camera;
@@ -49,9 +49,11 @@ using GetPriceStringHandler = VelaAnswerHandler<NullableString(const std::string
 using OnGetPlayerScoreDelegate = VelaAnswerHandler<int()>;
 
 // Messages by name, the per-frame check and timed routines run on the main thread. The static
-// callback entries, the synchronous queries and event subscription may come from any thread;
-// the queries read only the answer handlers. Every message argument is text from another process:
-// malformed input is logged and dropped, never trusted.
+// callback entries, the synchronous queries and event subscription may come from any thread: a
+// message that arrives off the main thread waits in a locked inbox that Update drains, so only
+// the queries (which read nothing but the answer handlers) ever run on the caller's thread.
+// Every message argument is text from another process: malformed input is logged and dropped,
+// never trusted.
 class VelaEventSystem : public VelaSingleton<VelaEventSystem> {
     ENGINE_COMPONENT(VelaEventSystem)
 
@@ -122,11 +124,14 @@ class VelaEventSystem : public VelaSingleton<VelaEventSystem> {
     // "applicationWillResignActive", "applicationDidEnterBackground" and "OnRewardedAdWillShow"
     // to the live instance's handlers of the same name.
     static void RegisterNativeCallbacksAfterVelaInitialization();
-    // Runs the managed callbacks registered under message; when there are none, sends the
-    // message by name to the event system's object.
+    // Runs the managed callbacks registered under message; when there are none, the message
+    // goes by name to the event system's object on the main thread: it is queued in the inbox
+    // and delivered by the next frame's Update, whichever thread called.
     static void VelaEventCallbackFromNative(const NullableString& message,
                                             const NullableString& param);
-    // Runs the non-public handler named methodName and answers its text, or none.
+    // Runs the query handler named methodName and answers its text, or none. Only the
+    // synchronous queries run here (IsSynchronousQuery); any other non-public handler changes
+    // the world, so it is handed to the main thread through the inbox and answers none.
     static NullableString VelaEventCallbackFromNativeWithReturn(const NullableString& methodName,
                                                                 const NullableString& message);
 
@@ -155,6 +160,10 @@ class VelaEventSystem : public VelaSingleton<VelaEventSystem> {
 
     bool touchesBlocked() const { return _touchesBlocked; }
 
+    // Readiness is a state as well as an event: true once "OnVelaReady" was handled, so a
+    // subscriber that comes after the message can still tell. Main thread.
+    bool velaReadyReceived() const { return _velaReadyReceived; }
+
     // --- synchronous doors (the native bridge) ------------------------------------------------
     // The handler of that name that the native side may reach synchronously (non-public), or
     // null. Public handlers are reachable only by SendMessage.
@@ -165,6 +174,24 @@ class VelaEventSystem : public VelaSingleton<VelaEventSystem> {
     // (a handler without a result, or one that answered none).
     std::optional<std::string> InvokeHandler(const engine::MessageEntry& entry,
                                              const NullableString& message);
+    // The handlers a synchronous call may run on the caller's thread: the four queries, which
+    // read only the answer handlers ("OnGetSceneName", "OnGetPriceString",
+    // "OnGetCurrencyBalance", "OnIsReadyForSale"). Every other handler touches objects.
+    static bool IsSynchronousQuery(const std::string& name);
+
+    // --- the inbox: messages handed over to the main thread -------------------------------------
+    enum class InboxRoute {
+        ByName,  // as a message by name to the object (public and non-public handlers)
+        Bridge,  // a synchronous-bridge call: non-public handlers only, by the argument rule
+    };
+    // Queues a message for the main thread; any thread. Dropped (false) when there is no live
+    // instance, as a message to a missing object would be.
+    static bool PostToMainThread(const std::string& name, const NullableString& param,
+                                 InboxRoute route);
+    // Delivers what is waiting, in arrival order (Update does this every frame). Main thread.
+    void DrainInbox();
+    // Messages waiting now (tests).
+    static size_t PendingInboxCount();
 
     // --- engine ------------------------------------------------------------------------------
     static void RegisterMessages(engine::MessageTable& table);
@@ -283,6 +310,7 @@ class VelaEventSystem : public VelaSingleton<VelaEventSystem> {
     int _numOfCanvases = -1;
     bool _sceneLoadSeen = false;
     bool _sceneLoadedSubscribed = false;
+    bool _velaReadyReceived = false;
 
   public:
     // Rewarded-ad progress.

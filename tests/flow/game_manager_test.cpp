@@ -43,3 +43,116 @@ TEST_F(GameManagerTest, AnUnhandledBackPressOpensTheRootsQuitPrompt) {
 }
 
 }  // namespace
+
+// The scene flow over a small build list of its own: the main scene's root, two levels.
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "engine/platform/preferences.h"
+#include "engine/scene/content.h"
+#include "engine/scene/scene_manager.h"
+#include "flow/level_manager.h"
+
+namespace {
+
+class GameFlowTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        dir_ = std::filesystem::temp_directory_path() / ("pinstring-flow-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "content/scenes");
+        engine::Preferences::Open((dir_ / "preferences.json").string());
+        Write("scenes.json", R"({"boot": "main", "scenes": ["scenes/main.json", "scenes/one.json", "scenes/two.json"]})");
+        Write("scenes/main.json", R"({"objects": [
+            {"name": "Root", "components": [{"type": "GameManager", "uiRoot": "UI", "mainMenuCanvas": "UI/Menu"}]},
+            {"name": "UI", "children": [{"name": "Menu", "active": false}]}]})");
+        for (const char* name : {"one", "two"})
+            Write(std::string("scenes/") + name + ".json",
+                  std::string(R"({"objects": [{"name": "Level-)") + name +
+                      R"(", "components": [{"type": "LevelManager"}]}]})");
+        previousRoot_ = engine::Content::Root();
+        engine::Content::SetRoot((dir_ / "content").string());
+        engine::SceneManager::Reset();
+        ASSERT_TRUE(engine::SceneManager::LoadBuildList());
+    }
+    void TearDown() override {
+        engine::SceneManager::Reset();
+        engine::Content::SetRoot(previousRoot_);
+        engine::SceneManager::LoadBuildList();  // the next test in this process sees the game's list
+        EngineTest::TearDown();
+        engine::Preferences::Close();
+        std::filesystem::remove_all(dir_);
+    }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / "content" / rel) << text; }
+    GameManager* Boot() {
+        engine::SceneManager::LoadSceneNow("main");
+        Frames(1);
+        return GameManager::Instance();
+    }
+    static LevelManager* Level() { return engine::FindObjectOfType<LevelManager>(); }
+
+    std::filesystem::path dir_;
+    std::string previousRoot_;
+};
+
+TEST_F(GameFlowTest, AFirstLaunchGoesStraightToTheTutorialLevel) {
+    GameManager* root = Boot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(log.Contains("ShowSecletLevel"));
+    EXPECT_EQ(GameManager::LevelsCompleted(), 0);
+    Frames(3);
+    ASSERT_NE(Level(), nullptr);
+    EXPECT_EQ(Level()->gameObject()->name, "Level-one");
+    EXPECT_EQ(Level()->m_levelIdx, 1);
+    EXPECT_EQ(Level()->m_groupIndex, 0);
+    EXPECT_EQ(root->m_loadedScene, 1);
+    EXPECT_FALSE(root->uiRoot->activeSelf());
+}
+
+TEST_F(GameFlowTest, ALaterLaunchShowsTheMenu) {
+    engine::Preferences::SetInt("Tutorial", 1);
+    GameManager* root = Boot();
+    EXPECT_TRUE(log.Contains("ShowSecletLevel-------------"));
+    EXPECT_TRUE(root->mainMenuCanvas->activeSelf());
+    EXPECT_EQ(root->m_loadedScene, 0);
+}
+
+TEST_F(GameFlowTest, ANewLevelReplacesTheLoadedOneAndTheMenuWaitsForTheUnload) {
+    engine::Preferences::SetInt("Tutorial", 1);
+    GameManager* root = Boot();
+    root->LoadLevel(0, 1);
+    Frames(3);
+    root->LoadLevel(0, 2);
+    EXPECT_EQ(root->m_loadedScene, 1);  // in flight: still the previous level
+    Frames(3);
+    EXPECT_EQ(root->m_loadedScene, 2);
+    EXPECT_EQ(engine::GameObject::Find("Level-one"), nullptr);
+    ASSERT_NE(Level(), nullptr);
+    EXPECT_EQ(Level()->m_levelIdx, 2);
+
+    log.Clear();
+    root->LoadMainMenu();
+    EXPECT_EQ(root->m_loadedScene, 0);  // at once
+    EXPECT_FALSE(log.Contains("ShowSecletLevel"));  // the menu waits for the unload
+    Frames(3);
+    EXPECT_TRUE(log.Contains("ShowSecletLevel-------------"));
+    EXPECT_EQ(Level(), nullptr);
+    EXPECT_TRUE(root->uiRoot->activeSelf());
+
+    log.Clear();
+    root->LoadMainMenu();  // no level loaded: the menu at once
+    EXPECT_TRUE(log.Contains("ShowSecletLevel-------------"));
+}
+
+TEST_F(GameFlowTest, ALevelOutsideTheBuildListIsAnErrorAndTheMenuStays) {
+    engine::Preferences::SetInt("Tutorial", 1);
+    GameManager* root = Boot();
+    root->LoadLevel(0, 9);
+    Frames(3);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Level 9 is not in the build list"));
+    EXPECT_EQ(root->m_loadedScene, 0);
+}
+
+}  // namespace

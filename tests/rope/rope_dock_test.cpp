@@ -1,6 +1,7 @@
 // Docking: which objects are docks, settling into a dock, the short-pull refusal, the docked
 // re-scan, the trimmed tail and re-entry point, and undocking with its collider pause.
 #include "engine/physics/circle_collider2d.h"
+#include "rope/length_indicator.h"
 #include "tests/rope/rope_fixture.h"
 
 namespace ropetest {
@@ -180,6 +181,96 @@ TEST_F(RopeDockTest, DockPinStaysLitWhenTheRopeStillWrapsIt) {
     rope->UnDock();
     ASSERT_EQ(rope->FullPinList().size(), 2u);  // only the trailing entry of the dock's pin went
     EXPECT_TRUE(host->IsOn());
+}
+
+TEST_F(RopeDockTest, LeavingTheDockListsOnePinPerBendAgain) {
+    // The rope wraps P and docks with its end next to N, a pin it does not wrap: the docked
+    // re-scan lists the anchor pin, P and N besides the dock's pin. Once pulled out again the
+    // list must follow the bends, or unwrapping releases N's entry for P's bend and P stays lit.
+    Load({PinNode("P", 1, 0.3f), PinWithDock("Host", 2.8f, 1.3f, -0.8f, 0), PinNode("N", 2.05f, 1.0f), RopeNode("Rope", 0, 0)});
+    PullRope* rope = Rope("Rope");
+    PullTo(rope, {2, 0}, 0);
+    AimAlong({2, 0}, {2, 1.3f});
+    Frames(40);
+    Release();
+    Frames(30);
+    ASSERT_TRUE(rope->IsDocked());
+    ASSERT_TRUE(PinAt("N")->IsOn());  // the re-scan found N under the rope's end
+    ASSERT_GT(rope->FullPinList().size(), rope->ConnectedPoints().size() - 2);
+
+    Press(2, 1.3f);
+    const auto& p = rope->ConnectedPoints();
+    ASSERT_EQ(rope->FullPinList().size(), p.size() - 2);
+    for (size_t i = 0; i + 2 < p.size(); ++i)
+        EXPECT_NEAR(Vec2::Distance(Vec2(p[i + 1]), Vec2(rope->FullPinList()[i]->position())), 0.14f, 5e-3f) << i;
+    EXPECT_EQ(rope->PinList(), std::vector<Pin*>{PinAt("P")});
+    EXPECT_FALSE(PinAt("N")->IsOn());
+    EXPECT_TRUE(PinAt("P")->IsOn());
+    EXPECT_TRUE(PinAt("Rope/Anchor/Pin")->IsOn());
+
+    AimAlong({2, 1.3f}, {2, 0});  // straight back out below P
+    Frames(10);
+    EXPECT_TRUE(rope->FullPinList().empty());
+    EXPECT_EQ(rope->ConnectedPoints().size(), 2u);
+    EXPECT_FALSE(PinAt("P")->IsOn());
+}
+
+TEST_F(RopeDockTest, DockedRopeSentBackReleasesItsBendsInOrder) {
+    // The hint system returns docked ropes too: the walk back releases one entry per bend.
+    Load({PinNode("P", 1, 0.3f), PinWithDock("Host", 2.8f, 1.3f, -0.8f, 0), PinNode("N", 2.05f, 1.0f), RopeNode("Rope", 0, 0)});
+    PullRope* rope = Rope("Rope");
+    PullTo(rope, {2, 0}, 0);
+    AimAlong({2, 0}, {2, 1.3f});
+    Frames(40);
+    Release();
+    Frames(30);
+    ASSERT_TRUE(rope->IsDocked());
+    std::vector<size_t> seen;
+    auto run = rope->StartCoroutine(rope->ReturnRope());
+    for (int i = 0; i < 300 && !run.done(); ++i) {
+        EXPECT_EQ(rope->FullPinList().size(), rope->ConnectedPoints().size() - 2) << "frame " << i;
+        Frames(1);
+    }
+    ASSERT_TRUE(run.done());
+    EXPECT_FALSE(PinAt("P")->IsOn());
+    EXPECT_FALSE(PinAt("N")->IsOn());
+}
+
+TEST_F(RopeDockTest, PairedRingsShowTheSharedBudgetWhileAndAfterARopeIsPulled) {
+    Load({PinWithDock("Host", 2, 0, 0, 0.5f),
+          RopeNode("RopeA", 0, 0, Json{{"m_ropeLength", 6.0}, {"m_pullRope", "RopeB"}}),
+          RopeNode("RopeB", 0, -2, Json{{"m_ropeLength", 6.0}, {"m_pullRope", "RopeA"}})});
+    PullRope* a = Rope("RopeA");
+    PullRope* b = Rope("RopeB");
+    auto fill = [](PullRope* r) { return r->m_lengthIndicator->fillAmount; };
+    // What both rings must show: the budget less the two ropes as they lie.
+    auto shared = [&] {
+        return 1 - (PullRope::CalculateRopeLength(a->ConnectedPoints()) + PullRope::CalculateRopeLength(b->ConnectedPoints())) / 6;
+    };
+    PullTo(a, {2, 0.5f});
+    Release();
+    Frames(30);
+    ASSERT_TRUE(a->IsDocked());
+    EXPECT_NEAR(fill(a), shared(), 1e-4f);
+    EXPECT_NEAR(fill(b), shared(), 1e-4f);
+
+    // The partner is pulled out: both rings count down together, frame by frame.
+    Press(0, -2);
+    for (int i = 1; i <= 40; ++i) {
+        AimAt(0.04f * static_cast<float>(i), -2 - 0.015f * static_cast<float>(i));
+        EXPECT_FLOAT_EQ(fill(a), fill(b)) << "frame " << i;
+    }
+    Frames(20);
+    EXPECT_FLOAT_EQ(fill(a), fill(b));
+    EXPECT_LT(fill(b), shared());  // the pulled rope's ring counts to where its handle heads
+    // Let go: it travels home, and both rings give its share back.
+    Release();
+    Frames(120);
+    ASSERT_FALSE(b->m_returning);
+    EXPECT_NEAR(PullRope::CalculateRopeLength(b->ConnectedPoints()), 0, 1e-4f);
+    EXPECT_NEAR(fill(a), shared(), 1e-4f);
+    EXPECT_NEAR(fill(b), shared(), 1e-4f);
+    EXPECT_LT(fill(a), 1);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Wrapping and unwrapping: the per-step wrap cast with its margin and push, one bend per step,
 // unwrapping when the line of sight clears, pins wrapped twice, and pins shared by two ropes.
+#include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include "tests/rope/rope_fixture.h"
 
@@ -88,15 +91,111 @@ TEST_F(RopeWrapTest, PinNextToTheHandleIsNotWrappedUntilTheHandleMovesPast) {
     EXPECT_NEAR(rope->ConnectedPoints()[1].y, 0, 1e-3f);
 }
 
-TEST_F(RopeWrapTest, OneBendPerStepEvenWhenTheCastCrossesTwoPins) {
-    Load({PinNode("P1", 1, 0.5f), PinNode("P2", 1.6f, 0.8f), RopeNode("Rope", 0, 0)});
+// A flick: the handle crosses the board in one physics step. The line sweeps over every pin
+// between where the handle was and where it lands, and must wrap each, in the order the line
+// meets them, exactly as a slow drag along the same path does.
+struct FlickCase {
+    const char* name;
+    std::vector<std::pair<const char*, Vec2>> pins;
+    Vec2 from, to;
+    std::vector<const char*> wrapped;
+};
+
+void PrintTo(const FlickCase& c, std::ostream* os) { *os << c.name; }
+
+class RopeFlickTest : public RopeWrapTest, public ::testing::WithParamInterface<std::tuple<FlickCase, bool>> {};
+
+TEST_P(RopeFlickTest, FlickWrapsEveryPinItSweepsInOrder) {
+    const auto& [c, flick] = GetParam();
+    std::vector<Json> objects;
+    for (auto& [name, at] : c.pins) objects.push_back(PinNode(name, at.x, at.y));
+    objects.push_back(RopeNode("Rope", 0, 0));
+    Load(objects);
     PullRope* rope = Rope("Rope");
     Grab(rope);
-    Step(rope, {2.4f, 0.2f});
+    Sweep(rope, c.from);
     ASSERT_TRUE(rope->FullPinList().empty());
-    Step(rope, {2.4f, 1.2f});  // one jump: the cast now runs through both pins
-    EXPECT_EQ(Wrapped(rope), std::vector<engine::Transform*>{T("P1")});  // the first along the cast
+    if (flick) {
+        Step(rope, c.to);
+        ASSERT_LT(Vec2::Distance(Vec2(Handle(rope)->position()), c.to), 1e-4f);  // one step did it
+    } else {
+        Sweep(rope, c.to);
+    }
+    Step(rope, c.to, 10);  // held there: the unwrap test has had its say
+    // A rope may bend more than once on one pin's rim: compare pins, adjacent repeats merged.
+    std::vector<std::string> expected(c.wrapped.begin(), c.wrapped.end()), wrapped;
+    for (Pin* pin : Pins(rope)) wrapped.push_back(pin ? pin->gameObject()->name : "?");
+    EXPECT_EQ(wrapped, expected);
+    EXPECT_EQ(rope->ConnectedPoints().size(), rope->FullPinList().size() + 2);
+    for (auto& [name, at] : c.pins) {
+        bool on = std::find(expected.begin(), expected.end(), name) != expected.end();
+        EXPECT_EQ(PinAt(name)->IsOn(), on) << name;
+    }
+    // Every bend sits just outside the pin it belongs to.
+    for (size_t i = 0; i < rope->FullPinList().size(); ++i)
+        EXPECT_NEAR(Vec2::Distance(Vec2(rope->ConnectedPoints()[i + 1]), Vec2(rope->FullPinList()[i]->position())), 0.14f, 5e-3f) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, RopeFlickTest,
+    ::testing::Combine(
+        ::testing::Values(
+            // A four-unit jump over a pin that neither end position's line touches.
+            FlickCase{"OnePin", {{"P", {2, 0}}}, {3, -2}, {4, 0.3f}, {"P"}},
+            // The line catches P1 first and then, bent round P1, swings onto P2.
+            FlickCase{"TwoPins", {{"P1", {1, -0.4f}}, {"P2", {2.5f, 0.3f}}}, {3, -2}, {5, 2.2f}, {"P1", "P2"}},
+            // Two pins on one line from the anchor: the near one first, then the one behind it.
+            FlickCase{"InLine", {{"P1", {1, 0.5f}}, {"P2", {1.6f, 0.8f}}}, {2.4f, 0.2f}, {2.4f, 1.2f}, {"P1", "P2"}},
+            // The jump passes a pin the line never reaches: nothing is wrapped.
+            FlickCase{"Clear", {{"P", {0.8f, 1.5f}}}, {3, -2}, {3, 2}, {}}),
+        ::testing::Bool()),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Flick" : "Drag"); });
+
+TEST_F(RopeWrapTest, HandleHeldStraightBehindAPinAddsItsBendOnce) {
+    // Dragged straight through a pin: the line from the bend on the pin's near side to the handle
+    // runs through the pin's centre and hits it at the bend's own spot on every step.
+    Load({PinNode("P", 1, 0), RopeNode("Rope", 0, 0)});
+    PullRope* rope = Rope("Rope");
+    Grab(rope);
+    Sweep(rope, {2, 0});
+    ASSERT_EQ(Wrapped(rope), std::vector<engine::Transform*>{T("P")});
+    Step(rope, {2, 0}, 30);  // 0.6 s held still
+    EXPECT_EQ(Wrapped(rope), std::vector<engine::Transform*>{T("P")});
     EXPECT_EQ(rope->ConnectedPoints().size(), 3u);
+}
+
+TEST_F(RopeWrapTest, PinStraightBehindAnotherIsStillCaught) {
+    // The same line runs on through P to Q: skipping P's repeat must not hide Q.
+    Load({PinNode("P", 1, 0), PinNode("Q", 1.6f, 0), RopeNode("Rope", 0, 0)});
+    PullRope* rope = Rope("Rope");
+    Grab(rope);
+    Sweep(rope, {2.4f, 0});
+    Step(rope, {2.4f, 0}, 30);
+    EXPECT_EQ(Wrapped(rope), (std::vector<engine::Transform*>{T("P"), T("Q")}));
+    EXPECT_EQ(rope->ConnectedPoints().size(), 4u);
+    EXPECT_TRUE(PinAt("Q")->IsOn());
+}
+
+TEST_F(RopeWrapTest, LineClippingTheLastBendsPinStillCatchesThePinBeyond) {
+    // A quick drag up and left: the handle swings round R, so the line from R's bend to the
+    // handle cuts into R's rim while it sweeps onto A. The rope goes further round R and then
+    // catches A; it never runs through either.
+    Load({PinNode("R", 0.8f, 1.28f), PinNode("A", 0, 2.1f), RopeNode("Rope", 1.5f, 0.3f)});
+    PullRope* rope = Rope("Rope");
+    Press(1.5f, 0.3f);
+    AimAlong({1.5f, 0.8f}, {-1, 3}, 0.055f);
+    Frames(30);
+    EXPECT_EQ(Pins(rope), (std::vector<Pin*>{PinAt("R"), PinAt("A")}));
+    EXPECT_TRUE(PinAt("R")->IsOn());
+    EXPECT_TRUE(PinAt("A")->IsOn());
+    // No segment of the rope passes through a pin.
+    const auto& p = rope->ConnectedPoints();
+    for (size_t i = 1; i < p.size(); ++i)
+        for (const char* pin : {"R", "A"}) {
+            Vec2 a(p[i - 1]), b(p[i]), c(Find(pin)->transform()->position());
+            float t = std::clamp(Vec2::Dot(c - a, b - a) / std::max(Vec2::Dot(b - a, b - a), 1e-9f), 0.0f, 1.0f);
+            EXPECT_GT(Vec2::Distance(a + (b - a) * t, c), 0.11f) << pin << " segment " << i;
+        }
 }
 
 TEST_F(RopeWrapTest, BendsGoOneAStepWhenTheLineOfSightClears) {

@@ -1,6 +1,7 @@
 // The channel ads bridge: the exact command texts, the replies that run (or keep) the callback,
 // the hand-off of replies from the plugin's thread, the interstitial pacing of the desktop
-// plugin, and the switch-state request and its answers.
+// plugin, adverts withheld from a player who bought no-ads, and the switch-state request and its
+// answers.
 #include "services/ads_manager_info.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include "engine/platform/simulated_ads_plugin.h"
 #include "services/const.h"
 #include "services/interstitial_pacing.h"
+#include "services/vela_service_source.h"
+#include "tests/services/fake_vela_services.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/http_test_server.h"
 
@@ -70,6 +73,7 @@ class AdsBridgeTest : public enginetest::EngineTest {
         Const::SERVER_URL.clear();
     }
     void TearDown() override {
+        VelaServiceSource::Set(nullptr);
         engine::SimulatedAdsPlugin::Uninstall();
         engine::JavaRegistry::Clear();
         Const::ResetSwitches();
@@ -125,6 +129,48 @@ TEST_F(AdsBridgeTest, EveryCommandHasItsExactText) {
         (bridge->*c.op)([] {});
         EXPECT_EQ(plugin.Commands().back(), c.text);
     }
+}
+
+TEST_F(AdsBridgeTest, WithNoAdsOwnedTheInsertScreenAdvertAndTheBannerAreNotShown) {
+    servicestest::FakeBilling billing;
+    auto source = std::make_shared<servicestest::FakeSource>();
+    source->billing = &billing;
+    VelaServiceSource::Set(source);
+    AdsManagerInfo* bridge = MakeBridge(plugin.Make());
+    struct Case {
+        const char* what;
+        void (AdsManagerInfo::*op)(AdsManagerInfo::Callback);
+        bool owned;
+        const char* sent;  // null: no command goes out
+    };
+    const Case cases[] = {
+        {"interstitial, not owned", &AdsManagerInfo::AddInsertScreenAds, false, R"({"cmd":"7"})"},
+        {"interstitial, owned", &AdsManagerInfo::AddInsertScreenAds, true, nullptr},
+        {"banner, owned", &AdsManagerInfo::ShowBanner, true, nullptr},
+        {"hiding the banner, owned", &AdsManagerInfo::HideBanner, true, R"({"cmd":"11"})"},
+        {"rewarded video, owned", &AdsManagerInfo::PlayAdsVideo, true, R"({"cmd":"6"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        billing.owned.clear();
+        if (c.owned) billing.owned = {"noads"};
+        const size_t before = plugin.Commands().size();
+        int runs = 0;
+        (bridge->*c.op)([&] { ++runs; });
+        if (c.sent) {
+            ASSERT_EQ(plugin.Commands().size(), before + 1);
+            EXPECT_EQ(plugin.Commands().back(), c.sent);
+        } else {
+            EXPECT_EQ(plugin.Commands().size(), before);
+            EXPECT_TRUE(log.Contains("AdsManagerInfo: no-ads purchase owned, advert not shown"));
+        }
+        // "Not shown" runs nothing, as a failed reply would not.
+        EXPECT_EQ(runs, 0);
+    }
+    // Without billing nothing is owned: adverts go out as before.
+    VelaServiceSource::Set(nullptr);
+    bridge->AddInsertScreenAds([] {});
+    EXPECT_EQ(plugin.Commands().back(), R"({"cmd":"7"})");
 }
 
 TEST_F(AdsBridgeTest, RepliesRunTheLatestCallbackOnlyOnASuccessfulClose) {

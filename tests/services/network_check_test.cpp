@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "engine/core/frame_loop.h"
@@ -17,6 +19,7 @@
 #include "engine/ui/rect_transform.h"
 #include "services/loading_canvas.h"
 #include "services/loading_circle.h"
+#include "services/services_config.h"
 #include "tests/services/services_fixture.h"
 
 namespace servicestest {
@@ -90,13 +93,69 @@ TEST_F(NetworkCheckTest, ChecksRepeatEveryFiveSecondsWithAFreshRandomQuery) {
     }
 }
 
-TEST_F(NetworkCheckTest, TheEndpointComesFromTheSettings) {
+TEST_F(NetworkCheckTest, TheEndpointComesFromTheSettingsAndNoHostMeansOnline) {
+    struct Case {
+        const char* what;
+        const char* config;     // content/config.json, or null for the shipped one
+        const char* urlPrefix;  // null: no endpoint, so no request and online
+    };
+    const Case cases[] = {
+        {"a configured host is pinged", R"({"pingHost": "ping.test.invalid"})",
+         "https://ping.test.invalid/Corvane-Test?p="},
+        {"an empty host", R"({"pingHost": ""})", nullptr},
+        {"no host member", R"({"interstitialIntervalSeconds": 90})", nullptr},
+        {"the shipped settings", nullptr, nullptr},
+    };
+    const std::string root = engine::Content::Root();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.Clear();
+        if (c.config) {
+            const auto dir = dataDir_ / "content";
+            std::filesystem::create_directories(dir);
+            std::ofstream(dir / "config.json") << c.config;
+            engine::Content::SetRoot(dir.string());
+        }
+        Corvane::ServicesConfig::Reload();
+        NetworkCheck::_networkCheckUrl.clear();
+        auto* check = engine::GameObject::Create("Check")->AddComponent<NetworkCheck>();
+        Frames(3);
+        if (c.urlPrefix) {
+            const std::string url = check->NextCheckUrl();
+            EXPECT_EQ(url.rfind(c.urlPrefix, 0), 0u) << url;
+            EXPECT_TRUE(log.Contains("Network Check::Testing Connection"));
+            EXPECT_FALSE(check->HasInternetConnection());
+        } else {
+            EXPECT_FALSE(log.Contains("Network Check::Testing Connection"));
+            EXPECT_TRUE(log.Contains("Network Check::No ping host configured, counting as online"));
+            EXPECT_TRUE(check->HasInternetConnection());
+            EXPECT_EQ(check->checksCompleted(), 0);
+        }
+        engine::Object::Destroy(check->gameObject());
+        Frames(1);
+        engine::Content::SetRoot(root);
+    }
+    Corvane::ServicesConfig::Reload();
+}
+
+TEST_F(NetworkCheckTest, WithNoPingHostAPurchaseGoesToTheStore) {
     NetworkCheck::_networkCheckUrl.clear();
-    auto* check = engine::GameObject::Create("Check")->AddComponent<NetworkCheck>();
-    Frames(1);
-    const std::string url = check->NextCheckUrl();
-    EXPECT_EQ(url.rfind("https://ping.corvane.example/Corvane-Test?p=", 0), 0u) << url;
-    engine::Object::Destroy(check->gameObject());
+    const std::string root = engine::Content::Root();
+    const auto dir = dataDir_ / "content";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "config.json") << R"({"pingHost": ""})";
+    engine::Content::SetRoot(dir.string());
+    Corvane::ServicesConfig::Reload();
+    FakeBilling billing;
+    source().billing = &billing;
+    UseFakes();
+    Corvane::VelaWrapper::Instance();
+    Frames(1);  // the checker starts with the settings read above
+    engine::Content::SetRoot(root);
+    Corvane::ServicesConfig::Reload();
+    Corvane::VelaWrapper::Instance()->PurchaseItem("noads");
+    EXPECT_EQ(billing.log.Count("PurchaseItem:noads"), 1);
+    EXPECT_EQ(OverlayCount(), 0);
 }
 
 TEST_F(NetworkCheckTest, OverlaysStackAndTheBackKeyClosesTheNewestOnly) {

@@ -1,6 +1,7 @@
 // The services facade: location names, absent-service results, ShowLocation's outcomes and log
 // lines, the location events, rewarded video, purchases and restores online and offline, banners
-// and the debug switch, and what the two Setup calls of a run do to every event.
+// and the debug switch, what the two Setup calls of a run do to every event, readiness that came
+// before anyone listened, and the refusal of a second facade.
 #include "services/vela_wrapper.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,13 @@
 
 #include "sdk/core/vela_mgr.h"
 #include "sdk/events/vela_event_system.h"
+#include "services/sdk_manager.h"
 #include "tests/services/services_fixture.h"
 
 namespace servicestest {
 namespace {
 
+using Corvane::NetworkCheck;
 using Corvane::PurchaseResult;
 using Corvane::VelaWrapper;
 using Location = VelaWrapper::VelaLocation;
@@ -316,11 +319,70 @@ TEST_F(VelaWrapperTest, ReadyEventsAfterTheFirstChangeNothing) {
     DeliverReady();
     EXPECT_EQ(resolved, 1);
     EXPECT_TRUE(wrapper()->IsVelaReady());
-    // The second Setup of a run subscribes after the ready event: its promise stays pending.
+    // The second Setup of a run subscribes after the ready event: the SDK is known to be ready,
+    // so its promise resolves at once; the first one is not touched again.
     engine::Promise<> second = VelaWrapper::Setup();
+    EXPECT_EQ(second.CurState(), engine::PromiseState::Resolved);
     DeliverReady();
-    EXPECT_EQ(second.CurState(), engine::PromiseState::Pending);
     EXPECT_EQ(resolved, 1);
+}
+
+TEST_F(VelaWrapperTest, ASetupAfterTheReadyMessageStillResolves) {
+    // Something made the event system early, and the native side spoke before anyone listened.
+    Corvane::Plugins::Vela::VelaNativeSdk::settings().sendReady = true;
+    Corvane::Plugins::Vela::VelaNativeSdk::Reset();
+    ASSERT_NE(Corvane::Plugins::Vela::VelaEventSystem::Instance(), nullptr);
+    Frames(60);
+    ASSERT_TRUE(Corvane::Plugins::Vela::VelaNativeSdk::readySent());
+    // The title screen's Setup, then the main scene's: both promises resolve.
+    int resolved = 0;
+    VelaWrapper::Setup().Done([&] { ++resolved; });
+    EXPECT_EQ(resolved, 1);
+    EXPECT_TRUE(wrapper()->IsVelaReady());
+    VelaWrapper::Setup().Done([&] { ++resolved; });
+    EXPECT_EQ(resolved, 2);
+    Frames(60);
+    EXPECT_EQ(resolved, 2);
+}
+
+TEST_F(VelaWrapperTest, BothSetupPromisesResolveWhenReadyComesAfterThem) {
+    engine::Promise<> title = VelaWrapper::Setup();
+    engine::Promise<> root = VelaWrapper::Setup();
+    EXPECT_EQ(title.CurState(), engine::PromiseState::Pending);
+    DeliverReady();
+    EXPECT_EQ(title.CurState(), engine::PromiseState::Resolved);
+    EXPECT_EQ(root.CurState(), engine::PromiseState::Resolved);
+}
+
+TEST_F(VelaWrapperTest, ASecondFacadeIsRefusedWithItsPingLoop) {
+    NetworkCheck* first = wrapper()->networkCheck();
+    ASSERT_NE(first, nullptr);
+    engine::GameObject* other = engine::GameObject::Create("Other");
+    auto* duplicate = other->AddComponent<VelaWrapper>();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "VelaWrapper: a second facade on \"Other\" was refused"));
+    EXPECT_EQ(VelaWrapper::Instance(), wrapper());
+    EXPECT_TRUE(duplicate->destroyRequested());
+    EXPECT_EQ(other->GetComponent<NetworkCheck>(), nullptr);  // none was added for it
+    // A duplicate on the facade's own object leaves the facade's checker alone.
+    auto* twin = wrapper()->gameObject()->AddComponent<VelaWrapper>();
+    EXPECT_TRUE(twin->destroyRequested());
+    log.Clear();
+    Frames(2);
+    EXPECT_FALSE(first->destroyRequested());
+    EXPECT_EQ(engine::World::Get().FindObjectsOfType<VelaWrapper>().size(), 1u);
+    EXPECT_EQ(engine::World::Get().FindObjectsOfType<NetworkCheck>().size(), 1u);
+    EXPECT_EQ(log.Count("Network Check::Testing Connection"), 1u);  // one loop, not two
+}
+
+TEST_F(VelaWrapperTest, AnAuthoredSecondFacadeLosesItsCheckerToo) {
+    wrapper();
+    engine::GameObject* other = engine::GameObject::Create("Authored");
+    other->SetActive(false);
+    auto* check = other->AddComponent<NetworkCheck>();
+    other->AddComponent<VelaWrapper>();
+    other->SetActive(true);  // wakes now, as a scene object would on load
+    EXPECT_TRUE(check->destroyRequested());
 }
 
 TEST_F(VelaWrapperTest, TheNativeStandInDeliversTheReadyEventOnceAfterStartUp) {
@@ -397,7 +459,7 @@ TEST_F(VelaWrapperTest, TwoSetupCallsDeliverEveryEventTwice) {
     DeliverReady();
     EXPECT_EQ(title.CurState(), engine::PromiseState::Resolved);
     engine::Promise<> root = VelaWrapper::Setup();
-    EXPECT_EQ(root.CurState(), engine::PromiseState::Pending);
+    EXPECT_EQ(root.CurState(), engine::PromiseState::Resolved);
     EXPECT_EQ(billing.log.Count("InitBilling"), 2);
     EXPECT_EQ(source().setups, 2);
 
@@ -611,11 +673,18 @@ TEST_F(VelaWrapperTest, InterstitialVisibility) {
 
 TEST_F(VelaWrapperTest, OnADesktopPlatformTheSdkManagerIsRefusedAndEverythingFailsSoftly) {
     Corvane::Plugins::Vela::VelaMgr::ResetForTests();
+    Corvane::SdkManager::ResetForTests();
     engine::Application::platform = engine::RuntimePlatform::LinuxPlayer;
     VelaWrapper::Setup();
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Platform not supported for VelaMgr."));
     EXPECT_EQ(wrapper()->GetLocalizedPriceString("noads"), "Unavailable");
     EXPECT_FALSE(Value(wrapper()->ShowInterstitialPreLevel()).value_or(true));
+    // Every access asks again and is refused again; the log says so once per run.
+    for (int i = 0; i < 5; ++i) {
+        wrapper()->IsPurchased("noads");
+        VelaWrapper::AppIsReady();
+    }
+    EXPECT_EQ(log.Count("Platform not supported for VelaMgr."), 1u);
     engine::Application::platform = engine::RuntimePlatform::Android;
     Corvane::Plugins::Vela::VelaMgr::ResetForTests();
 }

@@ -82,6 +82,7 @@ struct Connection {
     std::string out;
     size_t sent = 0;
     bool answered = false;  // a response is queued (or the route stalls)
+    size_t endlessLeft = 0;  // /endless: body bytes still to send after `out`
 };
 
 // A complete request from the front of `in`, or false while more bytes are needed.
@@ -163,7 +164,7 @@ void HttpTestServer::Run() {
         fds.push_back({listenFd_, POLLIN, 0});
         for (const Connection& c : connections) {
             short events = POLLIN;
-            if (c.sent < c.out.size()) events |= POLLOUT;
+            if (c.sent < c.out.size() || c.endlessLeft > 0) events |= POLLOUT;
             fds.push_back({c.fd, events, 0});
         }
         if (poll(fds.data(), fds.size(), -1) < 0) {
@@ -207,6 +208,11 @@ void HttpTestServer::Run() {
                     c.out = Response(status, "status " + std::to_string(status));
                 } else if (t == "/stall") {
                     // Never answer.
+                } else if (t == "/endless") {
+                    // No length: the body runs until the connection closes, and the server
+                    // stops by itself after 256 MiB.
+                    c.out = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+                    c.endlessLeft = size_t{256} << 20;
                 } else if (t == "/echo") {
                     const auto ct = request.headers.find("content-type");
                     c.out = Response(200, request.method + "\n" +
@@ -218,12 +224,18 @@ void HttpTestServer::Run() {
                 std::lock_guard lock(mutex_);
                 requests_.push_back(std::move(request));
             }
+            if (!closeIt && c.sent == c.out.size() && c.endlessLeft > 0) {
+                const size_t chunk = std::min(c.endlessLeft, size_t{64} << 10);
+                c.out.assign(chunk, 'x');
+                c.sent = 0;
+                c.endlessLeft -= chunk;
+            }
             if (!closeIt && c.sent < c.out.size()) {
                 const ssize_t n =
                     send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
                 if (n > 0) {
                     c.sent += static_cast<size_t>(n);
-                    if (c.sent == c.out.size()) closeIt = true;  // Connection: close
+                    if (c.sent == c.out.size() && c.endlessLeft == 0) closeIt = true;  // Connection: close
                 } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
                     closeIt = true;
                 }

@@ -4,6 +4,7 @@
 //   /bytes/N       200, a body of N bytes
 //   /status/N      status N with its reason phrase, body "status N"
 //   /stall         reads the request and never answers (the connection stays open)
+//   /endless       200 with no length and a body that keeps coming (256 MiB at most)
 //   /echo          200, body: method, a newline, the Content-Type, a newline, the request body
 //   anything else  404 Not Found
 #pragma once

@@ -104,6 +104,33 @@ TEST_F(AnimatorTest, MalformedControllerIsReported) {
     animator->Update(1.0f);  // no states: nothing happens, nothing breaks
 }
 
+TEST_F(AnimatorTest, MembersOfTheWrongTypeAreReportedNotThrown) {
+    struct Case {
+        const char* controller;
+        const char* expected;
+    } cases[] = {
+        {R"({"states": [{"name": "A", "clip": {"length": [1]}}]})", "state 'A': \"length\" must be a number, got [1]"},
+        {R"({"states": [{"name": 5}]})", "\"name\" must be text, got 5"},
+        {R"({"states": [{"name": "A", "loop": "yes"}]})", "\"loop\" must be true or false"},
+        {R"({"states": [{"name": "A", "clip": {"tracks": [{"property": "localScale", "keys": [[0, 1e39, 1, 1]]}]}}]})",
+         "key values must be numbers within the float range"},
+        {R"({"states": [{"name": "A", "clip": {"events": [{"time": "soon", "function": "F"}]}}]})", "\"time\" must be a number"},
+        {R"({"states": "A"})", "\"states\" must be a list"},
+        {R"({"states": [], "transitions": [7]})", "a transition must be an object"},
+        {R"({"states": [{"name": "A"}], "defaultState": false})", "\"defaultState\" must be text"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.controller);
+        log.Clear();
+        engine::Json bad;
+        std::string err;
+        ASSERT_TRUE(engine::ParseJson(c.controller, bad, err)) << err;
+        EXPECT_FALSE(animator->SetController(bad));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.expected)) << (log.Texts().empty() ? "" : log.Texts().back());
+        EXPECT_TRUE(animator->states().empty());
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -1,5 +1,5 @@
 // The simulated channel ads plugin behind the Java bridge: replies come from its own thread, in
-// each mode, with adverts closed by time or by a tap.
+// each mode, with adverts closed by the game clock or by a tap, never by real time.
 #include "engine/platform/simulated_ads_plugin.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 
+#include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -108,12 +109,44 @@ TEST_F(SimulatedAdsPluginTest, InterstitialClosedByTapRepliesFromThePluginThread
     EXPECT_FALSE(plugin_->CloseCurrentAd());
 }
 
-TEST_F(SimulatedAdsPluginTest, RewardedVideoClosesByItselfAfterItsTime) {
+TEST_F(SimulatedAdsPluginTest, AnAdvertClosesByItselfAfterItsGameTimeNotRealTime) {
     JavaObject activity = Connect({SimulatedAdsMode::Simulate, 0.05});
     activity.Call("receiveHostMessage", R"({"cmd":"6"})");
-    ASSERT_TRUE(listener_->WaitFor(1));
-    EXPECT_EQ(listener_->messages()[0], R"({"cmd":"8","flag":"1"})");
+    ASSERT_TRUE(Eventually([&] { return plugin_->currentAd().has_value(); }));
+    // Real time passing (a slow machine, a paused frame loop) closes nothing.
+    std::this_thread::sleep_for(200ms);
+    EXPECT_TRUE(listener_->messages().empty());
+    EXPECT_TRUE(plugin_->currentAd().has_value());
+    plugin_->AdvanceClock(0.04);
+    EXPECT_TRUE(plugin_->currentAd().has_value());
+    // The step that reaches its end returns with the close reply already delivered.
+    plugin_->AdvanceClock(0.02);
+    EXPECT_EQ(listener_->messages(), std::vector<std::string>{R"({"cmd":"8","flag":"1"})"});
     EXPECT_NE(listener_->threads()[0], std::this_thread::get_id());
+    EXPECT_FALSE(plugin_->currentAd().has_value());
+    EXPECT_NEAR(plugin_->clockSeconds(), 0.06, 1e-9);
+}
+
+TEST_F(SimulatedAdsPluginTest, TheInstalledPluginRunsOnTheFrameLoopsClock) {
+    FrameLoop& loop = FrameLoop::Get();
+    VirtualClock clock(1.0 / 60.0);
+    loop.SetClock(&clock);
+    loop.Reset();
+    JavaObject activity = Connect({SimulatedAdsMode::Simulate, 1.0});
+    activity.Call("receiveHostMessage", R"({"cmd":"7"})");
+    ASSERT_TRUE(Eventually([&] { return plugin_->currentAd().has_value(); }));
+    const double shownAt = plugin_->currentAd()->shownAt;
+    int frames = 0;
+    while (listener_->messages().empty() && frames < 120) {
+        loop.Frame();
+        ++frames;
+    }
+    // One second of frames, whatever the machine did meanwhile: the same frame every run.
+    EXPECT_EQ(frames, 60);
+    EXPECT_EQ(listener_->messages(), std::vector<std::string>{R"({"cmd":"9","flag":"1"})"});
+    EXPECT_NEAR(plugin_->clockSeconds() - shownAt, 1.0, 1.0 / 60.0);
+    loop.SetClock(nullptr);
+    loop.Reset();
 }
 
 TEST_F(SimulatedAdsPluginTest, FailModeAnswersEveryShowWithFlagZero) {
@@ -168,6 +201,8 @@ TEST_F(SimulatedAdsPluginTest, ListenerMayCallBackIntoThePluginFromItsThread) {
         activity.Call("receiveHostMessage", R"({"cmd":"10"})");
     };
     activity.Call("receiveHostMessage", R"({"cmd":"7"})");
+    ASSERT_TRUE(Eventually([&] { return plugin_->currentAd().has_value(); }));
+    plugin_->AdvanceClock(0.02);
     ASSERT_TRUE(listener_->WaitFor(1));
     EXPECT_TRUE(Eventually([&] { return plugin_->bannerVisible(); }));
 }

@@ -192,4 +192,35 @@ TEST_F(CoroutineTest, AwaitingAHandleWaitsForThatRoutine) {
     EXPECT_EQ(r->steps, (std::vector<std::string>{"child start", "child end", "handle done"}));
 }
 
+// Counts its own destruction, so a test sees whether a coroutine frame was destroyed.
+struct FrameGuard {
+    int* destroyed;
+    ~FrameGuard() { ++*destroyed; }
+};
+
+engine::Coroutine HoldsAGuardForever(int* destroyed) {
+    FrameGuard guard{destroyed};
+    for (;;) co_await engine::NextFrame();
+}
+
+TEST_F(CoroutineTest, SchedulerDestroysTheFramesOfRoutinesStillRunning) {
+    int destroyed = 0;
+    {
+        engine::CoroutineScheduler scheduler;
+        auto a = scheduler.Start(HoldsAGuardForever(&destroyed), nullptr);
+        auto b = scheduler.Start(HoldsAGuardForever(&destroyed), nullptr);
+        EXPECT_TRUE(a.running());
+        EXPECT_EQ(scheduler.runningCount(), 2u);
+        EXPECT_EQ(destroyed, 0);
+    }
+    EXPECT_EQ(destroyed, 2) << "both frames go with their scheduler";
+
+    engine::CoroutineScheduler scheduler;
+    auto h = scheduler.Start(HoldsAGuardForever(&destroyed), nullptr);
+    scheduler.Clear();
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_TRUE(h.done());
+    EXPECT_EQ(scheduler.runningCount(), 0u);
+}
+
 }  // namespace

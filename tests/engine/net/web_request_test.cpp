@@ -53,6 +53,7 @@ TEST_F(WebRequestTest, GetSucceedsWithBodyAndCode) {
 }
 
 TEST_F(WebRequestTest, CountsEveryDownloadedByte) {
+    WebRequest::defaultSettings().maxBodyBytes = 300000;
     for (size_t n : {size_t{0}, size_t{1}, size_t{4096}, size_t{300000}}) {
         auto request = WebRequest::Get(server_.Url("/bytes/" + std::to_string(n)));
         request->SendWebRequest();
@@ -60,6 +61,42 @@ TEST_F(WebRequestTest, CountsEveryDownloadedByte) {
         EXPECT_EQ(request->error(), "") << n;
         EXPECT_EQ(request->downloadedBytes(), n);
     }
+}
+
+TEST_F(WebRequestTest, BodyPastTheLimitFailsTheRequest) {
+    struct Case {
+        const char* target;
+        size_t limit;
+    };
+    // An announced length over the limit, and a body without a length that never ends.
+    for (Case c : {Case{"/bytes/100001", 100000}, Case{"/endless", 65536}, Case{"/endless", 10}}) {
+        auto request = WebRequest::Get(server_.Url(c.target));
+        request->settings().maxBodyBytes = c.limit;
+        request->SendWebRequest();
+        ASSERT_TRUE(PollUntilDone(*request)) << c.target;
+        EXPECT_EQ(request->error(), "response body is larger than the limit of " + std::to_string(c.limit) + " bytes")
+            << c.target;
+        EXPECT_LE(request->text().size(), c.limit) << c.target;
+        EXPECT_EQ(request->downloadedBytes(), request->text().size());
+    }
+    EXPECT_EQ(WebRequestSettings{}.maxBodyBytes, 64u * 1024) << "small by default: the ping needs a few bytes";
+    auto exact = WebRequest::Get(server_.Url("/bytes/65536"));
+    exact->SendWebRequest();
+    ASSERT_TRUE(PollUntilDone(*exact));
+    EXPECT_EQ(exact->error(), "") << "a body of exactly the limit is fine";
+}
+
+TEST_F(WebRequestTest, TransfersRunWithoutTheFramePollingThem) {
+    // The worker does the work; a poll only collects what finished.
+    auto request = WebRequest::Get(server_.Url("/bytes/1000"));
+    request->SendWebRequest();
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (request->downloadedBytes() < 1000 && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(request->downloadedBytes(), 1000u) << "the body arrived with no poll at all";
+    EXPECT_FALSE(request->isDone()) << "results reach the request only in a poll";
+    ASSERT_TRUE(PollUntilDone(*request));
+    EXPECT_EQ(request->error(), "");
+    EXPECT_EQ(request->text().size(), 1000u);
 }
 
 TEST_F(WebRequestTest, SeveralRequestsRunSideBySide) {
@@ -217,6 +254,21 @@ TEST_F(WebRequestTlsTest, SelfSignedCertificateIsRefusedUnlessTrusted) {
     EXPECT_EQ(trusted->error(), "");
     EXPECT_EQ(trusted->responseCode(), 200);
     EXPECT_GT(trusted->downloadedBytes(), 0u);
+}
+
+TEST_F(WebRequestTlsTest, HandshakeAndTrustStoreLoadHappenOutsideThePoll) {
+    TlsTestServer tls("127.0.0.1");
+    auto request = WebRequest::Get(tls.Url("127.0.0.1", "/"));
+    request->settings().caFile = tls.certFile();
+    request->SendWebRequest();
+    // Not a single poll until the answer is in: connecting, the handshake and reading the CA
+    // file all ran on the worker.
+    const auto end = Clock::now() + std::chrono::seconds(10);
+    while (request->downloadedBytes() == 0 && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_GT(request->downloadedBytes(), 0u);
+    ASSERT_TRUE(PollUntilDone(*request));
+    EXPECT_EQ(request->error(), "");
+    EXPECT_EQ(request->responseCode(), 200);
 }
 
 TEST_F(WebRequestTlsTest, CertificateForAnotherHostIsRefused) {

@@ -269,6 +269,57 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"version":1,"values":{"a":{"type":"string","value":1}}})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PreferencesTest, BadEntriesAreSetAsideAndEveryGoodEntryIsKept) {
+    Preferences::Close();
+    const std::string damaged = R"({"version":1,"values":{
+        "Level0":{"type":"int","value":3},
+        "Broken":{"type":"int","value":1.5},
+        "Name":{"type":"string","value":"Ann"},
+        "Huge":{"type":"int","value":4294967304},
+        "Volume":{"type":"float","value":0.25},
+        "Odd":[1]}})";
+    WriteText(file_, damaged);
+    CaptureSink log;
+    Preferences::Open(file_);
+
+    EXPECT_EQ(Preferences::GetInt("Level0"), 3);
+    EXPECT_EQ(Preferences::GetString("Name"), "Ann");
+    EXPECT_EQ(Preferences::GetFloat("Volume"), 0.25f);
+    for (const char* bad : {"Broken", "Huge", "Odd"}) EXPECT_FALSE(Preferences::HasKey(bad)) << bad;
+
+    // The damaged bytes stay on disk as they were; the warning names the bad entries only.
+    auto aside = FilesWith(".damaged-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadText(aside[0]), damaged);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    const std::string warning = log.Entries()[0].text;
+    EXPECT_EQ(log.Entries()[0].level, LogLevel::Warning);
+    EXPECT_NE(warning.find("3 bad entries"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("\"Huge\" is an int outside the 32-bit range"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("kept the 3 entries that read well"), std::string::npos) << warning;
+    EXPECT_EQ(warning.find("Level0"), std::string::npos) << warning;
+
+    // The kept entries reach a fresh file at the next flush, and survive a restart.
+    EXPECT_TRUE(Preferences::dirty());
+    Preferences::FlushIfDirty();
+    Reopen();
+    EXPECT_EQ(Preferences::GetInt("Level0"), 3);
+    EXPECT_EQ(Preferences::GetString("Name"), "Ann");
+    EXPECT_EQ(FilesWith(".damaged-").size(), 1u) << "the fresh file is not damaged";
+}
+
+TEST_F(PreferencesTest, StrictDecodeFailsOnABadEntry) {
+    PreferenceMap values;
+    std::string error;
+    const std::string text = R"({"version":1,"values":{"a":{"type":"int","value":1},"b":{"type":"int"}}})";
+    EXPECT_FALSE(Preferences::Decode(text, values, error));
+    EXPECT_EQ(error, "the entry \"b\" has no \"value\"");
+    std::vector<std::string> bad;
+    EXPECT_TRUE(Preferences::Decode(text, values, error, &bad));
+    EXPECT_EQ(values.size(), 1u);
+    EXPECT_EQ(bad, (std::vector<std::string>{"the entry \"b\" has no \"value\""}));
+}
+
 TEST_F(PreferencesTest, AFileThatCannotBeReadIsNeverReplaced) {
     Preferences::Close();
     fs::create_directory(file_);  // something in the way that is not a file

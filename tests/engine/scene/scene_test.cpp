@@ -168,6 +168,15 @@ TEST_F(SceneTest, BadContentIsReportedWithFileAndPathAndTheRestLoads) {
         {"override of a missing child", R"({"objects": [{"prefab": "prefabs/pin.json", "overrides": {"Nope": {"active": false}}}]})",
          "override names no child"},
         {"escaping prefab path", R"({"objects": [{"prefab": "../../etc/passwd"}]})", "not inside the content folder"},
+        {"name of another type", R"({"objects": [{"name": 5}, {"name": "A"}]})", "test.json: GameObject: \"name\" must be text, got 5"},
+        {"child name of another type", R"({"objects": [{"name": "A", "children": [{"name": ["x"]}]}]})",
+         "test.json: A/GameObject: \"name\" must be text, got [\"x\"]"},
+        {"prefab path of another type", R"({"objects": [{"prefab": 5}, {"name": "A"}]})",
+         "\"prefab\" must be a content path (text), got 5"},
+        {"instance name of another type", R"({"objects": [{"prefab": "prefabs/pin.json", "name": {"a": 1}}, {"name": "A"}]})",
+         "test.json: Pin: \"name\" must be text"},
+        {"layer index beyond 32 bits", R"({"objects": [{"name": "A", "layer": 4294967304}]})", "test.json: A: unknown layer 4294967304"},
+        {"negative layer index", R"({"objects": [{"name": "A", "layer": -1}]})", "test.json: A: unknown layer -1"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,6 +187,87 @@ TEST_F(SceneTest, BadContentIsReportedWithFileAndPathAndTheRestLoads) {
     }
     // What could be built is there.
     EXPECT_NE(engine::GameObject::Find("A"), nullptr);
+}
+
+size_t LiveObjects() { return engine::World::Get().AllGameObjects().size(); }
+
+TEST_F(SceneTest, PrefabThatIncludesItselfIsRefusedWithTheChain) {
+    struct Case {
+        const char* name;
+        const char* prefab;
+        const char* expected;
+    } cases[] = {
+        {"directly, three times", "prefabs/self.json",
+         "prefab 'prefabs/self.json' includes itself: prefabs/self.json -> prefabs/self.json"},
+        {"through another prefab", "prefabs/a.json",
+         "prefab 'prefabs/a.json' includes itself: prefabs/a.json -> prefabs/b.json -> prefabs/a.json"},
+    };
+    Write("prefabs/self.json", R"({"name": "Self", "children": [{"prefab": "prefabs/self.json"},
+        {"prefab": "prefabs/self.json"}, {"prefab": "prefabs/self.json"}]})");
+    Write("prefabs/a.json", R"({"name": "A", "children": [{"prefab": "prefabs/b.json"}, {"prefab": "prefabs/b.json"}]})");
+    Write("prefabs/b.json", R"({"name": "B", "children": [{"prefab": "prefabs/a.json"}, {"prefab": "prefabs/a.json"},
+        {"prefab": "prefabs/a.json"}]})");
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::EngineRuntime::ResetForTests();
+        log.Clear();
+        LoadJson(std::string(R"({"objects": [{"prefab": ")") + c.prefab + R"("}]})");
+        EXPECT_FALSE(lastOk_);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.expected)) << (log.Texts().empty() ? "" : log.Texts().back());
+        EXPECT_LT(LiveObjects(), 20u) << "each cycle stops at its first repeat";
+        // Instantiate refuses it the same way.
+        log.Clear();
+        auto prefab = engine::Prefab::Load(c.prefab);
+        ASSERT_NE(prefab, nullptr);
+        engine::Instantiate(*prefab);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "includes itself"));
+    }
+}
+
+TEST_F(SceneTest, OneLoadCreatesAtMostTheObjectCap) {
+    // No cycle, but each level includes the next eight times: 8^6 objects if nothing stopped it.
+    for (int level = 0; level < 6; ++level) {
+        std::string child = R"({"prefab": "prefabs/fan)" + std::to_string(level + 1) + R"(.json"})";
+        std::string children;
+        for (int i = 0; i < 8; ++i) children += (i ? ", " : "") + child;
+        Write("prefabs/fan" + std::to_string(level) + ".json", R"({"name": "F", "children": [)" + children + "]}");
+    }
+    Write("prefabs/fan6.json", R"({"name": "Leaf"})");
+    LoadJson(R"({"objects": [{"prefab": "prefabs/fan0.json"}]})");
+    EXPECT_FALSE(lastOk_);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "one load may create at most 50000 objects"));
+    EXPECT_LE(LiveObjects(), engine::SceneLoader::kMaxObjectsPerLoad);
+}
+
+TEST_F(SceneTest, BuildListAndProjectSettingsReportWrongTypes) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* expected;
+    } lists[] = {
+        {"scenes not a list", R"({"scenes": "scenes/main.json"})", "\"scenes\" must be a list of scene paths"},
+        {"boot of another type", R"({"boot": 5, "scenes": ["scenes/main.json"]})", "scenes.json: \"boot\" must be a scene name (text), got 5"},
+        {"scene entry of another type", R"({"boot": "title", "scenes": ["scenes/main.json", 7]})",
+         "scenes.json: \"scenes[1]\" must be a scene path (text), got 7"},
+    };
+    for (auto& c : lists) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        EXPECT_FALSE(engine::SceneManager::LoadBuildListFromText("scenes.json", c.text));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.expected)) << (log.Texts().empty() ? "" : log.Texts().back());
+    }
+    EXPECT_EQ(engine::SceneManager::ScenePathByBuildIndex(0), "scenes/main.json") << "what reads well stays";
+    EXPECT_EQ(engine::SceneManager::bootScene(), "title");
+
+    log.Clear();
+    EXPECT_FALSE(engine::ProjectSettings::LoadFromText(
+        "project.json", R"({"layers": {"Pins": 8, "Far": 4294967304, "Neg": -3}, "tags": ["Dock", 9]})"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "project.json: layer 'Far' needs an index 0..31, got 4294967304"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "project.json: layer 'Neg' needs an index 0..31, got -3"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "project.json: \"tags[1]\" must be text, got 9"));
+    EXPECT_EQ(engine::ProjectSettings::LayerToName(8), "Pins") << "4294967304 is not taken as 8";
+    EXPECT_EQ(engine::ProjectSettings::NameToLayer("Far"), -1);
+    EXPECT_TRUE(engine::ProjectSettings::IsTag("Dock"));
 }
 
 TEST_F(SceneTest, MalformedSceneFileFailsTheLoadWithoutCrashing) {

@@ -1,4 +1,5 @@
-// HostSyncDelegate: only the event system's non-public handlers are reachable; the argument rule
+// HostSyncDelegate: only the event system's non-public handlers are reachable, and of those only
+// the queries run on the caller's thread (the rest go to the main thread); the argument rule
 // (text → one argument, empty → none); what counts as a result; exceptions caught or let through.
 #include "sdk/events/host_sync_delegate.h"
 
@@ -31,6 +32,7 @@ TEST_F(HostSyncDelegateTest, WithReturnAnswersTextOnlyFromNonPublicHandlers) {
         "null.";
     constexpr const char* kFailed =
         "HostSyncDelegate::sendSyncMessageWithReturn - invocation failed. Exception - ";
+    constexpr const char* kHandedOver = " - not a query: handed to the main thread, no answer.";
     struct Case {
         NullableString method;
         NullableString message;
@@ -52,8 +54,8 @@ TEST_F(HostSyncDelegateTest, WithReturnAnswersTextOnlyFromNonPublicHandlers) {
         {std::string("NoSuchMethod"), std::string("{}"), std::nullopt, kNotFound},
         {std::nullopt, std::string("{}"), std::nullopt,
          "HostSyncDelegate::sendSyncMessageWithReturn - methodName is null."},
-        // A handler without a result, and one that answers none.
-        {std::string("OnVelaReady"), std::string(), std::nullopt, kNotString},
+        // A handler that changes the game gives no answer; a query that answers none.
+        {std::string("OnVelaReady"), std::string(), std::nullopt, kHandedOver},
         {std::string("OnGetCurrencyBalance"), std::string(R"({"currencyId": "coins"})"),
          std::nullopt, kNotString},
         // The argument rule: text goes to a one-argument handler only.
@@ -100,6 +102,12 @@ TEST_F(HostSyncDelegateTest, SendRunsNonPublicHandlersAndDiscardsTheResult) {
                            std::string());  // public: not found
     bridge.sendSyncMessage(std::nullopt, std::string("x"));
     bridge.sendSyncMessage(std::string("Nope"), std::string("x"));
+    // The two that change the game wait for the main thread's next frame.
+    EXPECT_EQ(ready, 0);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(log.Contains(
+        "HostSyncDelegate::sendSyncMessage - OnShown - not a query: handed to the main thread."));
+    Frames(1);
     EXPECT_EQ(ready, 1);
     EXPECT_EQ(signOut, 0);
     EXPECT_EQ(shown, std::vector<NullableString>{std::string("retry")});
@@ -121,6 +129,35 @@ TEST_F(HostSyncDelegateTest, QueriesAnswerOnTheCallersThread) {
     });
     native.join();
     EXPECT_EQ(fromNative, std::string(R"({"currencyBalance":"7"})"));
+}
+
+TEST_F(HostSyncDelegateTest, ANativeThreadChangesNothingItself) {
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<std::thread::id> ranOn;
+    events->OnBlockTouchesEvent.AddListener(
+        [&](bool) { ranOn.push_back(std::this_thread::get_id()); });
+    events->onRewardedAdDidClosedWithResultEvent.AddListener(
+        [&](bool) { ranOn.push_back(std::this_thread::get_id()); });
+    std::thread native([] {
+        HostSyncDelegate b;
+        b.sendSyncMessage(std::string("OnShown"), std::string("{}"));
+        b.sendSyncMessage(std::string("BlockTouches"), std::string());
+        b.sendSyncMessage(std::string("OnRewardedAdWillShow"), std::string());
+        b.sendSyncMessage(std::string("OnRewardedAdShouldReward"), std::string());
+        EXPECT_EQ(b.sendSyncMessageWithReturn(std::string("OnRewardedAdDidClose"), std::string()),
+                  std::nullopt);
+        b.sendSyncMessage(std::string("OnClosed"), std::string("{}"));
+    });
+    native.join();
+    EXPECT_TRUE(ranOn.empty());
+    EXPECT_FALSE(events->touchesBlocked());
+    EXPECT_FALSE(events->rwDidShow);
+    Frames(1);
+    // In the order sent: two blocks (OnShown, BlockTouches), the rewarded result, the unblock.
+    ASSERT_EQ(ranOn.size(), 4u);
+    for (std::thread::id id : ranOn) EXPECT_EQ(id, mainThread);
+    EXPECT_FALSE(events->touchesBlocked());
+    EXPECT_FALSE(events->rwDidShow);  // the rewarded sequence completed
 }
 
 TEST_F(HostSyncDelegateTest, NothingIsReachableOnceTheSdkTearsDown) {

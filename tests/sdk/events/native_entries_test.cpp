@@ -1,6 +1,7 @@
-// The event system's other doors: direct callbacks with the managed callback map, queries by name
-// (non-public handlers only), subscription from several threads while events are raised, the
-// app-shelf sound, and the native stand-in's ready message.
+// The event system's other doors: direct callbacks with the managed callback map, messages from
+// native threads handed to the main thread, queries by name (non-public query handlers only),
+// subscription from several threads while events are raised, the app-shelf sound, and the native
+// stand-in's ready message.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -52,6 +53,8 @@ TEST_F(NativeEntriesTest, RegisteredCallbacksRunInsteadOfTheMessage) {
     VelaEventSystem::UnregisterNativeCallback("OnVelaReady", &RecordB);
     VelaEventSystem::UnregisterNativeCallback("Unknown", &RecordB);
     VelaEventSystem::VelaEventCallbackFromNative(std::string("OnVelaReady"), std::string("x"));
+    EXPECT_EQ(ready, 0);  // delivered by the next frame
+    Frames(1);
     EXPECT_EQ(ready, 1);
     EXPECT_EQ(g_calls.size(), 2u);
 }
@@ -61,11 +64,68 @@ TEST_F(NativeEntriesTest, DirectCallbacksSendTheParameterByName) {
     events->onShownEvent.AddListener([&](const NullableString& l, int64_t) { shown.push_back(l); });
     VelaEventSystem::VelaEventCallbackFromNative(std::string("OnShown"),
                                                  std::string(R"({"location": "inScene"})"));
+    VelaEventSystem::VelaEventCallbackFromNative(std::string("OnClosed"), std::string("{}"));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(VelaEventSystem::PendingInboxCount(), 2u);
+    Frames(1);
     EXPECT_EQ(shown, std::vector<NullableString>{std::string("inScene")});
+    EXPECT_FALSE(events->touchesBlocked());  // blocked by the first, unblocked by the second
+    EXPECT_EQ(VelaEventSystem::PendingInboxCount(), 0u);
     // A name without a handler is ignored; a none name is an error line.
     VelaEventSystem::VelaEventCallbackFromNative(std::string("Nothing"), std::string("{}"));
     VelaEventSystem::VelaEventCallbackFromNative(std::nullopt, std::string("p"));
+    Frames(1);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "VelaEventCallbackFromNative( NULL , p )"));
+    EXPECT_FALSE(log.Contains(LogLevel::Error, "Nothing"));
+}
+
+TEST_F(NativeEntriesTest, MessagesFromANativeThreadRunOnTheMainThread) {
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<std::thread::id> shownOn, blockedOn;
+    events->onShownEvent.AddListener(
+        [&](const NullableString&, int64_t) { shownOn.push_back(std::this_thread::get_id()); });
+    events->OnBlockTouchesEvent.AddListener(
+        [&](bool) { blockedOn.push_back(std::this_thread::get_id()); });
+    VelaEventSystem::RegisterNativeCallbacksAfterVelaInitialization();
+    std::thread native([] {
+        VelaEventSystem::VelaEventCallbackFromNative(std::string("OnShown"),
+                                                     std::string(R"({"location": "preLevel"})"));
+        // A registered callback stands for a handler too: it is delivered the same way.
+        native::RegisteredEventSystemCallback()(std::string("OnRewardedAdWillShow"), std::nullopt);
+    });
+    native.join();
+    // Nothing ran on the native thread: the world is untouched until the main thread's frame.
+    EXPECT_TRUE(shownOn.empty());
+    EXPECT_TRUE(blockedOn.empty());
+    EXPECT_FALSE(events->touchesBlocked());
+    EXPECT_FALSE(events->rwDidShow);
+    Frames(1);
+    EXPECT_EQ(shownOn, std::vector<std::thread::id>{mainThread});
+    ASSERT_FALSE(blockedOn.empty());  // the frame's own check may block again
+    for (std::thread::id id : blockedOn) EXPECT_EQ(id, mainThread);
+    EXPECT_TRUE(events->touchesBlocked());
+    EXPECT_TRUE(events->rwDidShow);
+}
+
+TEST_F(NativeEntriesTest, TheInboxKeepsOrderAndStopsAtTearDown) {
+    std::vector<std::string> heard;
+    events->onShownEvent.AddListener(
+        [&](const NullableString& l, int64_t) { heard.push_back("shown " + l.value_or("")); });
+    events->onClosedEvent.AddListener(
+        [&](const NullableString& l, int64_t) { heard.push_back("closed " + l.value_or("")); });
+    VelaEventSystem::VelaEventCallbackFromNative(std::string("OnShown"),
+                                                 std::string(R"({"location": "a"})"));
+    VelaEventSystem::VelaEventCallbackFromNative(std::string("OnClosed"),
+                                                 std::string(R"({"location": "a"})"));
+    VelaEventSystem::VelaEventCallbackFromNative(std::string("OnNativeAndroidDestroy"),
+                                                 std::nullopt);
+    VelaEventSystem::VelaEventCallbackFromNative(std::string("OnShown"),
+                                                 std::string(R"({"location": "b"})"));
+    Frames(1);
+    // The tear-down drops what came after it, and later messages find no instance.
+    EXPECT_EQ(heard, (std::vector<std::string>{"shown a", "closed a"}));
+    VelaEventSystem::VelaEventCallbackFromNative(std::string("OnShown"), std::string("{}"));
+    EXPECT_EQ(VelaEventSystem::PendingInboxCount(), 0u);
 }
 
 TEST_F(NativeEntriesTest, RegistrationAfterStartRoutesThreeMessagesToTheLiveInstance) {
@@ -74,11 +134,12 @@ TEST_F(NativeEntriesTest, RegistrationAfterStartRoutesThreeMessagesToTheLiveInst
     ASSERT_NE(native::RegisteredEventSystemCallbackWithReturn(), nullptr);
     // The native side calls back through what it was handed.
     native::RegisteredEventSystemCallback()(std::string("OnRewardedAdWillShow"), std::nullopt);
-    EXPECT_TRUE(events->rwDidShow);
+    EXPECT_FALSE(events->rwDidShow);  // the main thread runs it, at the next frame
     native::RegisteredEventSystemCallback()(std::string("applicationDidEnterBackground"),
                                             std::nullopt);
     native::RegisteredEventSystemCallback()(std::string("applicationWillResignActive"),
                                             std::nullopt);
+    Frames(1);
     EXPECT_TRUE(log.Contains("NATIVE CALL applicationDidEnterBackground"));
     EXPECT_TRUE(log.Contains("NATIVE CALL applicationWillResignActive"));
     events->onGetSceneName.AddListener([] { return NullableString("main"); });
@@ -90,6 +151,8 @@ TEST_F(NativeEntriesTest, RegistrationAfterStartRoutesThreeMessagesToTheLiveInst
     VelaEventSystem::MarkApplicationQuitting();
     events->rwDidShow = false;
     native::RegisteredEventSystemCallback()(std::string("OnRewardedAdWillShow"), std::nullopt);
+    EXPECT_EQ(VelaEventSystem::PendingInboxCount(), 0u);
+    Frames(1);
     EXPECT_FALSE(events->rwDidShow);
 }
 
@@ -113,9 +176,10 @@ TEST_F(NativeEntriesTest, QueriesByNameReachOnlyNonPublicHandlers) {
         {std::string("OnGetSceneName"), std::nullopt, std::nullopt,
          "VelaEventCallbackFromNativeWithReturn:: OnGetSceneName - return object is null or not "
          "string."},
+        // A handler that changes the game has no answer: it goes to the main thread.
         {std::string("OnVelaReady"), std::string(), std::nullopt,
-         "VelaEventCallbackFromNativeWithReturn:: OnVelaReady - return object is null or not "
-         "string."},
+         "VelaEventCallbackFromNativeWithReturn:: OnVelaReady - not a query: handed to the main "
+         "thread, no answer."},
         // A text message for a handler without an argument.
         {std::string("OnGetSceneName"), std::string("x"), std::nullopt,
          "OnGetSceneName - invocation failed"},
@@ -133,6 +197,11 @@ TEST_F(NativeEntriesTest, QueriesByNameReachOnlyNonPublicHandlers) {
             EXPECT_TRUE(log.Contains(c.line)) << c.line;
         }
     }
+    // The handed-over ready message arrives with the next frame.
+    int ready = 0;
+    events->onVelaReady.AddListener([&] { ++ready; });
+    Frames(1);
+    EXPECT_EQ(ready, 1);
     // Only the message table's non-public entries are reachable; the table marks the public ones.
     EXPECT_EQ(events->FindNonPublicHandler("Init"), nullptr);
     EXPECT_EQ(events->FindNonPublicHandler("CallSocialSignOutEvent"), nullptr);

@@ -1,10 +1,10 @@
 // PurchaseIAPResult: the record the SDK's purchase event carries (the item, the outcome, the
-// error).
+// error). The SDK raises it and the game's facade reads it, so it lives with the SDK contracts.
 #pragma once
 
-#include "services/biller_errors.h"
-#include "services/in_app_purchasable_item.h"
-#include "services/purchase_iap_result_code.h"
+#include "sdk/contracts/biller_errors.h"
+#include "sdk/contracts/in_app_purchasable_item.h"
+#include "sdk/contracts/purchase_iap_result_code.h"
 
 namespace Corvane {
 

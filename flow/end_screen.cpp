@@ -1,0 +1,43 @@
+// EndScreen: the level-won reaction.
+#include "flow/end_screen.h"
+
+#include "cosmetics/vibrations.h"
+#include "engine/core/world.h"
+#include "engine/platform/preferences.h"
+#include "engine/scene/component_registry.h"
+#include "engine/scene/field_visitor.h"
+#include "flow/illustration.h"
+#include "flow/level_manager.h"
+#include "rope/completion_verifier.h"
+
+void EndScreen::Start() {
+    CompletionVerifier* checker = engine::FindObjectOfType<CompletionVerifier>();
+    if (!checker) return;
+    verifier_ = checker;
+    checker->LevelComplete.RemoveListener(this, &EndScreen::ShowEndScreen);
+    checker->LevelComplete.AddListener(this, &EndScreen::ShowEndScreen);
+}
+
+void EndScreen::OnDestroy() {
+    if (CompletionVerifier* checker = verifier_.get())
+        checker->LevelComplete.RemoveListener(this, &EndScreen::ShowEndScreen);
+}
+
+void EndScreen::ShowEndScreen() {
+    if (engine::Preferences::GetInt("Haptics", 1) == 1) Vibrations::SuccessVibration();
+    if (LevelManager* level = GetComponent<LevelManager>()) level->LevelCompleted();
+    if (engine::GameObject* back = prevButton.get()) back->SetActive(false);
+    if (Illustration* picture = illustration.get()) picture->Activate();
+    if (engine::GameObject* reveal = stars.get()) reveal->SetActive(true);
+    if (engine::GameObject* board = engine::GameObject::Find("Level"); board && board->activeInHierarchy())
+        board->SetActive(false);
+}
+
+void EndScreen::VisitFields(engine::FieldVisitor& v) {
+    Behaviour::VisitFields(v);
+    v.Field("illustration", illustration);
+    v.Field("prevButton", prevButton);
+    v.Field("stars", stars);
+}
+
+ENGINE_REGISTER_COMPONENT(EndScreen);

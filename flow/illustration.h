@@ -1,0 +1,25 @@
+// Illustration: the level's picture, hidden while the level is played and revealed by the end
+// screen; its sprite is built from the whole of `image` when it first runs.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
+
+class Illustration : public engine::Behaviour {
+    ENGINE_COMPONENT(Illustration)
+public:
+    engine::Texture image;                            // the level's picture
+    engine::Color imageColor = engine::Color::white();
+    engine::Color imageEmision = engine::Color::white();
+    engine::MaterialPtr mat;
+    bool ignoreAwake = false;  // set by Activate: the picture no longer hides itself on creation
+
+    // Reveals the picture.
+    void Activate();
+
+    void Awake() override;
+    void Start() override;
+    void VisitFields(engine::FieldVisitor& v) override;
+};

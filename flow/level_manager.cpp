@@ -1,0 +1,309 @@
+// LevelManager: the level's identity and skin, its opening, hint and skip, completion and the
+// way out.
+#include "flow/level_manager.h"
+
+#include <exception>
+#include <string>
+
+#include "cosmetics/back_button_service.h"
+#include "engine/core/log.h"
+#include "engine/core/message_table.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/platform/preferences.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "engine/scene/component_registry.h"
+#include "engine/scene/field_visitor.h"
+#include "flow/end_screen.h"
+#include "flow/game_manager.h"
+#include "flow/hint_system.h"
+#include "flow/level_data.h"
+#include "rope/pull_rope.h"
+#include "services/ads_manager_info.h"
+#include "services/loading_canvas.h"
+#include "services/rate_us_service.h"
+#include "services/send_delta_event.h"
+#include "services/vela_wrapper.h"
+
+namespace {
+
+Corvane::VelaWrapper* Facade() { return Corvane::VelaWrapper::Instance(); }
+
+void SetGroupShown(engine::CanvasGroup* group, bool shown) {
+    if (group) group->gameObject()->SetActive(shown);
+}
+
+}  // namespace
+
+void LevelManager::Awake() {
+    if (engine::GameObject* back = m_backButton.get())
+        back->SetActive(engine::Preferences::GetInt("Tutorial", 0) != 0);
+}
+
+void LevelManager::OnEnable() { BackButtonService::Register(this); }
+
+void LevelManager::OnDisable() { BackButtonService::Unregister(this); }
+
+bool LevelManager::TutorialActive() const {
+    const engine::GameObject* overlay = tutorial.get();
+    return overlay && overlay->activeSelf();
+}
+
+void LevelManager::InitializeData(int32_t groupIndex, int32_t levelIndex) {
+    m_groupIndex = groupIndex;
+    m_levelIdx = levelIndex;
+    GameManager* root = GameManager::Instance();
+    if (!root || !root->boardSkins) return;
+    MaterialSkin::SkinData skin = root->boardSkins->GetSkin(engine::Preferences::GetInt("BoardSkin", 0));
+    if (engine::Image* background = m_background.get()) background->sprite = skin.background;
+    if (engine::MeshRenderer* block = m_block.get()) block->SetSharedMaterial(skin.material);
+    if (engine::Image* top = m_topShadow.get()) top->color = skin.topShadow;
+    if (engine::Image* shadow = m_blockShadow.get()) shadow->color = skin.shadowColor;
+    if (engine::Image* shape = m_shapeBackground.get()) {
+        engine::Color32 c = skin.shadowColor;
+        c.a = 56;
+        shape->color = c;
+    }
+}
+
+void LevelManager::Start() { StartCoroutine(Opening()); }
+
+engine::Coroutine LevelManager::Opening() {
+    Corvane::SendDeltaEvent::LogMissionStarted(std::to_string(m_levelIdx));
+    if (static_cast<float>(engine::Screen::width) / static_cast<float>(engine::Screen::height) <= 0.5f) {
+        if (engine::Camera* cam = engine::Camera::main()) cam->orthographicSize = 4.8f;
+        if (engine::Image* shadow = m_blockShadow.get()) {
+            shadow->rectTransform()->SetAnchoredPosition({4.35f, -444.0f});
+            shadow->rectTransform()->SetSizeDelta({525.1f, 581.9f});
+        }
+        if (engine::RectTransform* area = m_illustration.get()) area->SetSizeDelta({500.0f, 500.0f});
+    }
+    if (engine::Text* title = _levelTxt.get()) title->text = "Level " + std::to_string(m_levelIdx - 1);
+    if (GameManager::LevelsCompleted() > 5) Facade()->ToggleBanners(true);
+    if (m_levelIdx < 4) co_return;
+    co_await engine::Seconds(10);
+    co_await engine::Until([] { return Facade()->IsRVReady(); });
+    if (engine::CanvasGroup* hint = m_hintButton.get()) {
+        hint->gameObject()->SetActive(true);
+        hint->interactable = true;
+    }
+    co_await FadeIn(m_hintButton);
+}
+
+engine::Coroutine LevelManager::FadeIn(engine::ObjectPtr<engine::CanvasGroup> group) {
+    engine::CanvasGroup* raw = group.get();
+    if (!raw) co_return;
+    float t = 0;
+    while (t < 1) {
+        if (engine::CanvasGroup* g = group.get()) g->alpha = t;
+        t += engine::Time::deltaTime;
+        co_await engine::NextFrame();
+    }
+    if (engine::CanvasGroup* g = group.get()) g->alpha = 1;
+}
+
+void LevelManager::HintClicked() {
+    if (m_hintClicked) return;
+    engine::ObjectPtr<LevelManager> self = this;
+    Facade()->ShowRV().Done([self](bool granted) {
+        LevelManager* level = self.get();
+        if (!level || !granted) return;
+        if (HintSystem* hints = engine::FindObjectOfType<HintSystem>()) {
+            hints->StartHints();
+        } else {
+            engine::Log::Warning("Level " + std::to_string(level->m_levelIdx) + " has no HintSystem");
+        }
+        level->m_hintClicked = true;
+        level->StartCoroutine(level->ShowSkip());
+    });
+}
+
+engine::Coroutine LevelManager::ShowSkip() {
+    if (engine::CanvasGroup* skip = m_skipButton.get()) skip->gameObject()->SetActive(true);
+    if (engine::CanvasGroup* hint = m_hintButton.get()) hint->interactable = false;
+    float t = 0;
+    while (t < 1) {
+        if (engine::CanvasGroup* hint = m_hintButton.get()) hint->alpha = 1 - t;
+        t += engine::Time::deltaTime;
+        co_await engine::NextFrame();
+    }
+    SetGroupShown(m_hintButton.get(), false);
+    co_await engine::Seconds(10);
+    co_await engine::Until([] { return Facade()->IsRVReady(); });
+    if (engine::CanvasGroup* skip = m_skipButton.get()) {
+        if (skip->transform()->childCount() > 0) skip->transform()->GetChild(0)->gameObject()->SetActive(true);
+        skip->interactable = true;
+    }
+    co_await FadeIn(m_skipButton);
+}
+
+void LevelManager::SkipClicked() {
+    if (m_skipClicked) return;
+    m_skipClicked = true;
+    LoadNextLevel();
+}
+
+void LevelManager::LoadNextLevel() {
+    if (!m_hintClicked) {
+        NextClicked();
+        return;
+    }
+    engine::ObjectPtr<LevelManager> self = this;
+    Facade()->ShowRV().Done([self](bool granted) {
+        LevelManager* level = self.get();
+        if (!level) return;
+        if (!granted) {
+            level->m_skipClicked = false;
+            return;
+        }
+        if (EndScreen* end = engine::FindObjectOfType<EndScreen>()) {
+            end->ShowEndScreen();
+        } else {
+            engine::Log::Warning("Level " + std::to_string(level->m_levelIdx) + " has no EndScreen");
+        }
+    });
+}
+
+void LevelManager::NextClicked() {
+    const std::string key = LevelData::ProgressKey(m_groupIndex);
+    const int32_t bits = engine::Preferences::GetInt(key, 0);
+    const uint32_t mask = 1u << ((static_cast<uint32_t>(m_levelIdx) + 31u) & 31u);
+    if ((static_cast<uint32_t>(bits) & mask) == 0) {
+        engine::Preferences::SetInt(key, static_cast<int32_t>(static_cast<uint32_t>(bits) + mask));
+    }
+    const bool leaveForMenu = m_levelIdx > 1 || engine::Preferences::GetInt("Tutorial", 0) == 1;
+    if (leaveForMenu) engine::Preferences::SetInt("Tutorial", 1);
+    // A completed level is on disk before the level is left: a kill right after this press keeps it.
+    engine::Preferences::Save();
+    if (leaveForMenu) {
+        Corvane::LoadingCanvas::Toggle(true);
+        Facade()->ShowInterstitialPostLevel().Done([](bool) {
+            Corvane::LoadingCanvas::Toggle(false);
+            if (GameManager* root = GameManager::Instance()) root->LoadMainMenu();
+        });
+    } else if (GameManager* root = GameManager::Instance()) {
+        root->LoadLevel(0, 2, true);
+    }
+}
+
+void LevelManager::RestartClicked() {
+    if (completed_) return;
+    // The returns run on this controller, so leaving or winning the level stops them.
+    for (PullRope* rope : engine::FindObjectsOfType<PullRope>()) StartCoroutine(rope->ReturnRope());
+    pullCount = 0;
+}
+
+void LevelManager::LoadPrevLevel() {
+    if (GameManager* root = GameManager::Instance()) root->LoadMainMenu();
+}
+
+bool LevelManager::HandleBackButton() {
+    engine::GameObject* back = m_backButton.get();
+    if (!back || !back->activeInHierarchy()) return false;
+    LoadPrevLevel();
+    return true;
+}
+
+void LevelManager::LevelCompleted() {
+    completed_ = true;
+    if (engine::GameObject* restart = m_restartButton.get()) restart->SetActive(false);
+    StopAllCoroutines();
+    SetGroupShown(m_hintButton.get(), false);
+    if (engine::CanvasGroup* skip = m_skipButton.get()) {
+        skip->gameObject()->SetActive(false);
+        skip->alpha = 0;
+    }
+    Corvane::SendDeltaEvent::LogMissionCompleted(std::to_string(m_levelIdx), 0, m_hintClicked ? 1 : 0,
+                                                 m_skipClicked ? 1 : 0, pullCount);
+    m_hintClicked = false;
+    m_skipClicked = false;
+    StartCoroutine(LevelCompleteCoro());
+}
+
+engine::Coroutine LevelManager::LevelCompleteCoro() {
+    engine::Log::Info("LevelComplete-----------");
+    Corvane::AdsManagerInfo::Instance()->AddInsertScreenAds([] {});
+    co_await engine::Seconds(1.5);
+    winAdvertDone_ = false;
+    Corvane::LoadingCanvas::Toggle(true);
+    engine::ObjectPtr<LevelManager> self = this;
+    Facade()->ShowLocation(Corvane::VelaWrapper::VelaLocation::achievementWon, false).Done([self](bool shown) {
+        if (LevelManager* level = self.get()) level->winAdvertDone_ = true;
+        if (shown) return;
+        if ((GameManager::LevelsCompleted() + 1) % 15 != 0) return;
+        try {
+            Corvane::RateUsService::RequestRateUs();
+        } catch (const std::exception& e) {
+            engine::Log::Error(e.what());
+        } catch (...) {
+            engine::Log::Error("RequestRateUs failed");
+        }
+    });
+    const float start = engine::Time::time;
+    co_await engine::While([this, start] { return !winAdvertDone_ && engine::Time::time - start < 3.0f; });
+    Corvane::LoadingCanvas::Toggle(false);
+    if (GameManager::LevelsCompleted() + 1 > 4) Facade()->ToggleBanners(true);
+    if (engine::CanvasGroup* skip = m_skipButton.get()) {
+        skip->gameObject()->SetActive(true);
+        skip->alpha = 0;
+        skip->interactable = true;
+        if (skip->transform()->childCount() > 0) skip->transform()->GetChild(0)->gameObject()->SetActive(false);
+    }
+    float t = 0;
+    while (t < 1) {
+        if (engine::CanvasGroup* skip = m_skipButton.get()) skip->alpha = t;
+        if (engine::CanvasGroup* hint = m_hintButton.get()) hint->alpha = 1 - t;
+        t += engine::Time::deltaTime;
+        co_await engine::NextFrame();
+    }
+    if (engine::CanvasGroup* skip = m_skipButton.get()) skip->alpha = 1;
+}
+
+void LevelManager::UpdatePullCount(int32_t n) {
+    if (n == 1) {
+        ++pullCount;
+    } else {
+        pullCount = 0;
+    }
+}
+
+void LevelManager::VisitFields(engine::FieldVisitor& v) {
+    Behaviour::VisitFields(v);
+    v.Field("tutorial", tutorial);
+    v.Field("_levelTxt", _levelTxt);
+    v.Field("m_skipButton", m_skipButton);
+    v.Field("m_hintButton", m_hintButton);
+    v.Field("m_background", m_background);
+    v.Field("m_block", m_block);
+    v.Field("m_backButton", m_backButton);
+    v.Field("m_blockShadow", m_blockShadow);
+    v.Field("m_topShadow", m_topShadow);
+    v.Field("m_shapeBackground", m_shapeBackground);
+    v.Field("m_illustration", m_illustration);
+    v.Field("m_restartButton", m_restartButton);
+    v.Field("m_groupIndex", m_groupIndex);
+    v.Field("m_levelIdx", m_levelIdx);
+    v.Field("m_hintClicked", m_hintClicked);
+    v.Field("m_skipClicked", m_skipClicked);
+    v.Field("pullCount", pullCount);
+}
+
+void LevelManager::RegisterMessages(engine::MessageTable& table) {
+    table.Add("HintClicked", &LevelManager::HintClicked, engine::MessageVisibility::Public);
+    table.Add("SkipClicked", &LevelManager::SkipClicked, engine::MessageVisibility::Public);
+    table.Add("NextClicked", &LevelManager::NextClicked, engine::MessageVisibility::Public);
+    table.Add("LoadPrevLevel", &LevelManager::LoadPrevLevel, engine::MessageVisibility::Public);
+    table.Add("RestartClicked", &LevelManager::RestartClicked, engine::MessageVisibility::Public);
+    table.Add("UpdatePullCount", &LevelManager::UpdatePullCountText, engine::MessageVisibility::Public);
+}
+
+void LevelManager::UpdatePullCountText(const std::string& n) {
+    try {
+        UpdatePullCount(std::stoi(n));
+    } catch (const std::exception&) {
+        UpdatePullCount(0);  // not a number: any value but 1 resets
+    }
+}
+
+ENGINE_REGISTER_COMPONENT(LevelManager);

@@ -1,0 +1,375 @@
+#!/usr/bin/env python3
+"""UI tool: writes the game's screens (title scene, main scene, level UI prefab, settings screen)
+and the title logo from the layout below, so every screen shares one palette and one set of
+building blocks.
+
+    tools/ui_scenes.py            # writes the files
+    tools/ui_scenes.py --check    # fails when a written file differs from what this tool gives
+
+Layout units are those of the 1080x1920 reference canvas (portrait).
+"""
+
+import argparse
+import json
+import os
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+
+# Palette.
+INK = "#2E3A4B"
+INK_SOFT = "#2E3A4BB8"
+CREAM = "#FFF8EE"
+RED = "#E5533D"
+BLUE = "#3D8BE5"
+GREEN = "#3DA35D"
+YELLOW = "#F2B134"
+PURPLE = "#8E5CC7"
+WHITE = "#FFFFFF"
+
+PILL = {"path": "art/ui/pill.svg", "border": [44, 44, 44, 44]}
+PANEL = {"path": "art/ui/panel.svg", "border": [40, 40, 40, 40]}
+
+HIDE_LAYER_BIT = 1 << 10
+EVENT_DEAF_LAYERS = (1 << 8) | (1 << 9) | (1 << 10) | (1 << 11)
+
+
+# --- building blocks ------------------------------------------------------------------------
+def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), anchor_max=None, pivot=None):
+    r = {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
+         "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    if pivot is not None:
+        r["pivot"] = list(pivot)
+    return r
+
+
+def stretch(left=0, bottom=0, right=0, top=0):
+    """A rectangle filling its parent, inset by the margins."""
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+            "anchoredPosition": [(left - right) / 2.0, (bottom - top) / 2.0],
+            "sizeDelta": [-(left + right), -(bottom + top)]}
+
+
+def image(sprite=None, color=WHITE, sliced=False, raycast=True, preserve=False):
+    c = {"type": "Image", "color": color}
+    if sprite is not None:
+        c["sprite"] = sprite
+    if sliced:
+        c["imageType"] = "Sliced"
+    if not raycast:
+        c["raycastTarget"] = False
+    if preserve:
+        c["preserveAspect"] = True
+    return c
+
+
+def text(value, size=56, color=INK, bold=True, align="MiddleCenter"):
+    t = {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": color,
+         "raycastTarget": False}
+    if bold:
+        t["fontStyle"] = "Bold"
+    return t
+
+
+def calls(*pairs):
+    out = []
+    for target, method, *arg in pairs:
+        c = {"target": target, "method": method}
+        if arg:
+            c["argument"] = arg[0]
+        out.append(c)
+    return out
+
+
+def button(on_click):
+    return {"type": "Button", "onClick": on_click,
+            "colors": {"normalColor": [1, 1, 1, 1], "highlightedColor": [0.96, 0.96, 0.96, 1],
+                       "pressedColor": [0.82, 0.82, 0.82, 1], "disabledColor": [0.78, 0.78, 0.78, 0.5]}}
+
+
+def node(name, components, children=None, active=None, layer=None):
+    n = {"name": name, "components": components}
+    if layer is not None:
+        n["layer"] = layer
+    if active is not None:
+        n["active"] = active
+    if children:
+        n["children"] = children
+    return n
+
+
+def canvas(name, order, children, backdrop=False, components=None):
+    comps = [{"type": "RectTransform"},
+             {"type": "Canvas", "sortingOrder": order,
+              **({"renderMode": "ScreenSpaceCamera"} if backdrop else {})},
+             {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
+              "matchWidthOrHeight": 0.5}]
+    return node(name, comps + (components or []), children)
+
+
+def icon_button(name, pos, size, anchor, tint, icon, on_click, label=None, icon_size=None, extra=None,
+                active=None, components=None):
+    """A rounded pill with an icon (and an optional label beside it)."""
+    children = []
+    w, h = size
+    isz = icon_size or min(w, h) * 0.56
+    if label:
+        children.append(node("Icon", [rect((-w / 2 + h * 0.55, 0), (isz, isz)), image(icon, raycast=False, preserve=True)]))
+        children.append(node("Label", [rect((h * 0.3, 0), (w - h * 0.9, h)), text(label, int(h * 0.36), WHITE)]))
+    else:
+        children.append(node("Icon", [rect((0, 0), (isz, isz)), image(icon, raycast=False, preserve=True)]))
+    if extra:
+        children = extra + children
+    comps = [rect(pos, size, anchor), image(PILL, tint, sliced=True), button(on_click)] + (components or [])
+    return node(name, comps, children, active=active)
+
+
+# --- title logo: the name as rope wound around pins ------------------------------------------
+# A single-stroke letter set on a 3 x 5 grid; every vertex is a pin the rope wraps.
+LETTERS = {
+    "P": [[(0, 0), (0, 5), (2.2, 5), (3, 4.2), (3, 3.3), (2.2, 2.5), (0, 2.5)]],
+    "I": [[(0.5, 0), (0.5, 5)]],
+    "N": [[(0, 0), (0, 5), (3, 0), (3, 5)]],
+    "S": [[(3, 4.3), (2.3, 5), (0.7, 5), (0, 4.3), (0, 3.3), (0.7, 2.6), (2.3, 2.4), (3, 1.7), (3, 0.7),
+           (2.3, 0), (0.7, 0), (0, 0.7)]],
+    "T": [[(0, 5), (3, 5)], [(1.5, 5), (1.5, 0)]],
+    "R": [[(0, 0), (0, 5), (2.2, 5), (3, 4.2), (3, 3.3), (2.2, 2.5), (0, 2.5), (1.2, 2.5), (3, 0)]],
+    "G": [[(3, 4.3), (2.3, 5), (0.7, 5), (0, 4.3), (0, 0.7), (0.7, 0), (2.3, 0), (3, 0.7), (3, 2.3), (1.6, 2.3)]],
+}
+WIDTHS = {"I": 1.0}
+
+
+def logo_svg(word="PINSTRING"):
+    unit, gap, pad = 26.0, 22.0, 24.0
+    colours = [RED, YELLOW, BLUE, GREEN, PURPLE, RED, YELLOW, BLUE, GREEN]
+    x = pad
+    ropes, pins = [], []
+    for i, ch in enumerate(word):
+        col = colours[i % len(colours)]
+        for stroke in LETTERS[ch]:
+            pts = [(x + px * unit, pad + (5 - py) * unit) for px, py in stroke]
+            d = "M" + " L".join("%.1f %.1f" % p for p in pts)
+            ropes.append((d, col))
+            pins += pts
+        x += WIDTHS.get(ch, 3.0) * unit + gap
+    width, height = x - gap + pad, pad * 2 + 5 * unit + 12
+    out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
+           % (width, height, width, height)]
+    for d, col in ropes:  # soft shadow, rope body, rope twist highlight
+        out.append('  <path d="%s" transform="translate(0 5)" fill="none" stroke="#000000" stroke-opacity="0.18" '
+                   'stroke-width="15" stroke-linecap="round" stroke-linejoin="round"/>' % d)
+    for d, col in ropes:
+        out.append('  <path d="%s" fill="none" stroke="%s" stroke-width="14" stroke-linecap="round" '
+                   'stroke-linejoin="round"/>' % (d, col))
+        out.append('  <path d="%s" fill="none" stroke="#FFFFFF" stroke-opacity="0.45" stroke-width="4" '
+                   'stroke-dasharray="7 9" stroke-linecap="round" stroke-linejoin="round"/>' % d)
+    seen = set()
+    for (px, py) in pins:
+        key = (round(px, 1), round(py, 1))
+        if key in seen:
+            continue
+        seen.add(key)
+        out.append('  <circle cx="%.1f" cy="%.1f" r="6.5" fill="%s" stroke="%s" stroke-width="2.5"/>'
+                   % (px, py, CREAM, INK))
+    out.append("</svg>")
+    return "\n".join(out) + "\n", (width, height)
+
+
+# --- screens ----------------------------------------------------------------------------------
+def camera(background):
+    return {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
+            "components": [{"type": "Camera", "orthographicSize": 5, "backgroundColor": background,
+                            "cullingMask": ~HIDE_LAYER_BIT, "eventMask": ~EVENT_DEAF_LAYERS}]}
+
+
+def title_scene(logo_size):
+    lw, lh = logo_size
+    scale = 980.0 / lw
+    logo = node("Logo", [rect((0, 260), (lw * scale, lh * scale)), image("art/ui/logo.svg", raycast=False, preserve=True)])
+    tagline = node("Tagline", [rect((0, 20), (900, 90)), text("wrap the pins, draw the picture", 46, INK_SOFT, bold=False)])
+    spinner = node("Spinner", [rect((0, -520), (130, 130)), image("art/services/spinner.svg", INK, raycast=False),
+                               {"type": "LoadingCircle"}])
+    loading = node("Loading", [rect((0, -640), (600, 70)), text("Loading...", 40, INK_SOFT)])
+    bg = canvas("TitleCanvas", 0, [
+        node("Background", [stretch(), image("art/ui/bg_menu.svg", raycast=False)]),
+        logo, tagline, spinner, loading])
+    title = {"name": "Title", "components": [{"type": "TitleScreen"}]}
+    return {"objects": [{"name": "EventSystem", "components": [{"type": "EventSystem"}]}, bg, title]}
+
+
+def settings_screen():
+    """The settings screen: haptics switch and close; it opens over the menu."""
+    rows = [
+        icon_button("Haptics", (0, 120), (640, 150), (0.5, 0.5), BLUE, "art/ui/vibrate.svg",
+                    calls(("SettingsCanvas/Settings", "ToggleHaptics")), label="Vibration",
+                    extra=[node("Off", [rect((250, 0), (90, 90)), image("art/ui/disc.svg", RED, raycast=False)],
+                                active=False)]),
+        icon_button("Close", (0, -420), (420, 140), (0.5, 0.5), GREEN, "art/ui/check.svg",
+                    calls(("SettingsCanvas/Settings", "CloseSettings")), label="Done"),
+    ]
+    panel = node("Panel", [rect((0, 0), (860, 1100)), image(PANEL, CREAM, sliced=True)], [
+        node("Heading", [rect((0, 430), (760, 120)), text("Settings", 76, INK)]),
+    ] + rows)
+    screen = node("Settings", [stretch(), image(None, "#101820B3"),
+                               {"type": "SettingsMenu", "settingsMenu": "SettingsCanvas/Settings", "mainMenu": "UI/MenuCanvas",
+                                "hapticsImage": "SettingsCanvas/Settings/Panel/Haptics/Icon",
+                                "offHaptics": "SettingsCanvas/Settings/Panel/Haptics/Off",
+                                "offColor": [0.72, 0.74, 0.78, 1]},
+                               {"type": "SettingsUI"}],
+                  [panel], active=False)
+    return canvas("SettingsCanvas", 40, [screen])
+
+
+def skins_canvas():
+    """The skins window over the menu; closing it brings the menu back."""
+    c = canvas("SkinsCanvas", 30, [{"prefab": "prefabs/ui/skins_window.json",
+                                    "components": {"SkinsMenu": {"mainMenu": "UI/MenuCanvas"}}}])
+    return c
+
+
+def end_stars():
+    """Three stars that pop in one after another over the revealed picture."""
+    xs = (-190, 0, 190)
+    ys = (0, 40, 0)
+    slots = [node("Slot%d" % i, [rect((x, y), (170, 170)), image("art/fx/star_slot.svg", raycast=False, preserve=True)])
+             for i, (x, y) in enumerate(zip(xs, ys))]
+    stars = [node("Star%d" % i, [rect((x, y), (190, 190)), image("art/fx/star_gold.svg", raycast=False, preserve=True),
+                                 {"type": "PopInEffect", "duration": 0.3}], active=False)
+             for i, (x, y) in enumerate(zip(xs, ys))]
+    return node("Stars", [rect((0, 560), (700, 240)),
+                          {"type": "starFxController", "starFX": ["LevelCanvas/Stars/Star0", "LevelCanvas/Stars/Star1", "LevelCanvas/Stars/Star2"], "ea": 3, "delay": 0.35}],
+                slots + stars, active=False)
+
+
+def main_scene():
+    top = node("TopBar", [rect((0, -150), (0, 300), (0, 1), (1, 1)), {"type": "iPhoneXRes", "rect": "UI/MenuCanvas/TopBar", "nudgeDownBy": 60}], [
+        # Between the two buttons, whatever the screen's width.
+        node("Logo", [stretch(230, 70, 230, 50), image("art/ui/logo.svg", raycast=False, preserve=True)]),
+        icon_button("Settings", (-130, 0), (150, 150), (1, 0.5), BLUE, "art/ui/gear.svg",
+                    calls(("SettingsCanvas/Settings", "OpenSettings"))),
+        icon_button("Skins", (130, 0), (150, 150), (0, 0.5), PURPLE, "art/ui/palette.svg",
+                    calls(("SkinsCanvas/SkinsWindow", "ToggleSkins", "true"))),
+    ])
+    bottom = node("BottomBar", [rect((0, 150), (1000, 150), (0.5, 0)),
+                                {"type": "HorizontalLayoutGroup", "spacing": 40, "childAlignment": "MiddleCenter",
+                                 "childForceExpandWidth": False, "childForceExpandHeight": False,
+                                 "childControlWidth": False, "childControlHeight": False}], [
+        icon_button("NoAds", (-210, 0), (380, 150), (0.5, 0.5), RED, "art/ui/noads.svg", [], label="No ads",
+                    components=[{"type": "NoAdsButton", "button": "UI/MenuCanvas/BottomBar/NoAds"}]),
+        icon_button("Restore", (210, 0), (380, 150), (0.5, 0.5), BLUE, "art/ui/restore.svg",
+                    calls(("UI/MenuCanvas/BottomBar/Restore", "OnClick")), label="Restore",
+                    components=[{"type": "RestorePurchasesButton", "button": "UI/MenuCanvas/BottomBar/Restore"}]),
+    ])
+    # Development builds only (--dev): the advertisement debug switch.
+    debug_ads = node("DebugAds", [rect((165, 60), (290, 80), (0, 0)), image(PILL, INK_SOFT, sliced=True), button([]),
+                                  {"type": "DebugAdsButton"}, {"type": "DebugOnly"}],
+                     [node("Label", [stretch(10, 0, 10, 0), text("Ads debug: off", 30, WHITE)])])
+    menu = canvas("MenuCanvas", 10, [top, {"prefab": "prefabs/ui/level_grid.json"}, bottom, debug_ads])
+    backdrop = canvas("MenuBackdrop", 0, [node("Background", [stretch(), image("art/ui/bg_menu.svg", raycast=False)])],
+                      backdrop=True)
+    ui = {"name": "UI", "children": [backdrop, menu]}
+    root = {"name": "Root", "components": [{
+        "type": "GameManager", "stringSkins": "catalogs/string_skins.json", "boardSkins": "catalogs/board_skins.json",
+        "pinSkins": "catalogs/pin_skins.json", "levelsConfig": "catalogs/levels.json", "eventSystem": "EventSystem",
+        "mainMenuCanvas": "UI/MenuCanvas", "uiRoot": "UI", "RateUsPopup": "RateUsPopupCanvas/RateUsPopup",
+        "QuitPopUp": "QuitPopUpCanvas/QuitPopUp"}]}
+    return {"objects": [
+        # No world camera here: the menu is all canvas, and a level brings its own camera, which
+        # must be the only one that draws the board and maps the pointer onto it.
+        {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
+        root, ui, settings_screen(),
+        skins_canvas(),
+        {"prefab": "prefabs/ui/rate_us_popup.json"},
+        {"prefab": "prefabs/ui/quit_pop_up.json"}]}
+
+
+def level_ui():
+    """The level's interface around the board, with its controller and end screen on the root."""
+    backdrop = canvas("Backdrop", 0, [
+        node("Background", [stretch(), image("art/ui/bg_menu.svg", raycast=False)]),
+        node("ShapeBackground", [stretch(36, 300, 36, 250), image(PANEL, "#8C5A3238", sliced=True, raycast=False)]),
+        node("BlockShadow", [rect((0, 30), (1040, 1380)), image("art/ui/soft_glow.svg", "#8C5A32", raycast=False)]),
+        node("TopShadow", [rect((0, -170), (0, 340), (0, 1), (1, 1)), image("art/ui/top_shade.svg", "#00000040", raycast=False)]),
+    ], backdrop=True)
+    ad_badge = node("AdBadge", [rect((165, 58), (96, 64)), image("art/ui/video.svg", raycast=False, preserve=True)])
+    hint_badge = node("AdBadge", [rect((165, 58), (96, 64)), image("art/ui/video.svg", raycast=False, preserve=True)])
+    ui = canvas("LevelCanvas", 10, [
+        node("TitlePlate", [rect((0, -130), (520, 130), (0.5, 1)), image(PILL, INK_SOFT, sliced=True, raycast=False)], [
+            node("Title", [stretch(), text("Level", 64, WHITE)])]),
+        icon_button("Back", (120, -130), (150, 130), (0, 1), INK_SOFT, "art/ui/back.svg",
+                    calls((".", "LoadPrevLevel"))),
+        icon_button("Restart", (-120, -130), (150, 130), (1, 1), INK_SOFT, "art/ui/restart.svg",
+                    calls((".", "RestartClicked"))),
+        node("Illustration", [rect((0, 20), (860, 860)), image(None, WHITE, raycast=False, preserve=True),
+                              {"type": "Illustration"}], active=True),
+        end_stars(),
+        icon_button("Skip", (0, 165), (400, 150), (0.5, 0), GREEN, "art/ui/next.svg", calls((".", "SkipClicked")),
+                    label="Next", extra=[ad_badge], active=False,
+                    components=[{"type": "CanvasGroup", "alpha": 0, "interactable": False}]),
+        icon_button("Hint", (0, 165), (400, 150), (0.5, 0), YELLOW, "art/ui/bulb.svg", calls((".", "HintClicked")),
+                    label="Hint", extra=[hint_badge], active=False,
+                    components=[{"type": "CanvasGroup", "alpha": 0, "interactable": False}]),
+    ])
+    controller = {"type": "LevelManager", "tutorial": None, "_levelTxt": "LevelCanvas/TitlePlate/Title",
+                  "m_skipButton": "LevelCanvas/Skip", "m_hintButton": "LevelCanvas/Hint",
+                  "m_background": "Backdrop/Background", "m_block": None, "m_backButton": "LevelCanvas/Back",
+                  "m_blockShadow": "Backdrop/BlockShadow", "m_topShadow": "Backdrop/TopShadow",
+                  "m_shapeBackground": "Backdrop/ShapeBackground", "m_illustration": "LevelCanvas/Illustration",
+                  "m_restartButton": "LevelCanvas/Restart"}
+    end = {"type": "EndScreen", "illustration": "LevelCanvas/Illustration", "prevButton": "LevelCanvas/Back",
+           "stars": "LevelCanvas/Stars"}
+    return node("LevelUI", [controller, end], [backdrop, ui])
+
+
+# --- output -----------------------------------------------------------------------------------
+def dumps(value, indent=0):
+    """JSON with objects one key a line and arrays of plain values on one line."""
+    pad, inner = "  " * indent, "  " * (indent + 1)
+    if isinstance(value, dict):
+        if not value:
+            return "{}"
+        items = ['%s%s: %s' % (inner, json.dumps(k, ensure_ascii=False), dumps(v, indent + 1)) for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(value, list):
+        if all(not isinstance(v, (dict, list)) for v in value):
+            return "[" + ", ".join(json.dumps(v, ensure_ascii=False) for v in value) + "]"
+        return "[\n" + ",\n".join(inner + dumps(v, indent + 1) for v in value) + "\n" + pad + "]"
+    return json.dumps(value, ensure_ascii=False)
+
+
+def outputs():
+    logo, size = logo_svg()
+    return {
+        "content/art/ui/logo.svg": logo,
+        "content/scenes/title.json": dumps(title_scene(size)) + "\n",
+        "content/scenes/main.json": dumps(main_scene()) + "\n",
+        "content/prefabs/ui/level_ui.json": dumps(level_ui()) + "\n",
+    }
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--check", action="store_true")
+    args = ap.parse_args()
+    stale = []
+    for rel, body in outputs().items():
+        path = os.path.join(ROOT, rel)
+        if args.check:
+            try:
+                with open(path, encoding="utf-8") as f:
+                    if f.read() != body:
+                        stale.append(rel)
+            except OSError:
+                stale.append(rel)
+        else:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(body)
+            print("wrote", rel)
+    if stale:
+        sys.stderr.write("ui_scenes: stale, run tools/ui_scenes.py: %s\n" % ", ".join(stale))
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()
