@@ -299,6 +299,8 @@ void SpanFlatRow(uint32_t* d, int n, int s, int t, int ds, int, const Sampler& s
     const uint32_t* r1 = smp.px + y1 * smp.w;
     int column = INT_MIN;
     uint32_t left = 0, right = 0;
+    bool opaque = false;  // both neighbours opaque and a plain blend: the mix is stored as it is
+    const bool plain = !shade.added && !shade.additive;
     for (int i = 0; i < n; ++i, s += ds) {
         int xi = s >> 16;
         if (xi != column) {
@@ -308,8 +310,11 @@ void SpanFlatRow(uint32_t* d, int n, int s, int t, int ds, int, const Sampler& s
             left = xi == column + 1 ? right : shade.Tint(Lerp2(r0[x0], r1[x0], fy));
             right = shade.Tint(Lerp2(r0[x1], r1[x1], fy));
             column = xi;
+            opaque = plain && (left >> 24) == 255 && (right >> 24) == 255;
         }
-        shade.Blend(d + i, Lerp2(left, right, (s >> 8) & 0xff));
+        uint32_t p = Lerp2(left, right, (s >> 8) & 0xff);
+        if (opaque) d[i] = p;
+        else shade.Blend(d + i, p);
     }
 }
 
