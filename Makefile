@@ -3,6 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
+FUZZ_SECONDS ?= 60
 
 DEB_PACKAGES := cmake g++ make pkg-config ccache libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libexpat1-dev libgtest-dev libgmock-dev \
@@ -34,14 +35,19 @@ play: configure
 test: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 300
 
+# Every benchmark, then the figures that have goals as one table (bench/bench_table.py).
 bench: build
-	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; \
+	  $$b --benchmark_out=$$b.json --benchmark_out_format=json || exit 1; done
+	@python3 bench/bench_table.py $(BUILD)/bench
 
 fuzz: deps
 	DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-14-dev > /dev/null || true
 	CXX=clang++ cmake -S . -B build-fuzz -DPINSTRING_FUZZ=ON -DPINSTRING_TESTS=OFF -DPINSTRING_BENCH=OFF > /dev/null
 	cmake --build build-fuzz -j $(JOBS)
-	@for f in build-fuzz/fuzz/*_fuzz; do echo "== $$f"; $$f -max_total_time=60 -rss_limit_mb=4096 || exit 1; done
+	@for f in build-fuzz/fuzz/*_fuzz; do n=$$(basename $$f); echo "== $$n"; mkdir -p build-fuzz/corpus/$$n; \
+	  seeds=""; [ -d fuzz/corpus/$$n ] && seeds=fuzz/corpus/$$n; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 build-fuzz/corpus/$$n $$seeds || exit 1; done
 
 clean:
 	rm -rf $(BUILD) build-fuzz

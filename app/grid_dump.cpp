@@ -27,10 +27,13 @@ engine::Json CellJson(const ButtonBehaviour& cell) {
             slot["group"] = filled.groupIndex;
             slot["locked"] = ui.locked.get() && ui.locked->gameObject()->activeSelf();
             slot["completed"] = filled.completed;
-            const bool picture = ui.illustration.get() && ui.illustration->gameObject()->activeSelf();
-            slot["picture"] = picture ? engine::Json(ui.illustration->sprite.path) : engine::Json(nullptr);
-            slot["number"] = ui.number.get() && ui.number->gameObject()->activeSelf() ? engine::Json(ui.number->text)
-                                                                                     : engine::Json(nullptr);
+            const bool picture =
+                ui.illustration.get() && ui.illustration->gameObject()->activeSelf();
+            slot["picture"] =
+                picture ? engine::Json(ui.illustration->sprite.path) : engine::Json(nullptr);
+            slot["number"] = ui.number.get() && ui.number->gameObject()->activeSelf()
+                                 ? engine::Json(ui.number->text)
+                                 : engine::Json(nullptr);
             slot["vip"] = ui.vip.get() && ui.vip->gameObject()->activeSelf();
             slot["ad"] = ui.ad.get() && ui.ad->gameObject()->activeSelf();
         }
@@ -55,11 +58,13 @@ engine::Json GridSection() {
         engine::Json separators = engine::Json::array();
         for (auto& s : grid->requirementsUpdaters) {
             RequirementsUpdater* sep = s.get();
-            separators.push_back(sep && sep->reqText.get() ? engine::Json(sep->reqText->text) : engine::Json(nullptr));
+            separators.push_back(sep && sep->reqText.get() ? engine::Json(sep->reqText->text)
+                                                           : engine::Json(nullptr));
         }
         g["separators"] = separators;
         engine::Json cells = engine::Json::array();
-        for (auto& c : grid->buttonLevels) cells.push_back(c.get() ? CellJson(*c) : engine::Json(nullptr));
+        for (auto& c : grid->buttonLevels)
+            cells.push_back(c.get() ? CellJson(*c) : engine::Json(nullptr));
         g["cells"] = cells;
         grids.push_back(g);
     }

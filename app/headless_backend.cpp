@@ -1,5 +1,6 @@
 // The headless backend: an off-screen software target the size of the screen (--window WxH,
-// default 1080×1920). No display is needed; frames are drawn for screenshots and tests.
+// default 1080×1920). No display is needed. Frames are drawn only when a screenshot needs them,
+// or every frame with --draw-every-frame.
 #include <memory>
 
 #include "app/player_backend.h"
@@ -23,6 +24,7 @@ public:
         engine::Screen::SetSize(w, h);
         device_ = engine::RenderDevice::CreateOffscreen(w, h);
         engine::RenderSystem::SetDevice(device_.get());
+        engine::RenderSystem::SetDrawEveryFrame(options.drawEveryFrame);
         return true;
     }
     bool PumpEvents() override {
@@ -33,7 +35,10 @@ public:
         return true;
     }
     void Close() override {
-        if (engine::RenderSystem::device() == device_.get()) engine::RenderSystem::SetDevice(nullptr);
+        if (engine::RenderSystem::device() == device_.get()) {
+            engine::RenderSystem::SetDevice(nullptr);
+            engine::RenderSystem::SetDrawEveryFrame(true);
+        }
         device_.reset();
     }
     ~HeadlessBackend() override { Close(); }

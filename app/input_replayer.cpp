@@ -2,6 +2,7 @@
 #include "app/input_replayer.h"
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "engine/core/time.h"
@@ -40,12 +41,12 @@ InputReplayer::~InputReplayer() {
 
 bool InputReplayer::Load(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    if (!in || !(ss << in.rdbuf())) {
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) {
         error = "cannot read the recording '" + path + "'";
         return false;
     }
-    return LoadText(path, ss.str(), error);
+    return LoadText(path, text, error);
 }
 
 bool InputReplayer::LoadText(const std::string& sourceName, const std::string& text, std::string& error) {

@@ -23,7 +23,7 @@ namespace {
 
 // Frames after the last event for returns and docking to finish before the last check.
 constexpr int kSettleFrames = 180;
-// Objects the memory is sampled after: start-up allocations are done by then.
+// Events after which memory and objects are first counted: start-up is over by then.
 constexpr int kWarmUpEvents = 20;
 
 bool Usable(const engine::GameObject* go) { return go && !go->destroyRequested() && go->activeInHierarchy(); }
@@ -213,8 +213,11 @@ void Monkey::CheckRopesAtRest() {
 }
 
 bool Monkey::Step() {
-    if (frames_ == 0) objectsAtStart_ = engine::World::Get().AllGameObjects().size();
-    if (played_ == std::min(kWarmUpEvents, events_) && memoryAtStart_ == 0) memoryAtStart_ = ResidentKiB();
+    if (played_ == std::min(kWarmUpEvents, events_) && memoryAtStart_ == 0) {
+        // After the warm-up: the boot scenes have loaded and the first screens were built.
+        memoryAtStart_ = ResidentKiB();
+        objectsAtStart_ = engine::World::Get().AllGameObjects().size();
+    }
     CheckRopesAtRest();
     if (steps_.empty()) {
         if (played_ < events_) {
@@ -245,7 +248,10 @@ void Monkey::Finish() {
     finished_ = true;
     objectsAtEnd_ = engine::World::Get().AllGameObjects().size();
     memoryAtEnd_ = ResidentKiB();
-    if (memoryAtStart_ == 0) memoryAtStart_ = memoryAtEnd_;
+    if (memoryAtStart_ == 0) {
+        memoryAtStart_ = memoryAtEnd_;
+        objectsAtStart_ = objectsAtEnd_;
+    }
 }
 
 std::string Monkey::Summary() const {

@@ -24,7 +24,9 @@ const char* PlayerOptions::Usage() {
            "  --replay FILE          play a recording back (stops where the recording stopped)\n"
            "  --hash                 print a hash of the game state after every frame\n"
            "  --monkey SEED          random taps, drags and back presses (headless soak runs)\n"
-           "  --events N             how many the monkey plays (200)\n";
+           "  --events N             how many the monkey plays (200)\n"
+           "  --draw-every-frame     headless: draw every frame (by default only when a screenshot\n"
+           "                         needs the pixels)\n";
 }
 
 bool PlayerOptions::Parse(int argc, char** argv, PlayerOptions& o, std::string& error) {
@@ -40,6 +42,7 @@ bool PlayerOptions::Parse(int argc, char** argv, PlayerOptions& o, std::string& 
         const char* v = nullptr;
         if (a == "--headless") o.headless = true;
         else if (a == "--dev") o.dev = true;
+        else if (a == "--draw-every-frame") o.drawEveryFrame = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--frames") {
             if (!(v = need(i, "--frames"))) return false;

@@ -25,6 +25,7 @@ struct PlayerOptions {
     bool monkey = false;         // --monkey SEED: random play for --events N events
     unsigned monkeySeed = 0;
     int monkeyEvents = 200;
+    bool drawEveryFrame = false; // headless: draw each frame, not only when a screenshot needs it
     bool help = false;
 
     // Parses argv; on a bad option returns false with a message.

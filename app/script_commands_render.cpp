@@ -20,8 +20,8 @@ struct RenderCommands {
                 e = "screenshot: nothing is drawn in this run (no window or headless target)";
                 return false;
             }
-            // Before the first frame the target holds nothing yet: draw one now.
-            if (engine::RenderSystem::framesRendered() == 0) engine::RenderSystem::RenderFrame(*device);
+            // Before the first frame, or when frames are drawn on demand, draw the last one now.
+            if (!engine::RenderSystem::hasCurrentFrame()) engine::RenderSystem::RenderFrame(*device);
             if (!device->SavePng(a[0], e)) {
                 e = "screenshot: " + e;
                 return false;

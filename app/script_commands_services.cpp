@@ -118,6 +118,17 @@ struct ServicesCommands {
                 return true;
             });
 
+        // ad-debug on|off: the facade's advertisement debug switch, as the development build's
+        // debug button flips it (rewarded videos then count as watched at once).
+        ScriptRunner::RegisterCommand("ad-debug", [](const Args& a, ScriptRunner&, std::string& e) {
+            if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) {
+                e = "usage: ad-debug on|off";
+                return false;
+            }
+            Corvane::VelaWrapper::SetDebugMode(a[0] == "on");
+            return true;
+        });
+
         // ad-close: closes the advert on screen, as a tap on it does.
         ScriptRunner::RegisterCommand("ad-close", [](const Args& a, ScriptRunner&, std::string& e) {
             if (!a.empty()) {

@@ -1,7 +1,8 @@
 // UI commands of the scenario scripts:
 //
 //   tap PATH     press and release at the centre of the UI object or 2D collider named by its
-//                object name or path ("Canvas/Menu/Play"). Fails, saying why, unless a player
+//                object name or path ("Canvas/Menu/Play"; a segment "Cell[2]" picks the third
+//                of several siblings of that name, counting from 0). Fails, saying why, unless a player
 //                could tap it now: active, inside the screen, not masked away, not under a canvas
 //                group that disables it or lets the pointer through, its control interactable,
 //                nothing drawn over it; a collider must be the one the pointer would reach.
@@ -11,6 +12,7 @@
 //
 // tap and tap-gui take two frames (press, then release); type takes one. State dumps get a "ui"
 // section: the canvases in draw order, the selected object, the focused field and its text.
+#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
@@ -38,8 +40,48 @@ namespace app {
 namespace {
 using Args = std::vector<std::string>;
 
+// A path whose segments may carry a sibling index ("Content/Cell[1]/Slot0"), from the roots of
+// every loaded scene, inactive objects included.
+engine::GameObject* FindIndexed(const std::string& path) {
+    std::vector<std::pair<std::string, int>> segments;
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string seg = path.substr(start, end - start);
+        int index = 0;
+        if (auto open = seg.rfind('['); open != std::string::npos && seg.back() == ']') {
+            try {
+                index = std::stoi(seg.substr(open + 1, seg.size() - open - 2));
+            } catch (const std::exception&) {
+                return nullptr;
+            }
+            seg = seg.substr(0, open);
+        }
+        segments.emplace_back(seg, index);
+        start = end + 1;
+    }
+    std::vector<engine::GameObject*> level;
+    for (engine::GameObject* go : engine::World::Get().AllGameObjects())
+        if (go && !go->destroyRequested() && !go->transform()->parent()) level.push_back(go);
+    engine::GameObject* found = nullptr;
+    for (auto& [name, index] : segments) {
+        int seen = 0;
+        found = nullptr;
+        for (engine::GameObject* go : level)
+            if (go->name == name && seen++ == index) {
+                found = go;
+                break;
+            }
+        if (!found) return nullptr;
+        level.clear();
+        for (engine::Transform* t : found->transform()->children()) level.push_back(t->gameObject());
+    }
+    return found;
+}
+
 // An object by path or name, inactive ones included (so the error can say it is inactive).
 engine::GameObject* FindAny(const std::string& nameOrPath) {
+    if (nameOrPath.find('[') != std::string::npos) return FindIndexed(nameOrPath);
     if (engine::GameObject* go = engine::GameObject::Find(nameOrPath)) return go;
     for (engine::GameObject* go : engine::World::Get().AllGameObjects())
         if (go && !go->destroyRequested() && (go->path() == nameOrPath || go->name == nameOrPath))

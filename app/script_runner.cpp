@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -36,12 +37,11 @@ bool ReadScript(const std::string& path, std::string& text, std::string& error) 
         return false;
     }
     std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    if (!in || !(ss << in.rdbuf()) || in.bad()) {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) {
         error = "cannot read script '" + path + "'";
         return false;
     }
-    text = ss.str();
     return true;
 }
 
@@ -114,6 +114,16 @@ std::string ScriptRunner::where() const {
     return sources_[static_cast<size_t>(l.source)] + " line " + std::to_string(l.number);
 }
 
+std::vector<std::string> ScriptRunner::Words(const std::string& line) {
+    // '#' starts a comment unless it is inside quotes.
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == '#' && !quoted) return Split(line.substr(0, i));
+    }
+    return Split(line);
+}
+
 std::vector<std::string> ScriptRunner::Split(const std::string& line) {
     std::vector<std::string> words;
     std::string cur;
@@ -171,20 +181,7 @@ ScriptRunner::Status ScriptRunner::Step() {
     }
     while (next_ < lines_.size()) {
         line_ = lines_[next_].number;
-        std::string text = lines_[next_++].text;
-        auto hash = text.find('#');
-        // '#' starts a comment unless it is inside quotes.
-        if (hash != std::string::npos) {
-            bool quoted = false;
-            for (size_t i = 0; i < text.size(); ++i) {
-                if (text[i] == '"') quoted = !quoted;
-                if (text[i] == '#' && !quoted) {
-                    text = text.substr(0, i);
-                    break;
-                }
-            }
-        }
-        auto words = Split(text);
+        auto words = Words(lines_[next_++].text);
         if (words.empty()) continue;
         auto it = Commands().find(words[0]);
         if (it == Commands().end()) {

@@ -51,6 +51,8 @@ public:
     static bool ParseInt(const std::string& text, int& out, std::string& error);
     // Splits a line into words; double quotes group words ("tap \"Play Button\"").
     static std::vector<std::string> Split(const std::string& line);
+    // The words of a script line without its comment: what Step runs.
+    static std::vector<std::string> Words(const std::string& line);
 
 private:
     struct Line {

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "app/player_backend.h"
 #include "app/player_options.h"
@@ -33,7 +34,11 @@ public:
         if (texture_) SDL_DestroyTexture(texture_);
     }
     void Present() override {
+        const uint32_t* px = pixels();
+        bool whole = TakeChangedRegions(regions_) || lost_;
+        lost_ = false;
         if (!texture_ || texW_ != width() || texH_ != height()) {
+            whole = true;
             if (texture_) SDL_DestroyTexture(texture_);
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width(), height());
             texW_ = width();
@@ -45,16 +50,36 @@ public:
             }
             SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
         }
-        SDL_UpdateTexture(texture_, nullptr, pixels(), width() * 4);
+        // Only what the frame changed goes up to the texture.
+        if (whole) {
+            SDL_UpdateTexture(texture_, nullptr, px, width() * 4);
+        } else {
+            for (const PixelRect& r : regions_) {
+                SDL_Rect area{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+                SDL_UpdateTexture(texture_, &area, px + static_cast<size_t>(r.y0) * width() + r.x0, width() * 4);
+            }
+        }
+        regions_.clear();
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
     }
 
+    // The renderer lost its textures' contents (device or targets reset): upload all next time.
+    void ContentsLost(bool device) {
+        lost_ = true;
+        if (device && texture_) {
+            SDL_DestroyTexture(texture_);
+            texture_ = nullptr;
+        }
+    }
+
 private:
+    bool lost_ = false;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
     int texW_ = 0, texH_ = 0;
+    std::vector<PixelRect> regions_;
     bool reported_ = false;
 };
 
@@ -183,6 +208,8 @@ public:
             switch (e.type) {
                 case SDL_QUIT: return false;
                 case SDL_WINDOWEVENT: OnWindowEvent(e.window); break;
+                case SDL_RENDER_TARGETS_RESET: device_->ContentsLost(false); break;
+                case SDL_RENDER_DEVICE_RESET: device_->ContentsLost(true); break;
                 case SDL_MOUSEBUTTONDOWN:
                     if (e.button.button == SDL_BUTTON_LEFT) engine::Input::QueuePointerDown(ToPixels(e.button.x, e.button.y));
                     break;

@@ -1,6 +1,8 @@
 // One frame of a board-like scene at 1080×1920 on the software target: 12 textured ropes of 20
-// points, 60 pin sprites, a full-screen background and 10 text runs; and the same frame without
-// drawing (update only), for the ratio. Goal: a drawn frame's median within 8 ms on one core.
+// points moving every frame, 60 pin sprites, the game's wooden board (a rounded rectangle
+// tiling a tinted texture) filling the screen and 10 text runs; drawn as changed regions over
+// the cached layer (cached:1) and drawn whole every frame (cached:0, the rasteriser's own cost
+// with anti-aliased edges); and the same frame without drawing (update only).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -16,6 +18,7 @@
 #include "engine/render/font.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 
@@ -57,11 +60,15 @@ struct BoardScene {
         cam->transform()->SetPosition({0, 0, -10});
         cam->AddComponent<Camera>()->orthographicSize = 9.6f;
 
+        // The game's board: a rounded rectangle tiling the tinted wood texture.
         GameObject* bg = GameObject::Create("Background");
         bg->transform()->SetPosition({0, 0, 10});
-        auto* bgr = bg->AddComponent<SpriteRenderer>();
-        bgr->SetSpritePath("art/board_background.svg");
-        bgr->sortingOrder = -10;
+        auto* board = bg->AddComponent<MeshRenderer>();
+        board->shape = MeshShape::RoundedRect;
+        board->size = {10.4f, 18.6f};
+        board->cornerRadius = 0.35f;
+        board->SetSharedMaterial(Material::Load("materials/board_wood.json"));
+        board->sortingOrder = -10;
 
         MaterialPtr rope = Material::Load("materials/demo_rope.json");
         for (int r = 0; r < 12; ++r) {
@@ -104,12 +111,15 @@ struct BoardScene {
 
 void BM_BoardFrame(benchmark::State& state) {
     BoardScene scene;
+    RenderSystem::SetCachedDrawing(state.range(0) != 0);
+    for (int i = 0; i < 20; ++i) FrameLoop::Get().Frame();  // the board settles into the layer
     for (auto _ : state) FrameLoop::Get().Frame();
+    RenderSystem::SetCachedDrawing(true);
     state.counters["drawCalls"] = scene.device->stats().drawCalls;
     state.counters["triangles"] = scene.device->stats().triangles;
     state.counters["pixels"] = static_cast<double>(scene.device->stats().pixels);
 }
-BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BoardFrame)->ArgName("cached")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_BoardFrameUpdateOnly(benchmark::State& state) {
     BoardScene scene;

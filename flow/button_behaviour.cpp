@@ -25,7 +25,9 @@ void Show(const engine::ObjectPtr<T>& part, bool shown) {
 
 }  // namespace
 
-void ButtonBehaviour::Awake() { FindCanvasGroup(); }
+void ButtonBehaviour::Awake() {
+    FindCanvasGroup();
+}
 
 void ButtonBehaviour::FindCanvasGroup() {
     if (!canvasGroup.get()) canvasGroup = GetComponentInChildren<engine::CanvasGroup>(true);
@@ -50,22 +52,27 @@ void ButtonBehaviour::UpdateInfo(bool playable, int groupIndex, int levelIndex,
         }
         Show(slot.button, true);
         if (engine::Button* button = slot.button.get()) {
+            // Named after its level, so scripts and dumps can say "Level7".
+            button->gameObject()->name = "Level" + std::to_string(n);
             button->onClick.RemoveAllListeners();  // authored calls stay; code-added ones go
             button->onClick.AddListener([groupIndex, n] {
                 if (GameManager* root = GameManager::Instance()) {
                     root->LoadLevel(groupIndex, n, true);
                 } else {
-                    engine::Log::Error("Level " + std::to_string(n) + " tapped with no GameManager to load it");
+                    engine::Log::Error("Level " + std::to_string(n) +
+                                       " tapped with no GameManager to load it");
                 }
             });
         }
         Show(slot.locked, !playable);
         Show(slot.number, playable);
-        const bool done = GameManager::IsBitSet(bits, LevelData::ProgressBit(n)) || DebugToggleLevels::showAllLevels;
+        const bool done = GameManager::IsBitSet(bits, LevelData::ProgressBit(n)) ||
+                          DebugToggleLevels::showAllLevels;
         levelCompleted_ = done;
         filledSlots_[static_cast<size_t>(i)] = {true, groupIndex, n, done};
         Show(slot.illustration, done);
-        if (engine::Image* picture = slot.illustration.get()) picture->sprite = config->illustration;
+        if (engine::Image* picture = slot.illustration.get())
+            picture->sprite = config->illustration;
         Show(slot.vip, config->isVIP);
         Show(slot.ad, config->requiresAd);
         Show(slot.number, playable && !done);

@@ -17,7 +17,7 @@ struct LevelConfig;
 
 class ButtonBehaviour : public engine::Behaviour {
     ENGINE_COMPONENT(ButtonBehaviour)
-public:
+  public:
     // The two slots, first (left) and second (right).
     std::array<LevelUIData, 2> levelButtons;
     // Fades the whole cell; found among the cell's objects when the cell is created.
@@ -39,12 +39,13 @@ public:
     // whole grid, so slot i shows level number levelIndex + 1 + i; level[1] is null when the
     // group ends on the first slot. A tap on a slot loads its level through the player's path
     // (GameManager::LoadLevel(groupIndex, n, true)); each fill replaces the previous listener.
-    void UpdateInfo(bool playable, int groupIndex, int levelIndex, const std::array<const LevelConfig*, 2>& level);
+    void UpdateInfo(bool playable, int groupIndex, int levelIndex,
+                    const std::array<const LevelConfig*, 2>& level);
 
     void Awake() override;
     void VisitFields(engine::FieldVisitor& v) override;
 
-private:
+  private:
     void FindCanvasGroup();
 
     bool levelCompleted_ = false;

@@ -7,17 +7,22 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 
-std::string DebugToggleLevels::Label() { return std::string("解锁级 ") + (showAllLevels ? "开" : "关"); }
+std::string DebugToggleLevels::Label() {
+    return std::string("解锁级 ") + (showAllLevels ? "开" : "关");
+}
 
 void DebugToggleLevels::Awake() {
     if (engine::Button* button = GetComponent<engine::Button>()) {
         button->onClick.AddListener(this, &DebugToggleLevels::Toggle);
     } else {
-        engine::Log::Warning("DebugToggleLevels on '" + gameObject()->path() + "' has no Button to listen to");
+        engine::Log::Warning("DebugToggleLevels on '" + gameObject()->path() +
+                             "' has no Button to listen to");
     }
 }
 
-void DebugToggleLevels::OnEnable() { RefreshLabel(); }
+void DebugToggleLevels::OnEnable() {
+    RefreshLabel();
+}
 
 void DebugToggleLevels::Toggle() {
     showAllLevels = !showAllLevels;

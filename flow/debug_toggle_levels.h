@@ -10,7 +10,7 @@
 
 class DebugToggleLevels : public engine::Behaviour {
     ENGINE_COMPONENT(DebugToggleLevels)
-public:
+  public:
     static inline bool showAllLevels = false;
 
     // The label for the current state of the switch.
@@ -23,6 +23,6 @@ public:
     void Toggle();
     void VisitFields(engine::FieldVisitor& v) override;
 
-private:
+  private:
     void RefreshLabel();
 };

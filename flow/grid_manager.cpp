@@ -36,8 +36,8 @@ T* CreateFrom(const engine::PrefabRef& prefab, engine::Transform* parent, const 
     if (!copy) return nullptr;  // Instantiate logged why
     T* component = copy->GetComponent<T>();
     if (!component) {
-        engine::Log::Error(std::string("GridManager: the ") + what + " template '" + prefab.path + "' has no " +
-                           T::kTypeName + " on its root");
+        engine::Log::Error(std::string("GridManager: the ") + what + " template '" + prefab.path +
+                           "' has no " + T::kTypeName + " on its root");
         engine::Object::Destroy(copy);
     }
     return component;
@@ -82,7 +82,9 @@ void GridManager::PopulateList() {
             const std::string key = LevelData::ProgressKey(g);
             if (!engine::Preferences::HasKey(key)) engine::Preferences::SetInt(key, 0);
             if (g == 0) return;
-            if (auto* separator = CreateFrom<RequirementsUpdater>(m_requirementsPrefab, parent, "separator")) {
+            if (auto* separator =
+                    CreateFrom<RequirementsUpdater>(m_requirementsPrefab, parent, "separator")) {
+                separator->gameObject()->name = "Requirement" + std::to_string(g);
                 separator->UpdateInfo(group, completed);
                 requirementsUpdaters.emplace_back(separator);
             } else {
@@ -91,6 +93,7 @@ void GridManager::PopulateList() {
         },
         [&](int g, const GroupData& group, int levelIndex, const Pair& pair) {
             if (auto* cell = CreateFrom<ButtonBehaviour>(m_levelPrefab, parent, "level cell")) {
+                cell->gameObject()->name = "Cell" + std::to_string(buttonLevels.size());
                 cell->UpdateInfo(completed >= group.requiredLevels, g, levelIndex, pair);
                 buttonLevels.emplace_back(cell);
             } else {
@@ -118,8 +121,10 @@ void GridManager::Show() {
         [&](int g, const GroupData& group, int levelIndex, const Pair& pair) {
             const size_t c = cellIndex++;
             if (c >= buttonLevels.size()) return;  // the catalog grew after the grid was built
-            const bool playable = completed >= group.requiredLevels || DebugToggleLevels::showAllLevels;
-            if (ButtonBehaviour* cell = buttonLevels[c].get()) cell->UpdateInfo(playable, g, levelIndex, pair);
+            const bool playable =
+                completed >= group.requiredLevels || DebugToggleLevels::showAllLevels;
+            if (ButtonBehaviour* cell = buttonLevels[c].get())
+                cell->UpdateInfo(playable, g, levelIndex, pair);
         });
     StartCentring();
 }
@@ -140,10 +145,11 @@ void GridManager::OnEnable() {
 
 engine::Coroutine GridManager::CenterOnCurrentLevel() {
     co_await engine::NextFrame();
-    auto firstUnfinished = std::find_if(buttonLevels.begin(), buttonLevels.end(), [](const auto& cell) {
-        return cell.get() && !cell->levelCompleted();
-    });
-    const long i = firstUnfinished == buttonLevels.end() ? -1 : firstUnfinished - buttonLevels.begin();
+    auto firstUnfinished =
+        std::find_if(buttonLevels.begin(), buttonLevels.end(),
+                     [](const auto& cell) { return cell.get() && !cell->levelCompleted(); });
+    const long i =
+        firstUnfinished == buttonLevels.end() ? -1 : firstUnfinished - buttonLevels.begin();
     const size_t target = static_cast<size_t>(std::max(i - 1, 0L));
     if (target >= buttonLevels.size()) co_return;
     ButtonBehaviour* cell = buttonLevels[target].get();

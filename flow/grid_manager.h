@@ -20,9 +20,10 @@ class RequirementsUpdater;
 
 class GridManager : public engine::Behaviour {
     ENGINE_COMPONENT(GridManager)
-public:
-    engine::PrefabRef m_levelPrefab;         // the cell template, its root a ButtonBehaviour
-    engine::PrefabRef m_requirementsPrefab;  // the separator template, its root a RequirementsUpdater
+  public:
+    engine::PrefabRef m_levelPrefab;  // the cell template, its root a ButtonBehaviour
+    engine::PrefabRef
+        m_requirementsPrefab;  // the separator template, its root a RequirementsUpdater
     // Receives the cells and separators as children, in creation order; its layout places them.
     engine::ObjectPtr<engine::RectTransform> m_gridContent;
     // The separators in creation order: entry g - 1 belongs to group position g.
@@ -34,8 +35,9 @@ public:
     // (GameManager::LevelsCompleted and the "Level" + g keys), then starts the centring. The
     // catalog is GameManager::Instance()->levelsConfig.
     void Show();
-    // Creates the separators and cells, writing 0 to every missing "Level" + g key so the
-    // completed count reaches every group. Runs once, from the first Show.
+    // Creates the separators ("Requirement<g>") and cells ("Cell<index>", their slots named
+    // "Level<n>" when filled), writing 0 to every missing "Level" + g key so the completed count
+    // reaches every group. Runs once, from the first Show.
     void PopulateList();
     // One frame later: centres the cell before the first cell whose level is not completed (the
     // first cell when every one is).
@@ -47,7 +49,7 @@ public:
     static void RegisterMessages(engine::MessageTable& t);
     void VisitFields(engine::FieldVisitor& v) override;
 
-private:
+  private:
     // Calls fn(groupIndex, group, levelIndex, pair) for every cell in grid order, and
     // onGroup(groupIndex, group) before each group's cells.
     template <class OnGroup, class OnCell>

@@ -17,15 +17,17 @@ void LevelUIData::VisitFields(engine::FieldVisitor& v) {
     v.Field("locked", locked);
 }
 
-void engine::FieldCodec<std::array<LevelUIData, 2>, void>::Load(const FieldJson& j, std::array<LevelUIData, 2>& v,
+void engine::FieldCodec<std::array<LevelUIData, 2>, void>::Load(const FieldJson& j,
+                                                                std::array<LevelUIData, 2>& v,
                                                                 FieldVisitor& visitor) {
     if (!j.is_array() || j.size() != v.size())
-        throw std::runtime_error("expected an array of exactly " + std::to_string(v.size()) + " level slots");
+        throw std::runtime_error("expected an array of exactly " + std::to_string(v.size()) +
+                                 " level slots");
     for (size_t i = 0; i < v.size(); ++i) FieldCodec<LevelUIData>::Load(j[i], v[i], visitor);
 }
 
-engine::FieldJson engine::FieldCodec<std::array<LevelUIData, 2>, void>::Dump(std::array<LevelUIData, 2>& v,
-                                                                             FieldVisitor& visitor) {
+engine::FieldJson engine::FieldCodec<std::array<LevelUIData, 2>, void>::Dump(
+    std::array<LevelUIData, 2>& v, FieldVisitor& visitor) {
     FieldJson out = FieldJson::array();
     for (auto& slot : v) out.push_back(FieldCodec<LevelUIData>::Dump(slot, visitor));
     return out;

@@ -12,7 +12,7 @@ struct GroupData;
 
 class RequirementsUpdater : public engine::Behaviour {
     ENGINE_COMPONENT(RequirementsUpdater)
-public:
+  public:
     engine::ObjectPtr<engine::Text> reqText;
 
     void UpdateInfo(const GroupData& data, int levelPassed);

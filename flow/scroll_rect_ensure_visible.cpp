@@ -13,7 +13,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 
-void ScrollRectEnsureVisible::Awake() { Bind(); }
+void ScrollRectEnsureVisible::Awake() {
+    Bind();
+}
 
 void ScrollRectEnsureVisible::Bind() {
     mScrollRect = GetComponent<engine::ScrollRect>();
@@ -41,7 +43,8 @@ engine::Vec3 ScrollRectEnsureVisible::GetWidgetWorldPoint(engine::RectTransform*
     return parent ? parent->TransformPoint(local) : local;
 }
 
-engine::Vec3 ScrollRectEnsureVisible::GetWorldPointInWidget(engine::RectTransform* target, engine::Vec3 worldPoint) {
+engine::Vec3 ScrollRectEnsureVisible::GetWorldPointInWidget(engine::RectTransform* target,
+                                                            engine::Vec3 worldPoint) {
     target->SyncTransform();
     return target->transform()->InverseTransformPoint(worldPoint);
 }

@@ -47,8 +47,12 @@ const Vec3 kForward{0, 0, 1};
 constexpr float kWrapMargin = 0.17f;
 // A bend point sits this far outside the pin's surface, so the next cast from it starts clear.
 constexpr float kBendPush = 0.02f;
-// A new bend on the same pin as the last bend, closer to it than the push, is that bend again.
-constexpr float kSameBend = kBendPush;
+// A new bend on the same pin as the last bend and this close to it is that bend again (only a
+// line straight through the pin's centre gives one; a line that clips the pin's rim gives a
+// bend further round it).
+constexpr float kSameBend = 0.001f;
+// How far into that pin the cast resumes: inside it, short of any pin's far side.
+constexpr float kPastSamePin = 0.01f;
 // The handle's motion within a step is tested in pieces of at most this length: less than a
 // pin's width (0.24) and the wrap margin, so no pin fits between two pieces' lines.
 constexpr float kSweepStep = 0.1f;
@@ -245,17 +249,28 @@ bool PullRope::FindWrap(Vec3 handlePos, WrapHit& out) const {
     Vec2 dir = Vec2((handlePos - prev).normalized()).normalized();
     float reach = Distance2D(prev, handlePos) - kWrapMargin;
     if (reach <= 0 || dir == Vec2{}) return false;
+    engine::Transform* lastPin = m_fullPinList.empty() ? nullptr : m_fullPinList.back().get();
+    auto bendFor = [](const engine::RaycastHit2D& hit) {
+        Vec3 h{hit.point.x, hit.point.y, 0};
+        Vec3 bend = h + (h - hit.transform()->position()).normalized() * kBendPush;
+        bend.z = 0;
+        return bend;
+    };
     engine::RaycastHit2D hit = engine::Physics2D::Raycast(Vec2(prev), dir, reach, m_collisionMask);
     if (!hit) return false;
-    engine::Transform* hitTransform = hit.transform();
-    Vec3 h{hit.point.x, hit.point.y, 0};
-    Vec3 c = hitTransform->position();
-    Vec3 bend = h + (h - c).normalized() * kBendPush;
-    bend.z = 0;
+    Vec3 bend = bendFor(hit);
     // The rope already bends there: a line from a bend to a handle straight behind its pin hits
-    // that pin again at the bend's own spot, and would add the same bend every step.
-    if (!m_fullPinList.empty() && m_fullPinList.back().get() == hitTransform && Distance2D(bend, prev) < kSameBend)
-        return false;
+    // that pin again at the bend's own spot, and would add the same bend every step. That pin is
+    // skipped, not the line: the cast goes on from inside it (a cast does not report the collider
+    // it starts in), so a pin further along is still caught.
+    if (hit.transform() == lastPin && Distance2D(bend, prev) < kSameBend) {
+        float along = Vec2::Distance(Vec2(prev), hit.point) + kPastSamePin;
+        if (along >= reach) return false;
+        hit = engine::Physics2D::Raycast(Vec2(prev) + dir * along, dir, reach - along, m_collisionMask);
+        if (!hit || hit.transform() == lastPin) return false;
+        bend = bendFor(hit);
+    }
+    engine::Transform* hitTransform = hit.transform();
     out.transform = hitTransform;
     out.collider = hit.collider;
     out.bend = bend;
@@ -380,8 +395,14 @@ void PullRope::FixedUpdate() {
     p.back() = m_cursorPosition - kForward * kDepthOffset;
 
     float used = CalculateDistToCursor();
-    LengthUpdate(used);
+    PullRope* pair = m_pullRope.get();
+    // Of a pair, the rope being pulled measures the shared budget for both rings (and markers):
+    // the partner would measure the pulled rope from where its handle is rather than where it
+    // heads, and the two rings would disagree.
+    const bool partnerMeasures = !m_pulling && pair && pair->m_pulling && pair->m_pullRope.get() == this;
+    if (!partnerMeasures) LengthUpdate(used);
     if (!m_pulling) return;
+    if (pair && !pair->m_pulling && pair->m_pullRope.get() == this) pair->LengthUpdate(used);
     if (!m_isDocked && !m_wasDocked) LengthLimit(used);
 
     Vec3 from = handle->position();
@@ -413,6 +434,16 @@ void PullRope::Awake() {
     }
     if (m_startPoint) {
         if (auto* sprite = m_startPoint->GetComponent<engine::SpriteRenderer>()) sprite->color = m_ropeColor;
+    }
+    // The handle covers the anchor at rest, so it carries the rope's colour too: ropes can be told
+    // apart before they are grabbed.
+    if (m_handle) {
+        if (auto* knob = m_handle->GetComponent<engine::SpriteRenderer>()) knob->color = m_ropeColor;
+    }
+    // Both handles of a pair show that they share one budget (either rope may name the other).
+    if (PullRope* pair = m_pullRope.get()) {
+        if (engine::GameObject* mark = m_pairMark.get()) mark->SetActive(true);
+        if (engine::GameObject* mark = pair->m_pairMark.get()) mark->SetActive(true);
     }
     if (LengthIndicator* indicator = m_lengthIndicator.get()) {
         indicator->color = engine::Color::white();
@@ -822,11 +853,13 @@ void PullRope::RemoveForDocking(bool checkAll) {
 void PullRope::UnDock() {
     EnsureRigidbody();
     if (engine::Transform* handle = HandleTransform()) handle->SetPosition(enterPoint);
+    // After a docked re-scan: back to one entry per bend (the scan's entry for the dock's pin
+    // goes with the rest). Without one, the list already follows the bends but for trailing
+    // entries of the dock's pin.
+    const bool restored = m_rescanned;
+    RestoreBendPins();
     if (engine::Transform* lastPin = m_lastPin.get()) {
-        if (m_rescanned) {
-            // Back to one entry per bend; the dock's pin entry of the scan goes with the rest.
-            RestoreBendPins();
-        } else {
+        if (!restored) {
             while (!m_fullPinList.empty() && m_fullPinList.back().get() == lastPin) m_fullPinList.pop_back();
         }
         Pin* pin = lastPin->GetComponent<Pin>();
@@ -873,6 +906,7 @@ void PullRope::VisitFields(engine::FieldVisitor& v) {
     v.Field("m_movementSpeed", m_movementSpeed);
     v.Field("m_circleCol", m_circleCol);
     v.Field("m_range2D", m_range2D);
+    v.Field("m_pairMark", m_pairMark);
     v.Field("m_levelManager", m_levelManager);
     v.Field("m_lastPin", m_lastPin);
     v.Field("m_startingPoint", m_startingPoint);

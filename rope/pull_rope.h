@@ -38,8 +38,9 @@ public:
     void SetConnectedPoints(std::vector<engine::Vec3> points) { m_connectedPoints = std::move(points); }
     engine::LineRenderer* RopeLine() const { return m_ropeLine.get(); }
     void SetRopeLine(engine::LineRenderer* line);
-    // The wrapped pins in wrap order. Until a dock happens entry i belongs to bend point i + 1;
-    // docking rebuilds it from a proximity scan, after which it may hold more entries.
+    // The wrapped pins in wrap order: entry i belongs to bend point i + 1. While docked it holds
+    // the docked re-scan instead (which may hold more entries); leaving the dock, or a return,
+    // puts the one-entry-per-bend list back.
     const std::vector<engine::ObjectPtr<engine::Transform>>& FullPinList() const { return m_fullPinList; }
     bool IsDocked() const { return m_isDocked; }
     void SetIsDocked(bool docked) { m_isDocked = docked; }
@@ -66,6 +67,8 @@ public:
     float m_movementSpeed = 8;
     engine::ObjectPtr<engine::CircleCollider2D> m_circleCol;    // the handle's collider
     engine::ObjectPtr<engine::CircleCollider2D> m_range2D;      // the handle's range trigger
+    // Mark on the handle, shown when the rope shares its budget with a paired rope (on both).
+    engine::ObjectPtr<engine::GameObject> m_pairMark;
 
     // --- state ---
     engine::ObjectPtr<RopeLevelController> m_levelManager;

@@ -18,9 +18,9 @@
 #include "engine/core/object_ptr.h"
 #include "engine/platform/promise.h"
 #include "sdk/contracts/app_life_cycle_resume_state.h"
-#include "sdk/contracts/vela_types.h"
 #include "sdk/contracts/biller_errors.h"
 #include "sdk/contracts/purchase_iap_result.h"
+#include "sdk/contracts/vela_types.h"
 #include "services/purchase_result.h"
 
 namespace Corvane {

@@ -186,12 +186,17 @@ class Level:
         return n
 
     # --- scene --------------------------------------------------------------------------------
-    def pin_node(self, name, pos, dock_at=None):
+    def pin_node(self, name, pos, dock_at=None, owner=None):
         node = {"name": name, "prefab": "prefabs/pin.json", "transform": {"position": r4(pos) + [0]}}
         if dock_at is not None:
             node["children"] = [{"prefab": "prefabs/dock.json", "name": "Dock",
-                                 "transform": {"position": r4(sub(dock_at, pos)) + [0]}}]
+                                 "transform": {"position": r4(sub(dock_at, pos)) + [0]},
+                                 "components": {"DockMark": {"rope": "Ropes/" + owner}}}]
         return node
+
+    def dock_owner(self, pin):
+        """The rope that ends in the dock on this pin; the dock shows its colour."""
+        return next((r["name"] for r in self.ropes if r["dock"] == pin), None)
 
     def docks_by_pin(self):
         out = {}
@@ -250,7 +255,7 @@ class Level:
             zones.append({"type": "BoxCollider", "center": r4(mid) + [0], "size": ZONE_SIZE})
         pins = {"name": "Pins", "layer": "WinCheck", "components": zones, "children": []}
         for name, pos in self.pins.items():
-            pins["children"].append(self.pin_node(name, pos, docks.get(name)))
+            pins["children"].append(self.pin_node(name, pos, docks.get(name), self.dock_owner(name)))
         board["children"].append(pins)
         objects.append(board)
 
@@ -268,7 +273,8 @@ class Level:
             dock_here = docks.get(r["anchor"])
             if dock_here is not None:
                 node["overrides"] = {"Anchor/Pin/Dock": {"active": True,
-                                                         "transform": {"position": r4(sub(dock_here, at)) + [0]}}}
+                                                         "transform": {"position": r4(sub(dock_here, at)) + [0]},
+                                                         "components": {"DockMark": {"rope": "Ropes/" + self.dock_owner(r["anchor"])}}}}
             ropes["children"].append(node)
         objects.append(ropes)
         return {"objects": objects}
@@ -309,6 +315,16 @@ class Level:
         return "\n".join(lines) + "\n"
 
 
+def read_source(path):
+    try:
+        with open(path) as f:
+            return json.load(f)
+    except OSError as e:
+        raise SourceError("%s: cannot be read (%s)" % (path, e.strerror))
+    except ValueError as e:
+        raise SourceError("%s: not valid JSON (%s)" % (path, e))
+
+
 def sandbox_outputs(src):
     level = Level(src)
     out = src.get("outputs", {})
@@ -322,28 +338,38 @@ def sandbox_outputs(src):
     return texts
 
 
-def game_outputs(root, only=None):
+def game_outputs(root, levels_dir, only=None):
     """Every file the catalog and its level sources give (only: the one level source to build)."""
-    cat = Catalog(os.path.join(LEVELS_DIR, "catalog.json"))
+    cat = Catalog(os.path.join(levels_dir, "catalog.json"))
     texts = {} if only else cat.outputs()
     listed = set()
+    errors = []
+    shapes = {}
     for number, _, entry in cat.numbered():
         name = entry["name"]
         listed.add(name)
-        path = os.path.join(LEVELS_DIR, name + ".json")
+        path = os.path.join(levels_dir, name + ".json")
         if only and os.path.abspath(path) != os.path.abspath(only):
             continue
         if not os.path.exists(path):
             raise SourceError("%s lists level '%s' but %s does not exist" % (cat.path, name, path))
-        with open(path) as f:
-            src = json.load(f)
-        level = GameLevel(name, src, path, root)
-        texts.update(level.outputs(number))
-        texts["content/art/levels/%s.svg" % name] = picture.svg(level)
-    for fn in sorted(os.listdir(LEVELS_DIR)):
+        try:
+            src = read_source(path)
+            level = GameLevel(name, src, path, root)
+            level.check_hints(number)
+            texts.update(level.outputs(number))
+            texts["content/art/levels/%s.svg" % name] = picture.svg(level)
+            same = shapes.setdefault(level.shape_key(), name)
+            if same != name:
+                errors.append("%s: the same shape as level '%s'" % (path, same))
+        except SourceError as e:
+            errors.append(str(e))
+    for fn in sorted(os.listdir(levels_dir)):
         stem, ext = os.path.splitext(fn)
         if ext == ".json" and stem not in listed and stem not in ("catalog", "sandbox"):
-            raise SourceError("%s is no level of %s" % (os.path.join(LEVELS_DIR, fn), cat.path))
+            raise SourceError("%s is no level of %s" % (os.path.join(levels_dir, fn), cat.path))
+    if errors:
+        raise SourceError("\n".join(errors))
     if only and not texts:
         raise SourceError("%s is not listed in %s" % (only, cat.path))
     return texts
@@ -370,19 +396,21 @@ def main():
                     help="validate, and fail when the written files differ from what the sources give")
     ap.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."),
                     help="repository root the outputs are relative to")
+    ap.add_argument("--levels", default=LEVELS_DIR, help="folder of the catalog and level sources")
     args = ap.parse_args()
     root = os.path.abspath(args.root)
     texts = {}
     strays = []
     try:
         if args.source:
-            with open(args.source) as f:
-                src = json.load(f)
-            texts = sandbox_outputs(src) if "outputs" in src else game_outputs(root, args.source)
+            src = read_source(args.source)
+            texts = sandbox_outputs(src) if "outputs" in src else game_outputs(root, args.levels, args.source)
         else:
-            with open(os.path.join(LEVELS_DIR, "sandbox.json")) as f:
-                texts = sandbox_outputs(json.load(f))
-            texts.update(game_outputs(root))
+            sandbox = os.path.join(args.levels, "sandbox.json")
+            if os.path.exists(sandbox):
+                with open(sandbox) as f:
+                    texts = sandbox_outputs(json.load(f))
+            texts.update(game_outputs(root, args.levels))
             strays = stray_files(root, texts)
     except SourceError as e:
         fail(str(e))

@@ -6,12 +6,16 @@ local positions its clips move the demo handle to are world positions. A level s
 instance: the start point (where the handle starts, the rope's anchor), the target (the dock the
 handle ends on) and the drag clip (the path between them). This module writes all three:
 
-    tools/tutorial_clip.py instance --start -1.5,0.3 --via -2.1,-0.85 --via -1.87,-1.53 \\
-        --target -1.5717,-1.485 [--snap Level/Ropes/RopeB/Anchor/Pin/Dock]   # prints the node
+    tools/tutorial_clip.py instance --start=-1.5,0.3 --via=-2.1,-0.85 --via=-1.87,-1.53 \\
+        --target=-1.5717,-1.485 [--snap=Level/Ropes/RopeB/Anchor/Pin/Dock] [--color=r,g,b,a]
+                                    # prints the node (write negative numbers with "=")
+    tools/tutorial_clip.py instance --solution=content/scenes/levels/triangle.solution --rope=RopeA \\
+        --snap=Level/Ropes/RopeA/Anchor/Pin/Dock --speed=2.5   # the path of a rope's solution
     tools/tutorial_clip.py demo     # writes content/scenes/tutorial_demo.json from the sandbox
 
-From Python: `instance_node(start, via, target, snap=None)` gives the same node, and
-`drag_controller(points)` only the drag clip's controller.
+From Python: `instance_node(start, via, target, snap=None)` gives the same node,
+`solution_path(text, rope)` the path of a rope in a solution script, and `drag_controller(points)`
+only the drag clip's controller.
 """
 
 import argparse
@@ -58,7 +62,12 @@ def drag_controller(points, speed=SPEED, preroll=PREROLL, stop_short=STOP_SHORT)
     pts = [list(map(float, p[:2])) for p in points]
     if len(pts) < 2:
         raise ValueError("a drag needs a start and a target")
-    end, before = pts[-1], pts[-2]
+    # The drag must not come within reach of the target before it lets go: the demonstration
+    # counts the handle as arrived within 0.01 of the target, and the clip would still move it.
+    end = pts[-1]
+    while len(pts) > 2 and math.dist(pts[-2], end) <= 2 * stop_short:
+        del pts[-2]
+    before = pts[-2]
     d = math.dist(before, end)
     if d > stop_short:
         f = (d - stop_short) / d
@@ -94,17 +103,18 @@ def drag_controller(points, speed=SPEED, preroll=PREROLL, stop_short=STOP_SHORT)
     }
 
 
-def instance_node(start, via, target, snap=None, seconds=None, color=None):
+def instance_node(start, via, target, snap=None, seconds=None, color=None, speed=SPEED):
     """The prefab instance a level scene lists as a root object. `snap` names the scene object the
     handle must end on (m_snappingPoint, e.g. the dock of the rope); without it the prefab's own
     "Target" (placed at `target`) is the snapping point. `color` ([r, g, b, a], 0..1) is the demo
-    line's colour; give it the colour of the rope being shown."""
+    line's colour; give it the colour of the rope being shown. `speed` is the drag's pace in world
+    units per second (a long first-level run reads better a little faster, about 2.5)."""
     start = [float(start[0]), float(start[1])]
     target = [float(target[0]), float(target[1])]
     node = {
         "name": "Tutorial",
         "prefab": PREFAB,
-        "components": {"Animator": {"controller": drag_controller([start] + [list(v) for v in via] + [target])}},
+        "components": {"Animator": {"controller": drag_controller([start] + [list(v) for v in via] + [target], speed=speed)}},
         "overrides": {
             "StartPoint": {"transform": {"position": [start[0], start[1], 0]}},
             "Handle": {"transform": {"position": [start[0], start[1], 0]}},
@@ -123,6 +133,36 @@ def instance_node(start, via, target, snap=None, seconds=None, color=None):
     return node
 
 
+def solution_path(solution_text, rope, spacing=0.15):
+    """The drag path of one rope from a level's solution script (tools/rope_level.py writes one):
+    its press point, then every drag target (a rope aims half a unit above the finger), thinned
+    to points at least `spacing` apart; the last point is where the rope docks. A path taken from
+    the solution keeps the solution's distance from the pins, which the demo line needs: a pin that
+    passes within 0.17 of the handle is caught late, on its far side."""
+    points, inside = [], False
+    for line in solution_text.splitlines():
+        words = line.split()
+        if line.startswith("#"):
+            inside = line[1:].strip() == rope
+            continue
+        if not inside or not words:
+            continue
+        if words[0] == "press":
+            points = [[float(words[1]), float(words[2])]]
+        elif words[0] == "move" and points:
+            points.append([float(words[1]), float(words[2]) + 0.5])
+        elif words[0] == "release":
+            break
+    if len(points) < 2:
+        raise ValueError("no drag of %s in the solution" % rope)
+    kept = [points[0]]
+    for p in points[1:-1]:
+        if math.dist(p, kept[-1]) >= spacing:
+            kept.append(p)
+    kept.append(points[-1])
+    return kept
+
+
 # --- the demo scene -----------------------------------------------------------------------------
 
 def _prefix_refs(value, roots, prefix):
@@ -137,17 +177,18 @@ def _prefix_refs(value, roots, prefix):
     return value
 
 
-def demo_scene(sandbox):
-    """The sandbox board under a "Level" root with a HintSystem, plus the demonstration of RopeA:
-    from its anchor around the outside of LM into its dock (RopeB's anchor dock)."""
+def demo_scene(sandbox, solution):
+    """The sandbox board under a "Level" root with a HintSystem, plus the demonstration of RopeA
+    along its solution: from its anchor around the outside of LM into its dock (RopeB's anchor
+    dock)."""
     objects = sandbox["objects"]
     board = [o for o in objects if o.get("name") in ("Board", "Ropes")]
     others = [o for o in objects if o.get("name") not in ("Board", "Ropes")]
     roots = {"Board", "Ropes"}
     board = [_prefix_refs(o, roots, "Level") for o in board]
     level = {"name": "Level", "components": [{"type": "HintSystem"}], "children": board}
-    tutorial = instance_node(start=[-1.5, 0.3], via=[[-1.9, -0.25], [-2.1, -0.85], [-1.92, -1.38]],
-                             target=[-1.5717, -1.485], snap="Level/Ropes/RopeB/Anchor/Pin/Dock",
+    path = solution_path(solution, "RopeA")
+    tutorial = instance_node(path[0], path[1:-1], path[-1], snap="Level/Ropes/RopeB/Anchor/Pin/Dock",
                              color=[0.898, 0.3255, 0.2392, 1])
     return {"objects": others + [level, tutorial]}
 
@@ -156,12 +197,15 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     sub = ap.add_subparsers(dest="cmd", required=True)
     inst = sub.add_parser("instance", help="print the tutorial instance node for a level scene")
-    inst.add_argument("--start", required=True)
+    inst.add_argument("--start", help="x,y where the handle starts (the rope's anchor)")
     inst.add_argument("--via", action="append", default=[])
-    inst.add_argument("--target", required=True)
+    inst.add_argument("--target", help="x,y the handle ends on (the dock)")
+    inst.add_argument("--solution", help="take start, path and target from this solution script")
+    inst.add_argument("--rope", help="the rope of --solution to show")
     inst.add_argument("--snap")
     inst.add_argument("--seconds", type=float)
     inst.add_argument("--color", help="r,g,b,a of the demo line (0..1)")
+    inst.add_argument("--speed", type=float, default=SPEED, help="drag speed, world units per second")
     demo = sub.add_parser("demo", help="write content/scenes/tutorial_demo.json")
     demo.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     args = ap.parse_args()
@@ -172,15 +216,25 @@ def main():
 
     if args.cmd == "instance":
         color = [float(c) for c in args.color.split(",")] if args.color else None
-        node = instance_node(xy(args.start), [xy(v) for v in args.via], xy(args.target), args.snap, args.seconds, color)
+        if args.solution:
+            with open(args.solution) as f:
+                path = solution_path(f.read(), args.rope)
+            start, via, target = path[0], path[1:-1], path[-1]
+        elif args.start and args.target:
+            start, via, target = xy(args.start), [xy(v) for v in args.via], xy(args.target)
+        else:
+            ap.error("give --start and --target, or --solution and --rope")
+        node = instance_node(start, via, target, args.snap, args.seconds, color, args.speed)
         json.dump(node, sys.stdout, indent=2)
         sys.stdout.write("\n")
     else:
         with open(os.path.join(args.root, "content/scenes/sandbox.json")) as f:
             sandbox = json.load(f)
+        with open(os.path.join(args.root, "content/scenes/sandbox.solution")) as f:
+            solution = f.read()
         out = os.path.join(args.root, "content/scenes/tutorial_demo.json")
         with open(out, "w") as f:
-            json.dump(demo_scene(sandbox), f, indent=2)
+            json.dump(demo_scene(sandbox, solution), f, indent=2)
             f.write("\n")
         print("wrote content/scenes/tutorial_demo.json")
 

@@ -297,8 +297,9 @@ def end_stars():
 
 
 def main_scene():
-    top = node("TopBar", [rect((0, -150), (1080, 300), (0.5, 1)), {"type": "iPhoneXRes", "rect": "UI/MenuCanvas/TopBar", "nudgeDownBy": 60}], [
-        node("Logo", [rect((0, 10), (640, 150)), image("art/ui/logo.svg", raycast=False, preserve=True)]),
+    top = node("TopBar", [rect((0, -150), (0, 300), (0, 1), (1, 1)), {"type": "iPhoneXRes", "rect": "UI/MenuCanvas/TopBar", "nudgeDownBy": 60}], [
+        # Between the two buttons, whatever the screen's width.
+        node("Logo", [stretch(230, 70, 230, 50), image("art/ui/logo.svg", raycast=False, preserve=True)]),
         icon_button("Settings", (-130, 0), (150, 150), (1, 0.5), BLUE, "art/ui/gear.svg",
                     calls(("SettingsCanvas/Settings", "OpenSettings"))),
         icon_button("Skins", (130, 0), (150, 150), (0, 0.5), PURPLE, "art/ui/palette.svg",
@@ -314,7 +315,11 @@ def main_scene():
                     calls(("UI/MenuCanvas/BottomBar/Restore", "OnClick")), label="Restore",
                     components=[{"type": "RestorePurchasesButton", "button": "UI/MenuCanvas/BottomBar/Restore"}]),
     ])
-    menu = canvas("MenuCanvas", 10, [top, {"prefab": "prefabs/ui/level_grid.json"}, bottom])
+    # Development builds only (--dev): the advertisement debug switch.
+    debug_ads = node("DebugAds", [rect((165, 60), (290, 80), (0, 0)), image(PILL, INK_SOFT, sliced=True), button([]),
+                                  {"type": "DebugAdsButton"}, {"type": "DebugOnly"}],
+                     [node("Label", [stretch(10, 0, 10, 0), text("Ads debug: off", 30, WHITE)])])
+    menu = canvas("MenuCanvas", 10, [top, {"prefab": "prefabs/ui/level_grid.json"}, bottom, debug_ads])
     backdrop = canvas("MenuBackdrop", 0, [node("Background", [stretch(), image("art/ui/bg_menu.svg", raycast=False)])],
                       backdrop=True)
     ui = {"name": "UI", "components": [menu_music()], "children": [backdrop, menu]}

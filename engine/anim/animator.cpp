@@ -2,6 +2,8 @@
 #include "engine/anim/animator.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -46,12 +48,58 @@ struct BuiltinProperties {
 };
 BuiltinProperties g_builtinProperties;
 
+// Checked reads of controller members: a missing member keeps `out`; one of another type is an
+// error naming it ("\"length\" must be a number, got [1]"), never an exception.
+bool ReadFloat(const Json& j, const char* key, float& out, std::string& error) {
+    const Json* v = MemberAt(j, key);
+    if (!v) return true;
+    const double d = v->is_number() ? v->get<double>() : 0.0;
+    if (!v->is_number() || !(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+        error = WrongType(key, "a number", *v);
+        return false;
+    }
+    out = static_cast<float>(d);
+    return true;
+}
+bool ReadText(const Json& j, const char* key, std::string& out, std::string& error) {
+    const Json* v = MemberAt(j, key);
+    if (!v) return true;
+    if (!v->is_string()) {
+        error = WrongType(key, "text", *v);
+        return false;
+    }
+    out = v->get<std::string>();
+    return true;
+}
+bool ReadBool(const Json& j, const char* key, bool& out, std::string& error) {
+    const Json* v = MemberAt(j, key);
+    if (!v) return true;
+    if (!v->is_boolean()) {
+        error = WrongType(key, "true or false", *v);
+        return false;
+    }
+    out = v->get<bool>();
+    return true;
+}
+// The member as a list (an empty one when missing); null, with the error, for another type.
+const Json* ReadList(const Json& j, const char* key, std::string& error) {
+    static const Json kEmpty = Json::array();
+    const Json* v = MemberAt(j, key);
+    if (!v) return &kEmpty;
+    if (!v->is_array()) {
+        error = WrongType(key, "a list", *v);
+        return nullptr;
+    }
+    return v;
+}
+
 bool ParseClip(const Json& j, AnimationClip& clip, std::string& error) {
     if (!j.is_object()) {
         error = "a clip must be an object";
         return false;
     }
-    clip.length = j.value("length", 0.0f);
+    clip.length = 0;
+    if (!ReadFloat(j, "length", clip.length, error)) return false;
     if (auto it = j.find("tracks"); it != j.end()) {
         if (!it->is_array()) {
             error = "\"tracks\" must be a list";
@@ -59,24 +107,30 @@ bool ParseClip(const Json& j, AnimationClip& clip, std::string& error) {
         }
         for (auto& tj : *it) {
             AnimationTrack t;
-            t.target = tj.value("target", std::string());
-            t.property = tj.value("property", std::string());
+            if (!tj.is_object()) {
+                error = "a track must be an object";
+                return false;
+            }
+            if (!ReadText(tj, "target", t.target, error) || !ReadText(tj, "property", t.property, error)) return false;
             if (!Properties().count(t.property)) {
                 error = "unknown animated property '" + t.property + "'";
                 return false;
             }
-            for (auto& k : tj.value("keys", Json::array())) {
+            const Json* keys = ReadList(tj, "keys", error);
+            if (!keys) return false;
+            for (auto& k : *keys) {
                 if (!k.is_array() || k.empty()) {
                     error = "a key is [time, values...]";
                     return false;
                 }
                 std::vector<float> key;
                 for (auto& n : k) {
-                    if (!n.is_number()) {
-                        error = "key values must be numbers";
+                    const double d = n.is_number() ? n.get<double>() : 0.0;
+                    if (!n.is_number() || !(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+                        error = "key values must be numbers within the float range";
                         return false;
                     }
-                    key.push_back(n.get<float>());
+                    key.push_back(static_cast<float>(d));
                 }
                 t.keys.push_back(std::move(key));
             }
@@ -85,11 +139,17 @@ bool ParseClip(const Json& j, AnimationClip& clip, std::string& error) {
             clip.tracks.push_back(std::move(t));
         }
     }
-    for (auto& ej : j.value("events", Json::array())) {
+    const Json* events = ReadList(j, "events", error);
+    if (!events) return false;
+    for (auto& ej : *events) {
         AnimationEventKey e;
-        e.time = ej.value("time", 0.0f);
-        e.function = ej.value("function", std::string());
-        e.argument = ej.value("argument", std::string());
+        if (!ej.is_object()) {
+            error = "an animation event must be an object";
+            return false;
+        }
+        if (!ReadFloat(ej, "time", e.time, error) || !ReadText(ej, "function", e.function, error) ||
+            !ReadText(ej, "argument", e.argument, error))
+            return false;
         if (e.function.empty()) {
             error = "an animation event needs a \"function\"";
             return false;
@@ -145,22 +205,37 @@ bool Animator::LoadController() {
         Log::Error("Animator on '" + where + "': a controller must be an object");
         return false;
     }
-    for (auto& sj : j.value("states", Json::array())) {
+    std::string error;
+    auto fail = [&](const std::string& what) {
+        Log::Error("Animator on '" + where + "': " + what);
+        states_.clear();
+        transitions_.clear();
+        return false;
+    };
+    const Json* states = ReadList(j, "states", error);
+    if (!states) return fail(error);
+    for (auto& sj : *states) {
         AnimatorState s;
-        s.name = sj.value("name", std::string());
-        s.loop = sj.value("loop", false);
-        s.speed = sj.value("speed", 1.0f);
-        std::string error;
-        if (sj.contains("clip") && !ParseClip(sj["clip"], s.clip, error)) {
-            Log::Error("Animator on '" + where + "': state '" + s.name + "': " + error);
-            states_.clear();
-            return false;
-        }
+        if (!sj.is_object()) return fail("a state must be an object");
+        if (!ReadText(sj, "name", s.name, error) || !ReadBool(sj, "loop", s.loop, error) ||
+            !ReadFloat(sj, "speed", s.speed, error))
+            return fail("state '" + s.name + "': " + error);
+        if (const Json* clip = MemberAt(sj, "clip"); clip && !ParseClip(*clip, s.clip, error))
+            return fail("state '" + s.name + "': " + error);
         states_.push_back(std::move(s));
     }
-    for (auto& tj : j.value("transitions", Json::array()))
-        transitions_.push_back({tj.value("from", std::string("*")), tj.value("to", std::string()), tj.value("trigger", std::string())});
-    defaultState_ = j.value("defaultState", states_.empty() ? std::string() : states_.front().name);
+    const Json* transitions = ReadList(j, "transitions", error);
+    if (!transitions) return fail(error);
+    for (auto& tj : *transitions) {
+        AnimatorTransition t{"*", "", ""};
+        if (!tj.is_object()) return fail("a transition must be an object");
+        if (!ReadText(tj, "from", t.from, error) || !ReadText(tj, "to", t.to, error) ||
+            !ReadText(tj, "trigger", t.trigger, error))
+            return fail("transition: " + error);
+        transitions_.push_back(std::move(t));
+    }
+    defaultState_ = states_.empty() ? std::string() : states_.front().name;
+    if (!ReadText(j, "defaultState", defaultState_, error)) return fail(error);
     current_ = defaultState_;
     time_ = 0;
     enteredState_ = false;
@@ -235,9 +310,17 @@ void Animator::Update(float deltaTime) {
         return;
     }
     if (s->loop) {
-        // Fire the events of every wrap, then pose within the loop.
+        // Fire the events of every wrap, then pose within the loop. A huge speed or step would
+        // otherwise make one update fire events millions of times, or never end (once `to` is
+        // so large that subtracting the length no longer changes it).
+        constexpr int kMaxWrapsPerUpdate = 16;
         FireEvents(*s, from, std::min(to, length), entering);
+        int wraps = 0;
         while (to > length && current_ == state) {
+            if (++wraps > kMaxWrapsPerUpdate) {
+                to = std::isfinite(to) ? std::fmod(to, length) : 0.0f;
+                break;
+            }
             to -= length;
             FireEvents(*s, 0, std::min(to, length), true);
         }

@@ -140,14 +140,7 @@ struct WebRequestPump {
     static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         auto* t = static_cast<WebRequest::Transfer*>(user);
         const size_t n = size * count;
-        if (n >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
-            std::string line(data, std::min<size_t>(n, 1024));
-            while (!line.empty() &&
-                   (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) {
-                line.pop_back();
-            }
-            t->statusLine = std::move(line);
-        }
+        WebRequest::ReadStatusLine(std::string_view(data, n), t->statusLine);
         return n;
     }
 };
@@ -199,6 +192,15 @@ std::string WebRequest::UrlEncode(const std::string& text) {
         }
     }
     return out;
+}
+
+bool WebRequest::ReadStatusLine(std::string_view headerLine, std::string& statusLine) {
+    if (headerLine.substr(0, 5) != "HTTP/") return false;
+    std::string_view line = headerLine.substr(0, 1024);  // a server may send anything here
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+        line.remove_suffix(1);
+    statusLine.assign(line);
+    return true;
 }
 
 size_t WebRequest::downloadedBytes() const {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,10 @@ public:
     // Call once per frame from the main thread.
     static void PollAll();
     static size_t RunningCount();
+
+    // One header line as the server sent it: true with the status line (CR, LF and trailing
+    // spaces cut, at most 1024 bytes kept) when it is one ("HTTP/1.1 404 Not Found").
+    static bool ReadStatusLine(std::string_view headerLine, std::string& statusLine);
 
     // "a b&c" -> "a%20b%26c": every byte except unreserved ones (RFC 3986) is %-escaped.
     static std::string UrlEncode(const std::string& text);

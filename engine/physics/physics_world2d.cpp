@@ -628,15 +628,21 @@ float PhysicsWorld2D::ClampLength(b2Vec2 o, b2Vec2 d, float distance, float radi
 }
 
 RaycastHit2D PhysicsWorld2D::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask) {
+    // The rope casts many short rays a step: the fixed cost before Box2D is kept to tests that
+    // usually fall through (nothing to sync, a short ray).
     RaycastHit2D hit;
     Vec2 dir = UnitDirection(direction);
     if (!Finite(origin) || !Finite(dir) || dir == Vec2::zero() || !(distance > 0)) return hit;
-    if (Physics2D::autoSyncTransforms) Sync(false);
+    if (Physics2D::autoSyncTransforms && (!pending_.empty() || Transform::changeCount() != syncedChange_))
+        Sync(false);
     b2Vec2 o(origin.x, origin.y), d(dir.x, dir.y);
-    float length = ClampLength(o, d, distance, 0);
+    float length = distance < kLongCast ? distance : ClampLength(o, d, distance, 0);
     if (!(length > 0)) return hit;
 
-    struct Callback : b2RayCastCallback {
+    // Walks Box2D's broad-phase tree directly (what b2World::RayCast does inside), without its
+    // extra wrapper and a virtual call per fixture.
+    struct Walker {
+        const b2BroadPhase* broadPhase;
         int mask;
         bool hitTriggers;
         b2Vec2 origin;
@@ -644,28 +650,39 @@ RaycastHit2D PhysicsWorld2D::Raycast(Vec2 origin, Vec2 direction, float distance
         Collider2D* best = nullptr;
         float bestFraction = 2;
         b2Vec2 point, normal;
-        float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n,
-                            float fraction) override {
+        float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
+            auto* proxy = static_cast<b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+            b2Fixture* f = proxy->fixture;
+            // Missed, or filtered out: the ray goes on unchanged. The shape test comes first: its
+            // data is at hand, the collider's layer is two loads away.
+            b2RayCastOutput out;
+            if (!f->RayCast(&out, input, proxy->childIndex)) return input.maxFraction;
             Collider2D* c = ColliderOf(f);
-            if ((!hitTriggers && f->IsSensor()) || !InMask(mask, c)) return -1;
+            if ((!hitTriggers && f->IsSensor()) || !InMask(mask, c)) return input.maxFraction;
+            float fraction = out.fraction;
             // One fixture starts-inside itself; a collider cut into pieces is checked as a whole.
             if (c->fixtures_.size() > 1 && physics->ColliderContains(c, Vec2(origin.x, origin.y)))
-                return -1;
+                return input.maxFraction;
             if (best && fraction == bestFraction && c->GetInstanceID() > best->GetInstanceID())
                 return fraction;
             if (best && fraction > bestFraction) return bestFraction;
             best = c;
             bestFraction = fraction;
-            point = p;
-            normal = n;
+            point = (1.0f - fraction) * input.p1 + fraction * input.p2;
+            normal = out.normal;
             return fraction;
         }
     } cb;
+    cb.broadPhase = &world_.GetContactManager().m_broadPhase;
     cb.mask = layerMask;
     cb.hitTriggers = Physics2D::queriesHitTriggers;
     cb.origin = o;
     cb.physics = this;
-    world_.RayCast(&cb, o, o + length * d);
+    b2RayCastInput input;
+    input.p1 = o;
+    input.p2 = o + length * d;
+    input.maxFraction = 1.0f;
+    cb.broadPhase->RayCast(&cb, input);
     if (!cb.best) return hit;
     hit.collider = cb.best;
     hit.point = {cb.point.x, cb.point.y};

@@ -12,8 +12,25 @@
 #include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/platform/json.h"
 
 namespace engine {
+
+bool SimulatedAdsPlugin::ParseCommand(std::string_view message, int& cmd, std::string& error) {
+    Json j;
+    if (!ParseJson(message, j, error, kMaxCommandBytes, kMaxCommandDepth)) return false;
+    const std::string* text = StringAt(j, "cmd");
+    if (!text) {
+        error = j.is_object() ? "\"cmd\" is missing or not text" : "not a JSON object";
+        return false;
+    }
+    const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), cmd);
+    if (ec != std::errc() || end != text->data() + text->size()) {
+        error = "\"cmd\" is not a whole number";
+        return false;
+    }
+    return true;
+}
 
 bool ParseSimulatedAdsMode(std::string_view text, SimulatedAdsMode& mode) {
     if (text == "simulate") {
@@ -101,17 +118,11 @@ struct SimulatedAdsPlugin::Core {
 
     // Called with the lock held; returns the replies to send once it is released.
     std::vector<std::string> Handle(const std::string& message) {
-        const nlohmann::json j = nlohmann::json::parse(message, nullptr, false);
         int cmd = 0;
-        bool valid = j.is_object() && j.contains("cmd") && j["cmd"].is_string();
-        if (valid) {
-            const std::string& text = j["cmd"].get_ref<const std::string&>();
-            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), cmd);
-            valid = ec == std::errc() && end == text.data() + text.size();
-        }
-        if (!valid) {
-            Log::Warning("SimulatedAdsPlugin: ignoring a message that is not a command: " +
-                         message);
+        std::string why;
+        if (!SimulatedAdsPlugin::ParseCommand(message, cmd, why)) {
+            Log::Warning("SimulatedAdsPlugin: ignoring a message that is not a command (" + why +
+                         "): " + SanitizeUtf8(message.substr(0, 200)));
             return {};
         }
         switch (cmd) {

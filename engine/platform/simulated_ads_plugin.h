@@ -102,6 +102,13 @@ public:
     // commands fail as Java exceptions. Idempotent.
     void Stop();
 
+    // Reads a command message ({"cmd": "6", ...}) under the same limits as other outside JSON:
+    // false, with the reason, for anything longer than kMaxCommandBytes, nested deeper than
+    // kMaxCommandDepth, or without a "cmd" text holding a whole number.
+    static constexpr size_t kMaxCommandBytes = 64 * 1024;
+    static constexpr int kMaxCommandDepth = 16;
+    static bool ParseCommand(std::string_view message, int& cmd, std::string& error);
+
 private:
     struct Core;
     SimulatedAdsPlugin() = default;

@@ -85,10 +85,36 @@ void MeshRenderer::Draw(const RenderView& view) {
     auto uvOf = [&](Vec2 local) {
         return Vec2{(local.x / size.x + 0.5f) * scale.x + offset.x, (local.y / size.y + 0.5f) * scale.y + offset.y};
     };
-    v.push_back({view.WorldToPixel(t->TransformPoint(Vec3{0, 0, 0})), c, uvOf({0, 0})});
     for (Vec2 p : outline) v.push_back({view.WorldToPixel(t->TransformPoint(p)), c, uvOf(p)});
+    // The outline is convex: zig-zag down its two sides from the top vertex to the bottom one.
+    // Each triangle then spans a few rows of the screen and its whole width, where a fan from
+    // the centre would cut it into slivers, each paying a row's set-up for a few pixels.
     int n = static_cast<int>(outline.size());
-    for (int i = 0; i < n; ++i) idx.insert(idx.end(), {0, 1 + i, 1 + (i + 1) % n});
+    int top = 0;
+    for (int i = 1; i < n; ++i)
+        if (v[static_cast<size_t>(i)].position.y > v[static_cast<size_t>(top)].position.y) top = i;
+    auto y = [&](int i) { return v[static_cast<size_t>(i)].position.y; };
+    // a walks one side, b the other; whichever side's next vertex is higher goes next.
+    int a = top, b = top;
+    for (;;) {
+        if (a != b && (a + 1) % n == b) break;  // the two sides met
+        int na = (a + 1) % n, pb = (b + n - 1) % n;
+        if (na == pb) {
+            if (a != b) idx.insert(idx.end(), {a, na, b});
+            break;
+        }
+        if (a == b) {
+            idx.insert(idx.end(), {a, na, pb});
+            a = na;
+            b = pb;
+        } else if (y(na) >= y(pb)) {
+            idx.insert(idx.end(), {a, na, b});
+            a = na;
+        } else {
+            idx.insert(idx.end(), {a, pb, b});
+            b = pb;
+        }
+    }
     d.DrawTriangles(tex, v.data(), static_cast<int>(v.size()), idx.data(), static_cast<int>(idx.size()), true);
     d.SetAddColor(Color::clear());
 }

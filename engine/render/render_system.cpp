@@ -28,6 +28,8 @@ struct State {
     int nextPassId = 1;
     bool enabled = true;
     bool cached = true;
+    bool drawEveryFrame = true;
+    bool stale = false;  // frames have passed since the device was last drawn
     int lastRendererCount = 0;
     long framesRendered = 0;
     std::vector<Renderer*> drawList;
@@ -45,6 +47,13 @@ public:
     int order() const override { return 0; }
     void Render() override {
         State& s = S();
+        if (s.device && s.enabled && !s.drawEveryFrame) {
+            // Drawn on demand: nothing needs this frame's pixels yet (RenderFrame draws it when
+            // something does). The GUI runs as it would without a device.
+            s.stale = true;
+            World::Get().RunOnGUI();
+            return;
+        }
         if (!s.device || !s.enabled) {
             // Nothing to draw into: the GUI still runs (its input handling lives there), with
             // RenderSystem::current() null.
@@ -111,6 +120,9 @@ RenderDevice* RenderSystem::current() { return S().current; }
 void RenderSystem::SetEnabled(bool enabled) { S().enabled = enabled; }
 bool RenderSystem::enabled() { return S().enabled; }
 void RenderSystem::SetCachedDrawing(bool cached) { S().cached = cached; }
+void RenderSystem::SetDrawEveryFrame(bool every) { S().drawEveryFrame = every; }
+bool RenderSystem::drawEveryFrame() { return S().drawEveryFrame; }
+bool RenderSystem::hasCurrentFrame() { return S().framesRendered > 0 && !S().stale; }
 bool RenderSystem::cachedDrawing() { return S().cached; }
 int RenderSystem::lastRendererCount() { return S().lastRendererCount; }
 long RenderSystem::framesRendered() { return S().framesRendered; }
@@ -150,6 +162,7 @@ void RenderSystem::RenderFrame(RenderDevice& device) {
     s.current = &device;
     s.lastRendererCount = 0;
     ++s.framesRendered;
+    s.stale = false;
     device.SetRetained(s.cached);
     device.BeginFrame();
     std::vector<Camera*> cameras = Camera::allCameras();

@@ -42,6 +42,13 @@ public:
     // settled (see SoftwareRenderDevice); off, every frame is drawn whole. The pixels are the same.
     static void SetCachedDrawing(bool cached);
     static bool cachedDrawing();
+    // On (the default), the Render phase draws every frame. Off, it draws none (the GUI still
+    // runs): whatever needs the pixels (a screenshot) calls RenderFrame when hasCurrentFrame()
+    // is false. Game state never depends on drawing, so both ways play the same.
+    static void SetDrawEveryFrame(bool every);
+    static bool drawEveryFrame();
+    // Whether the device holds the last frame's drawing.
+    static bool hasCurrentFrame();
     // Frames drawn since start (RenderFrame calls).
     static long framesRendered();
     // The number of renderers drawn by the last frame (tests).

@@ -283,6 +283,41 @@ void SpanWrap(uint32_t* d, int n, int s, int t, int ds, int dt, const Sampler& s
     }
 }
 
+// Filtered spans along which the texture row does not change (art mapped without rotation, as
+// the board is): the two texel rows are mixed and tinted once per texel column, each pixel then
+// only mixes two neighbours of that.
+template <Address A>
+void SpanFlatRow(uint32_t* d, int n, int s, int t, int ds, int, const Sampler& sampler, const Shade& shading) {
+    const Sampler smp = sampler;
+    const Shade shade = shading;
+    t -= 32768;
+    s -= 32768;
+    int y0, y1;
+    smp.Index<A>(t >> 16, smp.h, smp.maskH, y0, y1);
+    const uint32_t fy = (t >> 8) & 0xff;
+    const uint32_t* r0 = smp.px + y0 * smp.w;
+    const uint32_t* r1 = smp.px + y1 * smp.w;
+    int column = INT_MIN;
+    uint32_t left = 0, right = 0;
+    bool opaque = false;  // both neighbours opaque and a plain blend: the mix is stored as it is
+    const bool plain = !shade.added && !shade.additive;
+    for (int i = 0; i < n; ++i, s += ds) {
+        int xi = s >> 16;
+        if (xi != column) {
+            int x0, x1;
+            smp.Index<A>(xi, smp.w, smp.maskW, x0, x1);
+            // Tinted once per texel column rather than once per pixel.
+            left = xi == column + 1 ? right : shade.Tint(Lerp2(r0[x0], r1[x0], fy));
+            right = shade.Tint(Lerp2(r0[x1], r1[x1], fy));
+            column = xi;
+            opaque = plain && (left >> 24) == 255 && (right >> 24) == 255;
+        }
+        uint32_t p = Lerp2(left, right, (s >> 8) & 0xff);
+        if (opaque) d[i] = p;
+        else shade.Blend(d + i, p);
+    }
+}
+
 SpanFn PickSpan(bool textured, bool linear, Address a) {
     if (!textured) return &Span<false, false, Address::Clamp>;
     switch (a) {
@@ -343,6 +378,7 @@ void SoftwareRenderDevice::Resize(int width, int height) {
     clipStack_.clear();
     clip_ = {0, 0, width_, height_};
     // Nothing drawn before is worth keeping at another size.
+    pendingWhole_ = true;
     havePrevious_ = false;
     layerCount_ = 0;
     layer_.clear();
@@ -392,7 +428,18 @@ void SoftwareRenderDevice::Clear(Color color) {
     clearPending_ = true;
 }
 
+bool SoftwareRenderDevice::TakeChangedRegions(std::vector<PixelRect>& out) {
+    if (recording_) EndFrame();
+    bool whole = pendingWhole_;
+    if (!whole) out.insert(out.end(), pending_.begin(), pending_.end());
+    pendingWhole_ = false;
+    pending_.clear();
+    return whole;
+}
+
 void SoftwareRenderDevice::ClearNow() {
+    pendingWhole_ = true;
+    havePrevious_ = false;
     std::fill(pixels_.begin(), pixels_.end(), clearValue_);
     clearPending_ = false;
 }
@@ -466,6 +513,9 @@ bool SoftwareRenderDevice::Record(Command& c) {
 
 void SoftwareRenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv, Color tint) {
     if (!recording_) {
+        // Drawn outside a retained frame: the next one cannot trust the last frame's pixels.
+        pendingWhole_ = true;
+        havePrevious_ = false;
         DrawTextureNow(texture, dst, uv, tint);
         return;
     }
@@ -483,6 +533,9 @@ void SoftwareRenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv
 void SoftwareRenderDevice::DrawTriangles(const Texture& texture, const Vertex* v, int vertexCount, const int* indices,
                                          int indexCount, bool wrapUV) {
     if (!recording_) {
+        // Drawn outside a retained frame: the next one cannot trust the last frame's pixels.
+        pendingWhole_ = true;
+        havePrevious_ = false;
         DrawTrianglesNow(texture, v, vertexCount, indices, indexCount, wrapUV);
         return;
     }
@@ -580,6 +633,16 @@ void SoftwareRenderDevice::MergeRects(std::vector<IRect>& rects, long screenArea
     auto unite = [](IRect a, IRect b) {
         return IRect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
     };
+    // Most of the drawing changed (the camera moved, a skin changed): one region around it all,
+    // without paying for pairwise merging of hundreds.
+    long total = 0;
+    for (const IRect& r : rects) total += r.area();
+    if (rects.size() > 48 || total > screenArea / 2) {
+        IRect all = rects.empty() ? IRect{} : rects.front();
+        for (const IRect& r : rects) all = unite(all, r);
+        rects.assign(rects.empty() ? 0 : 1, all);
+        return;
+    }
     // Two regions become one when that redraws little more than both (each region costs a pass
     // over the commands above the layer), and never more than a few dozen are kept.
     constexpr size_t kMaxRects = 24;
@@ -710,6 +773,10 @@ void SoftwareRenderDevice::EndFrame() {
     }
     changed_.erase(std::remove_if(changed_.begin(), changed_.end(), [](const IRect& r) { return r.empty(); }),
                    changed_.end());
+    if (!pendingWhole_) {
+        pending_.insert(pending_.end(), changed_.begin(), changed_.end());
+        if (pending_.size() > 64) pendingWhole_ = true;
+    }
     if (copyFrame) {
         layer_ = pixels_;
         layerEntries_ = entries;
@@ -985,6 +1052,9 @@ void SoftwareRenderDevice::RasterTriangle(const TextureData* tex, const Corner& 
     if (tex) smp = Sampler(tex->pixels.data(), tex->width, tex->height);
     const Address address = !wrap ? Address::Clamp : smp.pow2() ? Address::WrapPow2 : Address::Wrap;
     SpanFn span = PickSpan(tex != nullptr, bilinear, address);
+    // Chosen by the triangle's mapping alone, so every redraw of it samples alike.
+    if (tex && bilinear && Fix16(dtx) == 0 && address != Address::Wrap)
+        span = address == Address::Clamp ? &SpanFlatRow<Address::Clamp> : &SpanFlatRow<Address::WrapPow2>;
     auto sample = [&](int s, int t) -> uint32_t {
         if (!tex) return kWhite;
         switch (address) {
@@ -996,9 +1066,15 @@ void SoftwareRenderDevice::RasterTriangle(const TextureData* tex, const Corner& 
         return kWhite;
     };
 
+    // Each edge as a function of x along a row: its slope and the slope's inverse.
+    float slope[3], invSlope[3];
+    for (int k = 0; k < 3; ++k) {
+        slope[k] = -e[k].sign * e[k].dy;
+        invSlope[k] = slope[k] != 0 ? 1.0f / slope[k] : 0.0f;
+    }
     for (int y = yStart; y < yEnd; ++y) {
         const float yc = y + 0.5f;
-        // Whether the pixel is touched at all, and whether it is wholly inside.
+        // Whether the pixel is touched at all.
         auto touched = [&](int x) {
             float xc = x + 0.5f;
             for (const EdgeFn& f : e) {
@@ -1007,35 +1083,37 @@ void SoftwareRenderDevice::RasterTriangle(const TextureData* tex, const Corner& 
             }
             return true;
         };
-        auto whole = [&](int x) {
-            float xc = x + 0.5f;
-            for (const EdgeFn& f : e)
-                if (f.aa && !(f.At(xc, yc) >= f.halfLen)) return false;
-            return true;
-        };
         // The span from the edge lines, then settled pixel by pixel against the same tests the
         // neighbouring triangle makes, so rounding cannot open a gap or draw a pixel twice.
         auto solve = [&](bool inner, int lo, int hi, int& outLo, int& outHi) {
             float xl = static_cast<float>(lo), xh = static_cast<float>(hi);
-            for (const EdgeFn& f : e) {
-                float limit = f.aa ? (inner ? f.halfLen : -f.halfLen) : 0.0f;
+            for (int k = 0; k < 3; ++k) {
+                const EdgeFn& f = e[k];
                 if (inner && !f.aa) continue;
-                // f.At(xc, yc) = m * xc + q
-                float m = -f.sign * f.dy, q = f.sign * (f.dx * (yc - f.ay) + f.dy * f.ax);
-                if (m > 0) xl = std::max(xl, (limit - q) / m - 0.5f);
-                else if (m < 0) xh = std::min(xh, (limit - q) / m - 0.5f + 1.0f);
+                float limit = f.aa ? (inner ? f.halfLen : -f.halfLen) : 0.0f;
+                // f.At(xc, yc) = m * xc + q; the pixel x has xc = x + 0.5.
+                float q = f.sign * (f.dx * (yc - f.ay) + f.dy * f.ax);
+                if (slope[k] > 0) xl = std::max(xl, (limit - q) * invSlope[k] - 0.5f);
+                else if (slope[k] < 0) xh = std::min(xh, (limit - q) * invSlope[k] - 0.5f);
                 else if (!(q > limit || (q == limit && (inner || f.aa || f.sign > 0)))) xh = xl - 1;
             }
             if (!(xl < xh)) {
                 outLo = outHi = lo;
                 return;
             }
-            int a = std::clamp(static_cast<int>(std::floor(xl)), lo, hi), b = std::clamp(static_cast<int>(std::ceil(xh)), lo, hi);
-            auto test = [&](int x) { return inner ? whole(x) : touched(x); };
-            while (a < b && !test(a)) ++a;
-            while (a > lo && test(a - 1)) --a;
-            while (b > a && !test(b - 1)) --b;
-            while (b < hi && test(b)) ++b;
+            int a = std::clamp(static_cast<int>(std::floor(xl)) + 1, lo, hi);
+            int b = std::clamp(static_cast<int>(std::ceil(xh)), lo, hi);
+            if (inner) {
+                // Wholly covered pixels need no exact edge: one either side is left to the
+                // per-pixel coverage, which finds them covered all the same.
+                outLo = std::min(a + 1, b);
+                outHi = std::max(outLo, b - 1);
+                return;
+            }
+            while (a < b && !touched(a)) ++a;
+            while (a > lo && touched(a - 1)) --a;
+            while (b > a && !touched(b - 1)) --b;
+            while (b < hi && touched(b)) ++b;
             outLo = a;
             outHi = b;
         };

@@ -56,6 +56,9 @@ public:
     };
     // What the last EndFrame redrew (the whole target after an immediate frame or a resize).
     const std::vector<PixelRect>& changedRects() const { return changed_; }
+    // What changed since the last call: true when that may be anything (draws outside a retained
+    // frame, a resize), else the regions are appended to `out`. The window uploads only these.
+    bool TakeChangedRegions(std::vector<PixelRect>& out);
     // Commands kept in the cached layer after the last EndFrame, and the layer's rebuilds.
     int cachedCommandCount() const { return layerCount_; }
     long layerRebuilds() const { return layerRebuilds_; }
@@ -156,6 +159,8 @@ private:
     uint32_t layerClear_ = 0;
     long layerRebuilds_ = 0;
     std::vector<IRect> changed_;
+    bool pendingWhole_ = true;
+    std::vector<IRect> pending_;
 };
 
 }  // namespace engine

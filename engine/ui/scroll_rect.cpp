@@ -13,8 +13,9 @@
 #include "engine/input/input.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
-#include "engine/ui/layout_rebuilder.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/gui.h"
+#include "engine/ui/layout_rebuilder.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_raycaster.h"
 
@@ -252,6 +253,7 @@ void ScrollRect::OnScroll(Vec2 notches) {
 bool ScrollRect::UnderPointer() const {
     if (!EventSystem::inputEnabled()) return false;
     Vec3 m = Input::mousePosition();
+    if (GUI::ClaimsPoint({m.x, m.y})) return false;  // immediate-mode controls sit on top
     GameObject* hit = UiRaycaster::Raycast({m.x, m.y}).gameObject;
     for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent()) {
         if (auto* s = t->gameObject()->GetComponent<ScrollRect>(); s && s->isActiveAndEnabled())

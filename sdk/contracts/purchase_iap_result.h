@@ -1,5 +1,5 @@
 // PurchaseIAPResult: the record the SDK's purchase event carries (the item, the outcome, the
-// error).
+// error). The SDK raises it and the game's facade reads it, so it lives with the SDK contracts.
 #pragma once
 
 #include "sdk/contracts/biller_errors.h"

@@ -17,16 +17,16 @@
 #include "engine/core/object_ptr.h"
 #include "engine/platform/json.h"
 #include "sdk/contracts/app_life_cycle_resume_state.h"
+#include "sdk/contracts/biller_errors.h"
 #include "sdk/contracts/cdp_reason.h"
 #include "sdk/contracts/consent_form_type.h"
 #include "sdk/contracts/i_vela_analytics.h"
+#include "sdk/contracts/purchase_iap_result.h"
 #include "sdk/contracts/vela_types.h"
 #include "sdk/core/vela_singleton.h"
 #include "sdk/events/vela_answer_handler.h"
 #include "sdk/events/vela_audio_clip.h"
 #include "sdk/events/vela_native_callback_types.h"
-#include "sdk/contracts/biller_errors.h"
-#include "sdk/contracts/purchase_iap_result.h"
 
 namespace engine {
 class Camera;

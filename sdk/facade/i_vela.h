@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "engine/core/event.h"
+#include "sdk/contracts/in_app_purchasable_item.h"
 #include "sdk/contracts/interstitial_location.h"
 #include "sdk/contracts/vela_types.h"
-#include "sdk/contracts/in_app_purchasable_item.h"
 
 namespace Corvane::Plugins::Vela {
 

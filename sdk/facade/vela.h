@@ -9,8 +9,8 @@
 #include "engine/core/component.h"
 #include "engine/core/object_ptr.h"
 #include "sdk/contracts/app_life_cycle_resume_state.h"
-#include "sdk/facade/i_vela.h"
 #include "sdk/contracts/purchase_iap_result.h"
+#include "sdk/facade/i_vela.h"
 
 namespace Corvane::Plugins::Vela {
 

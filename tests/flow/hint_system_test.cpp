@@ -7,6 +7,8 @@
 
 #include "engine/core/coroutine.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "flow/hint_system.h"
 #include "tests/rope/rope_fixture.h"
 
@@ -212,6 +214,10 @@ TEST_F(HintSystemTest, StartingAgainReleasesTheRequiredPinsAndMarksThemAgain) {
     Pin* p1 = BoardPin("P1");
     Pin* p2 = BoardPin("P2");
     Pin* p6 = BoardPin("P6");
+    // Every drawn part of the mark sits on the marker object itself, so the layer move hides it all.
+    for (auto& c : p1->hintParticle->gameObject()->transform()->children())
+        EXPECT_EQ(c->GetComponentInChildren<engine::Renderer>(true), nullptr) << c->gameObject()->name;
+    ASSERT_NE(p1->hintParticle->gameObject()->GetComponent<engine::SpriteRenderer>(), nullptr) << "the pulsing ring";
     p1->ActivatePin(a);
     EXPECT_EQ(p1->hintParticle->gameObject()->layer(), engine::ProjectSettings::NameToLayer("HideLayer"))
         << "a lit pin hides its mark";

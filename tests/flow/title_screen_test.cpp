@@ -30,6 +30,7 @@ class TitleScreenTest : public servicestest::ServicesTest {
     void TearDown() override {
         engine::SceneManager::Reset();
         engine::Content::SetRoot(previousRoot_);
+        engine::SceneManager::LoadBuildList();  // the next test in this process sees the game's list
         ServicesTest::TearDown();
     }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(content_ / rel) << text; }

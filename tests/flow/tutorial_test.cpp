@@ -2,7 +2,12 @@
 // pins and lighting them for every rope; the reset of every pin and the relit anchors; hiding on
 // a grab and showing once the ropes are home; the straight-bend keep rule.
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/anim/animator.h"
@@ -11,6 +16,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/renderer.h"
 #include "flow/game_manager.h"
+#include "flow/hint_system.h"
 #include "flow/tutorial.h"
 #include "tests/rope/rope_fixture.h"
 
@@ -338,3 +344,91 @@ TEST_F(TutorialTest, ARopeLeftOnTheBoardKeepsTheDemonstrationHiddenAndItsPinsLit
 
 }  // namespace
 }  // namespace ropetest
+
+namespace ropetest {
+namespace {
+
+// The demo scene, written by tools/tutorial_clip.py the way a level scene carries the prefab:
+// the demonstration wraps the outline pin LM on its way into RopeB's anchor dock, and the board's
+// hint system marks the second pin of each rope with four or more required pins.
+TEST_F(TutorialTest, TheDemoSceneShowsRopeAsRunAroundLMIntoItsDock) {
+    engine::Scene* scene = engine::World::Get().CreateScene("tutorial_demo");
+    scene->isLoaded = true;
+    ASSERT_TRUE(engine::SceneLoader::LoadInto(scene, "scenes/tutorial_demo.json"));
+    tutorial = Find("Tutorial")->GetComponent<Tutorial>();
+    ASSERT_NE(tutorial, nullptr);
+    Frames(1);
+    engine::Transform* dock = Find("Level/Ropes/RopeB/Anchor/Pin/Dock")->transform();
+    ASSERT_EQ(tutorial->m_snappingPoint.get(), dock);
+    Pin* lm = PinAt("Level/Board/Pins/LM");
+    ASSERT_GT(FramesUntil([&] { return tutorial->m_wait; }, 400), 0);
+    EXPECT_TRUE(lm->IsOn()) << "the line caught LM";
+    // Bends only at LM (the swing round it may catch its rim twice).
+    const auto& p = tutorial->ConnectedPoints;
+    ASSERT_GE(p.size(), 3u);
+    for (size_t i = 1; i + 1 < p.size(); ++i)
+        EXPECT_LT(Vec2::Distance(Vec2(p[i]), Vec2(lm->transform()->position())), 0.2f) << "bend " << i;
+    EXPECT_EQ(HandlePos(), dock->position());
+    for (const char* other : {"D1", "D2", "D3", "D4", "BM", "RL"})
+        EXPECT_FALSE(PinAt(std::string("Level/Board/Pins/") + other)->IsOn()) << other;
+
+    auto* hints = Find("Level")->GetComponent<HintSystem>();
+    ASSERT_NE(hints, nullptr);
+    EXPECT_EQ(hints->allRopes.size(), 3u);
+    hints->StartHints();
+    Frames(30);
+    EXPECT_TRUE(PinAt("Level/Board/Pins/BM")->m_hintActive);
+    EXPECT_TRUE(PinAt("Level/Board/Pins/RR")->m_hintActive);
+    EXPECT_FALSE(PinAt("Level/Board/Pins/LM")->m_hintActive);
+    EXPECT_FALSE(PinAt("Level/Board/Pins/BR")->m_hintActive);
+}
+
+}  // namespace
+}  // namespace ropetest
+
+#ifdef PINSTRING_BINARY_DIR
+namespace {
+
+std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The headless player plays the sandbox's solution on the demo scene: each grab hides the
+// demonstration, docked ropes keep it hidden, and no reset puts out the pins the docked ropes
+// light, so the level is won.
+TEST(TutorialScenario, TheSandboxSolutionStillWinsWithTheDemonstrationOnTheBoard) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("pinstring_tutorial_demo_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string solution = ReadFile(fs::path(PINSTRING_SOURCE_DIR) / "content/scenes/sandbox.solution");
+    ASSERT_FALSE(solution.empty());
+    fs::path script = dir / "play.script";
+    std::ofstream(script) << "frames 90\n" << solution << "frames 30\ndump " << (dir / "dump.json").string() << "\nquit\n";
+    std::string cmd = std::string(PINSTRING_BINARY_DIR) + "/pinstring --headless --scene tutorial_demo --window 270x480 --data-dir " +
+                      (dir / "data").string() + " --script " + script.string() + " --log " + (dir / "log.txt").string() +
+                      " > " + (dir / "out.txt").string() + " 2>&1";
+    int code = std::system(cmd.c_str());
+    std::string log = ReadFile(dir / "log.txt");
+    engine::Json dump;
+    std::string error;
+    engine::ParseJson(ReadFile(dir / "dump.json"), dump, error);
+    fs::remove_all(dir);
+    EXPECT_EQ(code, 0) << log;
+    EXPECT_NE(log.find("Level won"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+    bool found = false;
+    for (const auto& scene : dump.value("scenes", engine::Json::array()))
+        for (const auto& o : scene.value("objects", engine::Json::array()))
+            if (o.value("name", std::string()) == "Tutorial") {
+                found = true;
+                EXPECT_FALSE(o.value("activeSelf", true)) << "docked ropes keep the demonstration hidden";
+            }
+    EXPECT_TRUE(found);
+}
+
+}  // namespace
+#endif

@@ -236,7 +236,7 @@ TEST_F(RopeDockTest, DockedRopeSentBackReleasesItsBendsInOrder) {
     EXPECT_FALSE(PinAt("N")->IsOn());
 }
 
-TEST_F(RopeDockTest, PairedRingsShowTheSharedBudgetOnceARopeSettles) {
+TEST_F(RopeDockTest, PairedRingsShowTheSharedBudgetWhileAndAfterARopeIsPulled) {
     Load({PinWithDock("Host", 2, 0, 0, 0.5f),
           RopeNode("RopeA", 0, 0, Json{{"m_ropeLength", 6.0}, {"m_pullRope", "RopeB"}}),
           RopeNode("RopeB", 0, -2, Json{{"m_ropeLength", 6.0}, {"m_pullRope", "RopeA"}})});
@@ -254,8 +254,16 @@ TEST_F(RopeDockTest, PairedRingsShowTheSharedBudgetOnceARopeSettles) {
     EXPECT_NEAR(fill(a), shared(), 1e-4f);
     EXPECT_NEAR(fill(b), shared(), 1e-4f);
 
-    // The partner is pulled out and let go: it travels home, and both rings give its share back.
-    PullTo(b, {1.5f, -2.5f});
+    // The partner is pulled out: both rings count down together, frame by frame.
+    Press(0, -2);
+    for (int i = 1; i <= 40; ++i) {
+        AimAt(0.04f * static_cast<float>(i), -2 - 0.015f * static_cast<float>(i));
+        EXPECT_FLOAT_EQ(fill(a), fill(b)) << "frame " << i;
+    }
+    Frames(20);
+    EXPECT_FLOAT_EQ(fill(a), fill(b));
+    EXPECT_LT(fill(b), shared());  // the pulled rope's ring counts to where its handle heads
+    // Let go: it travels home, and both rings give its share back.
     Release();
     Frames(120);
     ASSERT_FALSE(b->m_returning);

@@ -164,6 +164,40 @@ TEST_F(RopeWrapTest, HandleHeldStraightBehindAPinAddsItsBendOnce) {
     EXPECT_EQ(rope->ConnectedPoints().size(), 3u);
 }
 
+TEST_F(RopeWrapTest, PinStraightBehindAnotherIsStillCaught) {
+    // The same line runs on through P to Q: skipping P's repeat must not hide Q.
+    Load({PinNode("P", 1, 0), PinNode("Q", 1.6f, 0), RopeNode("Rope", 0, 0)});
+    PullRope* rope = Rope("Rope");
+    Grab(rope);
+    Sweep(rope, {2.4f, 0});
+    Step(rope, {2.4f, 0}, 30);
+    EXPECT_EQ(Wrapped(rope), (std::vector<engine::Transform*>{T("P"), T("Q")}));
+    EXPECT_EQ(rope->ConnectedPoints().size(), 4u);
+    EXPECT_TRUE(PinAt("Q")->IsOn());
+}
+
+TEST_F(RopeWrapTest, LineClippingTheLastBendsPinStillCatchesThePinBeyond) {
+    // A quick drag up and left: the handle swings round R, so the line from R's bend to the
+    // handle cuts into R's rim while it sweeps onto A. The rope goes further round R and then
+    // catches A; it never runs through either.
+    Load({PinNode("R", 0.8f, 1.28f), PinNode("A", 0, 2.1f), RopeNode("Rope", 1.5f, 0.3f)});
+    PullRope* rope = Rope("Rope");
+    Press(1.5f, 0.3f);
+    AimAlong({1.5f, 0.8f}, {-1, 3}, 0.055f);
+    Frames(30);
+    EXPECT_EQ(Pins(rope), (std::vector<Pin*>{PinAt("R"), PinAt("A")}));
+    EXPECT_TRUE(PinAt("R")->IsOn());
+    EXPECT_TRUE(PinAt("A")->IsOn());
+    // No segment of the rope passes through a pin.
+    const auto& p = rope->ConnectedPoints();
+    for (size_t i = 1; i < p.size(); ++i)
+        for (const char* pin : {"R", "A"}) {
+            Vec2 a(p[i - 1]), b(p[i]), c(Find(pin)->transform()->position());
+            float t = std::clamp(Vec2::Dot(c - a, b - a) / std::max(Vec2::Dot(b - a, b - a), 1e-9f), 0.0f, 1.0f);
+            EXPECT_GT(Vec2::Distance(a + (b - a) * t, c), 0.11f) << pin << " segment " << i;
+        }
+}
+
 TEST_F(RopeWrapTest, BendsGoOneAStepWhenTheLineOfSightClears) {
     Load({PinNode("P1", 1, 0.3f), PinNode("P2", 1.8f, 1.3f), RopeNode("Rope", 0, 0)});
     PullRope* rope = Rope("Rope");

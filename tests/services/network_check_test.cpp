@@ -96,7 +96,7 @@ TEST_F(NetworkCheckTest, ChecksRepeatEveryFiveSecondsWithAFreshRandomQuery) {
 TEST_F(NetworkCheckTest, TheEndpointComesFromTheSettingsAndNoHostMeansOnline) {
     struct Case {
         const char* what;
-        const char* config;  // content/config.json, or null for the shipped one
+        const char* config;     // content/config.json, or null for the shipped one
         const char* urlPrefix;  // null: no endpoint, so no request and online
     };
     const Case cases[] = {

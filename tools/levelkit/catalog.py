@@ -21,8 +21,11 @@ BOOT_SCENE = "title"
 class Catalog:
     def __init__(self, path):
         self.path = path
-        with open(path) as f:
-            src = json.load(f)
+        try:
+            with open(path) as f:
+                src = json.load(f)
+        except (OSError, ValueError) as e:
+            raise SourceError("%s: cannot be read (%s)" % (path, e))
         self.groups = []
         seen = set()
         for gi, g in enumerate(src.get("groups", [])):

@@ -8,8 +8,9 @@ A level source (tools/levels/NAME.json) names the points of the shape and the ro
      "ropes": [{"anchor": "A", "run": ["B", "C"], "dock": "D", "color": "red", "slack": 1.3}, ...],
      "distractors": {"X": [0.2, -0.4]},                       # pins no rope may touch
      "zoneSpacing": 1.2,                                      # win-check zones along every stretch
+     "swing": [0.24, 45],                                     # the solution's arc round a pin (also per rope)
      "picture": {...},                                        # see picture.py
-     "tutorial": {...}}                                       # level 1: overrides of the tutorial
+     "tutorial": {"rope": "RopeA"}}                           # level 1: the demonstration
 
 A rope starts at its anchor (the rope's own pin stands there; no board pin is made for it), must
 wrap the pins of its run in order and ends in a dock placed on the last stretch just before the
@@ -28,6 +29,7 @@ from .geom import (SourceError, add, color, cross, dist, dot, dumps, length, mul
 ROPE_COLORS = {
     "red": "#E5533D", "blue": "#3D8BE5", "green": "#3FAE5A", "yellow": "#EDB12E",
     "purple": "#9A5BD3", "orange": "#F0852D", "teal": "#22ADA2", "pink": "#E65A9A",
+    "brown": "#9A6A44", "dark": "#4A4656",
 }
 WIN_LINE = "LevelComplete-----------"
 
@@ -37,12 +39,14 @@ DOCK_BEFORE_PIN = 0.52      # the dock lies this far before its pin along the la
 ZONE_SIZE = [0.56, 0.56, 0.4]
 BACKING_WIDTH = 0.7
 BACKING_DEPTH = 0.4
+BACKING_COLOR = [0.24, 0.15, 0.09, 0.24]  # the faint track that shows the shape on the board
 BACKING_Z = 0.4             # behind the board: probes start 0.5 in front of the rope
 CHECK_BETWEEN_POINTS = 7    # samples per rope segment at eighths, where the zones sit
-WAYPOINT_OUT = 0.45         # how far past a pin the solution swings the handle
+WAYPOINT_OUT = 0.24         # radius of the solution's swing round a pin
+SWING_OVERSHOOT = 45        # degrees the swing goes on past the outgoing side, winding the rope
 STEP = 0.035                # solution pointer step per frame, world units
 TARGET_ABOVE_FINGER = 0.5   # a rope heads half a unit above the finger
-MIN_TURN_DEGREES = 15       # a run pin the rope passes nearly straight would not hold a bend
+MIN_TURN_DEGREES = 25       # a run pin the rope passes nearly straight would not hold a bend
 MIN_LAST_STRETCH = 0.9      # room for the dock before its pin
 DISTRACTOR_CLEARANCE = 0.42  # a distractor keeps this far from every stretch and waypoint
 DEFAULT_SLACK = 1.35
@@ -58,10 +62,16 @@ PHONE_ASPECT = 9.0 / 16.0   # the camera's own size fits the board on a 9:16 scr
 HIDE_LAYER_BIT = 1 << 10
 EVENT_DEAF_LAYERS = (1 << 8) | (1 << 9) | (1 << 10) | (1 << 11)  # pins, win check, hidden, docks
 
+FIRST_HINT_LEVEL = 4        # levels 1 to 3 never offer a hint
 LEVEL_UI_PREFAB = "prefabs/ui/level_ui.json"
 # Where the level UI prefab keeps the level's picture (relative to its root).
 ILLUSTRATION_PATH = "LevelCanvas/Illustration"
 TUTORIAL_PREFAB = "prefabs/tutorial.json"
+
+
+def dock_tint(rope):
+    """A dock shows the colour of the rope that ends in it."""
+    return color(rope.shown_color)[:3] + [1]
 
 
 def rope_color(text):
@@ -79,9 +89,15 @@ class Rope:
         self.run = list(src["run"])
         self.dock = src["dock"]
         self.color = rope_color(src.get("color", "red"))
+        if not (self.color.startswith("#") and len(self.color) in (7, 9)):
+            raise SourceError("%s: %s has colour '%s', neither a rope colour (%s) nor #RRGGBB"
+                              % (level.where, self.name, self.color, ", ".join(ROPE_COLORS)))
         self.pair = src.get("pair")
         self.slack = float(src.get("slack", DEFAULT_SLACK))
         self.length = src.get("length")
+        # The solution's swing round each pin: radius and overshoot in degrees, per rope or level.
+        swing = src.get("swing", level.src.get("swing", [WAYPOINT_OUT, SWING_OVERSHOOT]))
+        self.swing = (float(swing[0]), float(swing[1]))
 
 
 class GameLevel:
@@ -91,13 +107,24 @@ class GameLevel:
         self.where = where
         self.root = root
         self.title = src.get("title", name)
-        self.pins = {k: [float(v[0]), float(v[1])] for k, v in src.get("pins", {}).items()}
-        self.distractors = {k: [float(v[0]), float(v[1])] for k, v in src.get("distractors", {}).items()}
+        try:
+            self.pins = {k: [float(v[0]), float(v[1])] for k, v in src.get("pins", {}).items()}
+            self.distractors = {k: [float(v[0]), float(v[1])] for k, v in src.get("distractors", {}).items()}
+        except (TypeError, ValueError, IndexError, AttributeError):
+            raise SourceError("%s: a pin is not an [x, y] pair of numbers" % where)
         self.ropes = [Rope(self, i, r) for i, r in enumerate(src.get("ropes", []))]
         self.zone_spacing = src.get("zoneSpacing")
         if not self.ropes:
             raise SourceError("%s: a level needs at least one rope" % where)
         self.by_name = {r.name: r for r in self.ropes}
+        # A pair shares one budget both ways: naming it on one rope is enough.
+        for r in self.ropes:
+            partner = self.by_name.get(r.pair) if r.pair else None
+            if partner is None:
+                continue
+            if partner.pair not in (None, r.name) or partner is r:
+                raise SourceError("%s: %s pairs with %s, which pairs with another rope" % (where, r.name, partner.name))
+            partner.pair = r.name
         self.anchors = {r.anchor for r in self.ropes}
         self.validate()
         self.set_budgets()
@@ -142,16 +169,20 @@ class GameLevel:
         (a left turn), -1 on the left."""
         return 1.0 if cross(sub(p, prev), sub(nxt, p)) > 0 else -1.0
 
-    def swing(self, prev, p, nxt):
-        """The handle's way round one pin: beside it on the incoming side, past it on the outer
-        side of the turn and beside it on the outgoing side (a sharp turn wants all three)."""
+    def swing(self, prev, p, nxt, r=None):
+        """The handle's way round one pin: an arc on the outer side of the turn, from beside the
+        pin on the incoming side to a little past the outgoing side, close enough that the rope
+        winds round the pin instead of touching it once."""
         s = self.pass_side(prev, p, nxt)
         e1, e2 = norm(sub(p, prev)), norm(sub(nxt, p))
         n1, n2 = mul([e1[1], -e1[0]], s), mul([e2[1], -e2[0]], s)
-        bis = norm(add(n1, n2))
-        if dot(e1, e2) > 0.5:  # turns under 60 degrees: one point past the pin is enough
-            return [add(p, mul(bis, WAYPOINT_OUT))]
-        return [add(p, mul(n, WAYPOINT_OUT)) for n in (n1, bis, n2)]
+        a1 = math.atan2(n1[1], n1[0])
+        turn = math.atan2(cross(n1, n2), dot(n1, n2))  # signed, from n1 to n2
+        radius, overshoot = r.swing if r is not None else (WAYPOINT_OUT, SWING_OVERSHOOT)
+        sweep = turn + math.copysign(math.radians(overshoot), turn)
+        steps = max(2, int(math.ceil(abs(sweep) / math.radians(30))))
+        return [add(p, mul([math.cos(a1 + sweep * k / steps), math.sin(a1 + sweep * k / steps)], radius))
+                for k in range(steps + 1)]
 
     def waypoints(self, r):
         """Where the solution takes the handle: round every run pin on the outer side of its
@@ -159,7 +190,7 @@ class GameLevel:
         c = self.chain(r)
         pts = []
         for i in range(1, len(c) - 1):
-            pts += self.swing(c[i - 1], c[i], c[i + 1])
+            pts += self.swing(c[i - 1], c[i], c[i + 1], r)
         pts.append(self.dock_position(r))
         return pts
 
@@ -168,12 +199,19 @@ class GameLevel:
         c = self.chain(r)
         best, so_far, last = 0.0, 0.0, c[0]
         for i in range(1, len(c) - 1):
-            for w in self.swing(c[i - 1], c[i], c[i + 1]):
+            for w in self.swing(c[i - 1], c[i], c[i + 1], r):
                 best = max(best, so_far + dist(last, w))
             bend = add(c[i], mul(self.outer_side(c[i - 1], c[i], c[i + 1]), BEND_OFFSET))
             so_far += dist(last, bend)
             last = bend
         return max(best, so_far + dist(last, self.dock_position(r)))
+
+    def shape_key(self):
+        """The outline's pins about their centre, to a twentieth of a unit: two levels with the
+        same key draw the same shape."""
+        pts = list(self.pins.values())
+        cx, cy = sum(p[0] for p in pts) / len(pts), sum(p[1] for p in pts) / len(pts)
+        return tuple(sorted((round((p[0] - cx) * 20), round((p[1] - cy) * 20)) for p in pts))
 
     # --- checks ---------------------------------------------------------------------------
     def validate(self):
@@ -231,6 +269,14 @@ class GameLevel:
                 if dist(self.dock_position(r), self.dock_position(o)) < 0.6:
                     raise SourceError("%s: the docks of %s and %s are too close" % (w, r.name, o.name))
 
+    def check_hints(self, number):
+        """From level 4 on a hint can be bought; it marks required pins 1 .. n/2 - 1 of each rope
+        (n = the rope's required pins, its anchor pin first), so some rope must wrap at least
+        three pins for the hint to show anything."""
+        if number >= FIRST_HINT_LEVEL and max(len(r.run) for r in self.ropes) < 3:
+            raise SourceError("%s: level %d offers hints, but no rope wraps three pins for the hint to mark"
+                              % (self.where, number))
+
     def set_budgets(self):
         """Budgets: explicit, or slack times the need, never below what the drag itself asks."""
         done = set()
@@ -240,8 +286,15 @@ class GameLevel:
             group = [r] + ([self.by_name[r.pair]] if r.pair else [])
             need = sum(self.need_length(x) for x in group)
             drag = max(self.drag_need(x) + sum(self.need_length(y) for y in group if y is not x) for x in group)
-            budget = r.length if r.length is not None else max(need * r.slack, drag + DRAG_MARGIN)
-            budget = math.ceil(float(budget) * 10) / 10.0
+            if r.length is not None:
+                budget = float(r.length)
+            else:
+                # Short ropes would pass the slack cap on the drag margin alone; they get less.
+                budget = min(max(need * r.slack, drag + DRAG_MARGIN), need * MAX_SLACK - 0.1)
+                budget = math.floor(budget * 10) / 10.0
+                if budget < drag + 0.1:
+                    raise SourceError("%s: %s is too short for its drag: %.2f of budget for a %.2f drag"
+                                      % (self.where, r.name, budget, drag))
             if budget > need * MAX_SLACK:
                 raise SourceError("%s: %s's budget %.1f is more than %.1f times the %.2f it needs"
                                   % (self.where, r.name, budget, MAX_SLACK, need))
@@ -298,37 +351,49 @@ class GameLevel:
                 out.append(add(a, mul(sub(b, a), j / (CHECK_BETWEEN_POINTS + 1.0))))
         return out
 
-    def pin_node(self, name, pos, dock_at=None):
+    def pin_node(self, name, pos, dock_at=None, owner=None):
         node = {"name": name, "prefab": "prefabs/pin.json", "transform": {"position": r4(pos) + [0]}}
         if dock_at is not None:
             node["children"] = [{"prefab": "prefabs/dock.json", "name": "Dock",
-                                 "transform": {"position": r4(sub(dock_at, pos)) + [0]}}]
+                                 "transform": {"position": r4(sub(dock_at, pos)) + [0]},
+                                 "components": {"SpriteRenderer": {"color": dock_tint(owner)}}}]
         return node
 
     def tutorial_node(self):
+        """Level 1's demonstration: the tutorial prefab showing the drag of one rope ("rope",
+        default the first) from its anchor round its run into its dock, built by
+        tools/tutorial_clip.py. Source: "tutorial": {"rope": "RopeA", "seconds": 1.0}."""
         tut = self.src.get("tutorial")
         if tut is None or not os.path.exists(os.path.join(self.root, "content", TUTORIAL_PREFAB)):
-            # The tutorial demonstration is added once its prefab exists; until then level 1 is
-            # an ordinary board.
+            # Without the prefab level 1 is an ordinary board.
             return None
-        node = {"name": "Tutorial", "prefab": TUTORIAL_PREFAB}
-        if tut:
-            node["overrides"] = tut
-        return node
+        import tutorial_clip  # tools/, beside rope_level.py
+        rope = self.by_name.get(tut.get("rope", self.ropes[0].name))
+        if rope is None:
+            raise SourceError("%s: the tutorial shows unknown rope '%s'" % (self.where, tut.get("rope")))
+        docked_on = next((o for o in self.ropes if o.anchor == rope.dock), None)
+        snap = ("Level/Ropes/%s/Anchor/Pin/Dock" % docked_on.name if docked_on
+                else "Level/Board/Pins/%s/Dock" % rope.dock)
+        wps = self.waypoints(rope)
+        return tutorial_clip.instance_node([round(v, 4) for v in self.pins[rope.anchor]],
+                                           [[round(v, 4) for v in w] for w in wps[:-1]],
+                                           [round(v, 4) for v in wps[-1]], snap=snap,
+                                           seconds=tut.get("seconds"), color=color(rope.shown_color))
 
     def build(self):
         fit, centre, size = self.camera()
         bx, by, bw, bh = self.board_rect()
         docks = {r.dock: self.dock_position(r) for r in self.ropes}
+        dock_owner = {r.dock: r for r in self.ropes}
         objects = [{"name": "Main Camera", "tag": "MainCamera",
                     "transform": {"position": centre + [-10]},
                     "components": [{"type": "Camera", "orthographicSize": size, "fitRect": fit,
                                     "backgroundColor": [0.16, 0.13, 0.12, 1],
                                     "cullingMask": ~HIDE_LAYER_BIT, "eventMask": ~EVENT_DEAF_LAYERS}]}]
         tutorial = self.tutorial_node()
+        # The demonstration hides itself while a rope is in use, so it is not the level
+        # controller's input-blocking "tutorial" overlay.
         ui_root = {"components": {"LevelManager": {"m_block": "Level/Board/Background"}}}
-        if tutorial is not None:
-            ui_root["components"]["LevelManager"]["tutorial"] = "Tutorial"
         objects.append({"name": "LevelUI", "prefab": LEVEL_UI_PREFAB, "overrides": {
             "": ui_root,
             ILLUSTRATION_PATH: {"components": {"Illustration": {"image": "art/levels/%s.svg" % self.name}}}}})
@@ -349,14 +414,14 @@ class GameLevel:
                 "components": [
                     {"type": "BoxCollider", "center": [0, 0, BACKING_Z], "size": [lng, BACKING_WIDTH, BACKING_DEPTH]},
                     {"type": "MeshRenderer", "shape": "RoundedRect", "size": [lng, round(BACKING_WIDTH * 0.8, 4)],
-                     "cornerRadius": round(BACKING_WIDTH * 0.4, 4), "color": [0.3, 0.2, 0.14, 0.13],
+                     "cornerRadius": round(BACKING_WIDTH * 0.4, 4), "color": BACKING_COLOR,
                      "sortingOrder": -5}]})
         board["children"].append(backing)
         zones = [{"type": "BoxCollider", "center": r4(z) + [0], "size": ZONE_SIZE} for z in self.zones()]
         pins = {"name": "Pins", "layer": "WinCheck", "components": zones, "children": []}
         for name, pos in self.pins.items():
             if name not in self.anchors:
-                pins["children"].append(self.pin_node(name, pos, docks.get(name)))
+                pins["children"].append(self.pin_node(name, pos, docks.get(name), dock_owner.get(name)))
         for name, pos in self.distractors.items():
             pins["children"].append(self.pin_node(name, pos))
         board["children"].append(pins)
@@ -374,7 +439,8 @@ class GameLevel:
             # The rope's anchor pin carries an inactive dock; a rope that ends here switches it on.
             if r.anchor in docks:
                 node["overrides"] = {"Anchor/Pin/Dock": {
-                    "active": True, "transform": {"position": r4(sub(docks[r.anchor], at)) + [0]}}}
+                    "active": True, "transform": {"position": r4(sub(docks[r.anchor], at)) + [0]},
+                    "components": {"SpriteRenderer": {"color": dock_tint(dock_owner[r.anchor])}}}}
             ropes["children"].append(node)
         level = {"name": "Level", "components": [{"type": "HintSystem"}], "children": [board, ropes]}
         objects.append(level)

@@ -104,6 +104,48 @@ TEST_F(AnimatorTest, MalformedControllerIsReported) {
     animator->Update(1.0f);  // no states: nothing happens, nothing breaks
 }
 
+TEST_F(AnimatorTest, AHugeSpeedOnALoopingStateEndsTheUpdate) {
+    // At this speed one update spans ~1e31 loops; subtracting the length from such a time no
+    // longer changes it, so an unbounded wrap loop would never return.
+    engine::Json fast;
+    std::string err;
+    ASSERT_TRUE(engine::ParseJson(R"({"states": [{"name": "Spin", "loop": true, "speed": 7.7e31,
+        "clip": {"length": 2, "events": [{"time": 1, "function": "Mark", "argument": "tick"}]}}]})", fast, err));
+    ASSERT_TRUE(animator->SetController(fast));
+    animator->Update(10.0f);
+    EXPECT_LE(sink->calls.size(), 17u) << "events fire for a bounded number of wraps";
+    EXPECT_GE(sink->calls.size(), 1u);
+    EXPECT_GE(animator->stateTime(), 0.0f);
+    EXPECT_LE(animator->stateTime(), 2.0f);
+}
+
+TEST_F(AnimatorTest, MembersOfTheWrongTypeAreReportedNotThrown) {
+    struct Case {
+        const char* controller;
+        const char* expected;
+    } cases[] = {
+        {R"({"states": [{"name": "A", "clip": {"length": [1]}}]})", "state 'A': \"length\" must be a number, got [1]"},
+        {R"({"states": [{"name": 5}]})", "\"name\" must be text, got 5"},
+        {R"({"states": [{"name": "A", "loop": "yes"}]})", "\"loop\" must be true or false"},
+        {R"({"states": [{"name": "A", "clip": {"tracks": [{"property": "localScale", "keys": [[0, 1e39, 1, 1]]}]}}]})",
+         "key values must be numbers within the float range"},
+        {R"({"states": [{"name": "A", "clip": {"events": [{"time": "soon", "function": "F"}]}}]})", "\"time\" must be a number"},
+        {R"({"states": "A"})", "\"states\" must be a list"},
+        {R"({"states": [], "transitions": [7]})", "a transition must be an object"},
+        {R"({"states": [{"name": "A"}], "defaultState": false})", "\"defaultState\" must be text"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.controller);
+        log.Clear();
+        engine::Json bad;
+        std::string err;
+        ASSERT_TRUE(engine::ParseJson(c.controller, bad, err)) << err;
+        EXPECT_FALSE(animator->SetController(bad));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.expected)) << (log.Texts().empty() ? "" : log.Texts().back());
+        EXPECT_TRUE(animator->states().empty());
+    }
+}
+
 }  // namespace
 
 namespace {

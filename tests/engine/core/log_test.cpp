@@ -30,6 +30,7 @@ TEST_F(LogThreadsTest, LinesCarryTheFrameTheLoopIsRunning) {
 
 TEST_F(LogThreadsTest, AWorkerLogsWhileTheLoopRuns) {
     engine::Log::SetEchoToStderr(false);  // thousands of lines
+    Frames(1);  // the loop is running before the worker starts
     std::atomic<int> written{0};
     std::thread worker([&] {
         for (int i = 0; i < 3000; ++i) {
@@ -38,7 +39,7 @@ TEST_F(LogThreadsTest, AWorkerLogsWhileTheLoopRuns) {
         }
     });
     // Frames run for as long as the worker writes.
-    int frames = 0;
+    int frames = 1;
     while (written.load() < 3000) {
         Frames(1);
         ++frames;
@@ -46,10 +47,10 @@ TEST_F(LogThreadsTest, AWorkerLogsWhileTheLoopRuns) {
     }
     worker.join();
     engine::Log::SetEchoToStderr(true);
-    int lastWorkerFrame = 0;
+    int lastWorkerFrame = 1;
     size_t workerLines = 0;
     for (const engine::LogEntry& e : log.Entries()) {
-        EXPECT_GE(e.frame, 0);
+        EXPECT_GE(e.frame, 1);
         EXPECT_LE(e.frame, frames);
         if (e.level == engine::LogLevel::Warning) {
             ++workerLines;

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/platform/screen.h"
+#include "engine/render/assets.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
@@ -36,6 +37,7 @@ protected:
         RenderSystem::SetDevice(nullptr);
         RenderSystem::SetCachedDrawing(true);
         EngineTest::TearDown();
+        Assets::ClearCache();  // later tests expect the demo's missing art to be reported afresh
         Screen::SetSize(1080, 1920);
     }
     // Draws the state the last frame drew, whole, into a second target, and compares.
@@ -64,6 +66,20 @@ TEST_F(CachedFrameTest, EveryFrameMatchesAFullRedraw) {
     Camera* camera = Camera::main();
     ASSERT_TRUE(rope && pin && board && camera);
     Vec3 pinAt = pin->transform()->position();
+    // Magnified, filtered art straight and turned, under the rope's path: regions redrawn across
+    // them must sample exactly as whole draws do.
+    Color32 px[16];
+    for (int i = 0; i < 16; ++i) px[i] = Color32(static_cast<uint8_t>(i * 16), static_cast<uint8_t>(255 - i * 9), 90, 255);
+    Texture gradient = Texture::FromPixels(4, 4, px, "gradient");
+    for (int k = 0; k < 2; ++k) {
+        GameObject* go = GameObject::Create(k ? "Turned" : "Straight");
+        go->transform()->SetPosition({-2.13f + k * 0.9f, 0.77f, 0});
+        if (k) go->transform()->SetEulerAngles({0, 0, 23});
+        auto* sr = go->AddComponent<SpriteRenderer>();
+        sr->sprite = Sprite::Create(gradient, {0.5f, 0.5f}, 4);
+        sr->size = {1.37f, 1.71f};
+        sr->sortingOrder = 1;
+    }
     GameObject* extra = nullptr;
     for (int frame = 0; frame < 70; ++frame) {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
@@ -97,6 +113,11 @@ TEST_F(CachedFrameTest, ASettledFrameRedrawsNothingAndChangesStayLocal) {
     EXPECT_TRUE(cached->changedRects().empty());
     EXPECT_GT(cached->cachedCommandCount(), 0);
     long rebuilds = cached->layerRebuilds();
+    std::vector<SoftwareRenderDevice::PixelRect> upload;
+    cached->TakeChangedRegions(upload);  // what the window would upload: taken, nothing left
+    upload.clear();
+    EXPECT_FALSE(cached->TakeChangedRegions(upload));
+    EXPECT_TRUE(upload.empty());
 
     // Moving one pin redraws around it only, over the layer, without rebuilding the layer.
     GameObject* pin = GameObject::Find("Pins/Pin2");
@@ -106,10 +127,16 @@ TEST_F(CachedFrameTest, ASettledFrameRedrawsNothingAndChangesStayLocal) {
     for (const auto& r : cached->changedRects()) area += r.area();
     EXPECT_GT(area, 0);
     EXPECT_LT(area, 270L * 480 / 10);
+    EXPECT_FALSE(cached->TakeChangedRegions(upload));
+    EXPECT_EQ(upload.size(), cached->changedRects().size());
     EXPECT_TRUE(SameAsFullRedraw());
     Frames(1);
     EXPECT_TRUE(cached->changedRects().empty());
-    EXPECT_LE(cached->layerRebuilds(), rebuilds + 0);
+    EXPECT_EQ(cached->layerRebuilds(), rebuilds);
+    // A new size may change anything: the window uploads all of it.
+    cached->Resize(200, 300);
+    upload.clear();
+    EXPECT_TRUE(cached->TakeChangedRegions(upload));
 }
 
 TEST(CachedDeviceTest, DrawingOutsideAFrameIsImmediate) {
@@ -124,6 +151,63 @@ TEST(CachedDeviceTest, DrawingOutsideAFrameIsImmediate) {
     dev.FillRect({4, 0, 4, 8}, Color::green());
     EXPECT_EQ(dev.ReadPixel(1, 1), Color32(0, 0, 255, 255));
     EXPECT_EQ(dev.ReadPixel(6, 1), Color32(0, 255, 0, 255));
+    // Paint drawn between frames is not in any frame's list: the next frame redraws it all.
+    dev.FillRect({0, 0, 2, 2}, Color::red());
+    dev.BeginFrame();
+    dev.Clear(Color{0, 0, 1, 1});
+    dev.FillRect({4, 0, 4, 8}, Color::green());
+    dev.EndFrame();
+    EXPECT_EQ(dev.ReadPixel(1, 1), Color32(0, 0, 255, 255));
+}
+
+}  // namespace
+
+namespace {
+
+// What a changed region relies on: drawing clipped to a rectangle gives, inside it, exactly the
+// pixels of the unclipped draw, for every kind of primitive.
+TEST(CachedDeviceTest, ClippedDrawsMatchWholeDrawsInsideTheClip) {
+    Color32 px[64];
+    for (int i = 0; i < 64; ++i)
+        px[i] = Color32(static_cast<uint8_t>(i * 4), static_cast<uint8_t>(255 - i * 3), static_cast<uint8_t>(i * 37 % 256),
+                        static_cast<uint8_t>(140 + i));
+    Texture tex = Texture::FromPixels(8, 8, px, "mix");
+    auto draw = [&](RenderDevice& d) {
+        d.Clear(Color{0.1f, 0.2f, 0.3f, 1});
+        d.DrawTexture(tex, Rect{3.37f, 5.71f, 151.3f, 97.9f}, Rect{0.1f, 0.05f, 0.8f, 0.9f}, Color{0.9f, 0.8f, 1, 0.85f});
+        Vec2 quad[4] = {{20.3f, 30.7f}, {170.2f, 60.1f}, {140.9f, 180.4f}, {10.6f, 150.2f}};
+        d.DrawQuad(tex, quad, Rect{0, 0, 2.5f, 1.7f}, Color{1, 1, 1, 0.7f});
+        Vertex tri[3] = {{{50.5f, 20.2f}, Color32(255, 0, 0, 200), {0, 0}},
+                         {{190.7f, 110.3f}, Color32(0, 255, 0, 120), {3, 0}},
+                         {{70.1f, 190.9f}, Color32(0, 0, 255, 255), {0, 3}}};
+        int idx[3] = {0, 1, 2};
+        d.DrawTriangles(tex, tri, 3, idx, 3, true);
+    };
+    SoftwareRenderDevice whole(200, 200), part(200, 200);
+    whole.BeginFrame();
+    draw(whole);
+    std::vector<Color32> want = whole.ReadPixels();
+    uint32_t seed = 12345;
+    auto rnd = [&](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    for (int k = 0; k < 40; ++k) {
+        int x = rnd(190), y = rnd(190), w = 1 + rnd(200 - x), h = 1 + rnd(200 - y);
+        SCOPED_TRACE(testing::Message() << "clip " << x << "," << y << " " << w << "x" << h);
+        part.BeginFrame();
+        part.PushClipRect(Rect{static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)});
+        draw(part);
+        part.PopClipRect();
+        std::vector<Color32> got = part.ReadPixels();
+        long differ = 0;
+        for (int py = 200 - (y + h); py < 200 - y; ++py)
+            for (int pxl = x; pxl < x + w; ++pxl) {
+                size_t i = static_cast<size_t>(py) * 200 + pxl;
+                differ += !(got[i] == want[i]);
+            }
+        ASSERT_EQ(differ, 0);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Scroll views: normalized position, and what each movement type does with a drag past the
-// edge; coasting after a flick slows down and stops.
+// edge; coasting after a flick slows down and stops; the mouse wheel.
 #include "engine/ui/scroll_rect.h"
 
 #include <cmath>
@@ -131,6 +131,45 @@ TEST_F(ScrollRectTest, ValueChangedReportsTheNormalizedPosition) {
     Frames(1);
     ASSERT_FALSE(seen.empty());
     EXPECT_NEAR(seen.back().y, 0, 1e-4f);
+}
+
+TEST_F(ScrollRectTest, TheWheelScrollsTheInnermostListUnderThePointerWithinItsEnds) {
+    engine::ScrollRect* s = MakeList(MovementType::Elastic);
+    s->scrollSensitivity = 50;
+    auto wheel = [&](Vec2 at, float notches) {
+        engine::Input::QueuePointerMove(at);
+        engine::Input::QueueScroll({0, notches});
+        Frames(1);
+        EXPECT_EQ(engine::Input::mouseScrollDelta(), (Vec2{0, notches}));
+    };
+    // Turned toward the user: the list shows what is further down.
+    wheel(Centre(), -3);
+    EXPECT_NEAR(y(), 150, 0.01f);
+    // Away from the user, past the top: it stops at the edge, with no bounce to come.
+    wheel(Centre(), 10);
+    EXPECT_NEAR(y(), 0, 0.01f);
+    Frames(10);
+    EXPECT_NEAR(y(), 0, 0.01f);
+    // Past the bottom (2000 - 600) likewise.
+    wheel(Centre(), -100);
+    EXPECT_NEAR(y(), 1400, 0.01f);
+    // Beside the list nothing moves; the delta lasts one frame.
+    wheel(Centre() + Vec2{400, 0}, 4);
+    EXPECT_NEAR(y(), 1400, 0.01f);
+    Frames(1);
+    EXPECT_EQ(engine::Input::mouseScrollDelta(), Vec2{});
+
+    // A list inside the list: the inner one takes the wheel, the outer one stays.
+    engine::RectTransform* innerView = MakeRect("Inner", content, {0, -1700}, {300, 200}, {0.5f, 1}, {0.5f, 1});
+    innerView->gameObject()->AddComponent<engine::Image>();
+    auto* inner = innerView->gameObject()->AddComponent<engine::ScrollRect>();
+    inner->content = MakeRect("InnerContent", innerView, {}, {0, 1000}, {0, 1}, {1, 1}, {0.5f, 1});
+    inner->horizontal = false;
+    inner->scrollSensitivity = 10;
+    Frames(1);
+    wheel(Centre(), -2);
+    EXPECT_NEAR(y(), 1400, 0.01f);
+    EXPECT_NEAR(inner->content->anchoredPosition().y, 20, 0.01f);
 }
 
 TEST(ScrollRectMath, RubberBandGrowsSlowerThanThePull) {

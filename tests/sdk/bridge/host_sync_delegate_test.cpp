@@ -134,7 +134,8 @@ TEST_F(HostSyncDelegateTest, QueriesAnswerOnTheCallersThread) {
 TEST_F(HostSyncDelegateTest, ANativeThreadChangesNothingItself) {
     const std::thread::id mainThread = std::this_thread::get_id();
     std::vector<std::thread::id> ranOn;
-    events->OnBlockTouchesEvent.AddListener([&](bool) { ranOn.push_back(std::this_thread::get_id()); });
+    events->OnBlockTouchesEvent.AddListener(
+        [&](bool) { ranOn.push_back(std::this_thread::get_id()); });
     events->onRewardedAdDidClosedWithResultEvent.AddListener(
         [&](bool) { ranOn.push_back(std::this_thread::get_id()); });
     std::thread native([] {

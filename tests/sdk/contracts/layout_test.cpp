@@ -36,9 +36,8 @@ TEST(SdkLayoutTest, NoSdkFileIncludesAHeaderFromAboveIt) {
         for (std::string line; std::getline(in, line);) {
             ++number;
             if (std::regex_search(line, upward))
-                offending.push_back(
-                    std::filesystem::relative(entry.path(), root).string() + ":" +
-                    std::to_string(number) + ": " + line);
+                offending.push_back(std::filesystem::relative(entry.path(), root).string() + ":" +
+                                    std::to_string(number) + ": " + line);
         }
     }
     EXPECT_GT(files, 100u);

@@ -91,8 +91,7 @@ TEST_F(NativeEntriesTest, MessagesFromANativeThreadRunOnTheMainThread) {
         VelaEventSystem::VelaEventCallbackFromNative(std::string("OnShown"),
                                                      std::string(R"({"location": "preLevel"})"));
         // A registered callback stands for a handler too: it is delivered the same way.
-        native::RegisteredEventSystemCallback()(std::string("OnRewardedAdWillShow"),
-                                                std::nullopt);
+        native::RegisteredEventSystemCallback()(std::string("OnRewardedAdWillShow"), std::nullopt);
     });
     native.join();
     // Nothing ran on the native thread: the world is untouched until the main thread's frame.
@@ -110,12 +109,10 @@ TEST_F(NativeEntriesTest, MessagesFromANativeThreadRunOnTheMainThread) {
 
 TEST_F(NativeEntriesTest, TheInboxKeepsOrderAndStopsAtTearDown) {
     std::vector<std::string> heard;
-    events->onShownEvent.AddListener([&](const NullableString& l, int64_t) {
-        heard.push_back("shown " + l.value_or(""));
-    });
-    events->onClosedEvent.AddListener([&](const NullableString& l, int64_t) {
-        heard.push_back("closed " + l.value_or(""));
-    });
+    events->onShownEvent.AddListener(
+        [&](const NullableString& l, int64_t) { heard.push_back("shown " + l.value_or("")); });
+    events->onClosedEvent.AddListener(
+        [&](const NullableString& l, int64_t) { heard.push_back("closed " + l.value_or("")); });
     VelaEventSystem::VelaEventCallbackFromNative(std::string("OnShown"),
                                                  std::string(R"({"location": "a"})"));
     VelaEventSystem::VelaEventCallbackFromNative(std::string("OnClosed"),

@@ -1,0 +1,280 @@
+// What a player's frame costs, measured on the game itself at 1080×1920 on the software target:
+// the sandbox level and generated 10- and 30-rope levels, each with a rope being dragged (busy)
+// and with nothing moving (idle), median and 99th percentile of whole frames (input, physics,
+// update, drawing); loading the sandbox and drawing its first frame; and the player started as a
+// process up to its first drawn frame, with its peak memory. Counters are in milliseconds (or
+// MiB); `make bench` prints them as one table beside their goals.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/player_options.h"
+#include "app/services_setup.h"
+#include "engine/core/frame_loop.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/platform/engine_runtime.h"
+#include "engine/platform/json.h"
+#include "engine/platform/screen.h"
+#include "engine/render/assets.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
+#include "engine/render/software_render_device.h"
+#include "engine/scene/project_settings.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/scene/scene_manager.h"
+#include "rope/pull_rope.h"
+
+namespace {
+
+using namespace engine;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1080, kHeight = 1920;
+constexpr int kWarmupFrames = 90;  // art rasterised, the board settled into the cached layer
+constexpr int kSampleFrames = 400;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Percentiles {
+    double median = 0, p99 = 0;
+};
+Percentiles Summarise(std::vector<double> v) {
+    Percentiles p;
+    if (v.empty()) return p;
+    std::sort(v.begin(), v.end());
+    p.median = v[v.size() / 2];
+    p.p99 = v[std::min(v.size() - 1, static_cast<size_t>(std::ceil(v.size() * 0.99)) - 1)];
+    return p;
+}
+
+// The engine as the player runs it, drawing into an off-screen target the size of a phone.
+struct Game {
+    std::unique_ptr<SoftwareRenderDevice> device;
+
+    Game() {
+        EngineRuntime::Init();
+        EngineRuntime::ResetForTests();
+        static bool servicesUp = false;
+        if (!servicesUp) {
+            app::PlayerOptions options;
+            options.ads = "off";
+            app::SetUpServices(options);
+            servicesUp = true;
+        }
+        ProjectSettings::Load();
+        SceneManager::LoadBuildList();
+        Screen::SetSize(kWidth, kHeight);
+        device = std::make_unique<SoftwareRenderDevice>(kWidth, kHeight);
+        RenderSystem::SetDevice(device.get());
+        RenderSystem::SetEnabled(true);
+        RenderSystem::SetCachedDrawing(true);
+    }
+    ~Game() {
+        Input::QueuePointerUp(Vec2{0, 0});
+        FrameLoop::Get().Frame();
+        RenderSystem::SetDevice(nullptr);
+        EngineRuntime::ResetForTests();
+    }
+    static Vec2 ToScreen(Vec3 world) {
+        Vec3 p = Camera::main()->WorldToScreenPoint(world);
+        return {p.x, p.y};
+    }
+    // Frame times of `frames` frames, `before` running ahead of each.
+    static std::vector<double> Time(int frames, const std::function<void(int)>& before) {
+        std::vector<double> out;
+        out.reserve(static_cast<size_t>(frames));
+        for (int i = 0; i < frames; ++i) {
+            if (before) before(i);
+            auto t0 = Clock::now();
+            FrameLoop::Get().Frame();
+            out.push_back(Ms(Clock::now() - t0));
+        }
+        return out;
+    }
+};
+
+void Report(benchmark::State& state, const std::vector<double>& times) {
+    Percentiles p = Summarise(times);
+    state.counters["median_ms"] = p.median;
+    state.counters["p99_ms"] = p.p99;
+}
+
+// The sandbox's first rope held and circled near its anchor, away from every dock, as a finger
+// deciding where to go does.
+void DragSandboxRope(int frame) {
+    float a = frame * 0.12f;
+    Input::QueuePointerMove(Game::ToScreen({-1.6f + 0.35f * std::cos(a), -0.3f + 0.35f * std::sin(a), 0}));
+}
+
+void BM_SandboxFrame(benchmark::State& state) {
+    const bool busy = state.range(0) != 0;
+    Game game;
+    if (!SceneManager::LoadSceneNow("sandbox")) {
+        state.SkipWithError("the sandbox level did not load");
+        return;
+    }
+    Game::Time(kWarmupFrames, nullptr);
+    if (busy) {
+        Input::QueuePointerDown(Game::ToScreen({-1.5f, 0.3f, 0}));  // the handle of RopeA
+        auto t0 = Clock::now();
+        FrameLoop::Get().Frame();  // the press lands before the finger moves
+        double pick = Ms(Clock::now() - t0);
+        // The rope leaves the cached layer as it is picked up: the frames that pay for it.
+        std::vector<double> start = Game::Time(10, DragSandboxRope);
+        state.counters["drag_start_max_ms"] = std::max(pick, *std::max_element(start.begin(), start.end()));
+        Game::Time(kWarmupFrames, DragSandboxRope);
+        GameObject* rope = GameObject::Find("Ropes/RopeA");
+        if (!rope || !rope->GetComponent<PullRope>()->m_clicked) state.SkipWithError("the rope was not picked up");
+    }
+    std::vector<double> times;
+    for (auto _ : state) times = Game::Time(kSampleFrames, busy ? DragSandboxRope : std::function<void(int)>());
+    Report(state, times);
+    state.counters["layer_commands"] = game.device->cachedCommandCount();
+}
+BENCHMARK(BM_SandboxFrame)->ArgName("busy")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A generated level: `ropes` ropes anchored in a grid on the wooden board, a pin beside each.
+void BuildLevel(int ropes) {
+    int columns = ropes <= 10 ? 5 : 6, rows = (ropes + columns - 1) / columns;
+    float spacingX = 4.6f / columns, spacingY = 6.0f / rows;
+    Json scene{{"objects", Json::array()}};
+    scene["objects"].push_back(Json::parse(R"({"name": "Main Camera", "tag": "MainCamera",
+        "transform": {"position": [0, 0, -10]},
+        "components": [{"type": "Camera", "orthographicSize": 4.2, "fitRect": [-2.6, -3.3, 5.2, 6.6],
+                        "backgroundColor": [0.16, 0.13, 0.12, 1], "cullingMask": -1025, "eventMask": -3841}]})"));
+    scene["objects"].push_back(Json::parse(R"({"name": "Board", "transform": {"position": [0, 0, 1]},
+        "components": [{"type": "MeshRenderer", "shape": "RoundedRect", "size": [5.2, 6.6], "cornerRadius": 0.35,
+                        "material": "materials/board_wood.json", "sortingOrder": -10}]})"));
+    Json pins{{"name", "Pins"}, {"children", Json::array()}};
+    Json lines{{"name", "Ropes"}, {"children", Json::array()}};
+    for (int i = 0; i < ropes; ++i) {
+        float x = -2.3f + spacingX * (0.5f + i % columns), y = -3.0f + spacingY * (0.5f + i / columns);
+        lines["children"].push_back(Json{{"name", "Rope" + std::to_string(i)}, {"prefab", "prefabs/rope.json"},
+                                         {"transform", {{"position", Json::array({x, y, 0})}}},
+                                         {"components", {{"PullRope", {{"m_ropeLength", 30}}}}}});
+        pins["children"].push_back(Json{{"name", "P" + std::to_string(i)}, {"prefab", "prefabs/pin.json"},
+                                        {"transform", {{"position", Json::array({x + spacingX * 0.4f, y + spacingY * 0.3f, 0})}}}});
+    }
+    scene["objects"].push_back(pins);
+    scene["objects"].push_back(lines);
+    Scene* s = World::Get().CreateScene("generated");
+    s->isLoaded = true;
+    SceneLoader::LoadJsonInto(s, "generated.json", scene);
+}
+
+void BM_GeneratedLevelFrame(benchmark::State& state) {
+    const int ropes = static_cast<int>(state.range(0));
+    const bool busy = state.range(1) != 0;
+    Game game;
+    BuildLevel(ropes);
+    Game::Time(kWarmupFrames, nullptr);
+    PullRope* held = GameObject::Find("Ropes/Rope0")->GetComponent<PullRope>();
+    Vec3 anchor = held->transform()->position();
+    auto drag = [&](int frame) {
+        float a = frame * 0.12f;
+        held->m_cursorPosition = anchor + Vec3{0.5f * std::cos(a), 0.5f * std::sin(a), 0};
+    };
+    if (busy) {
+        held->m_clicked = true;  // what an accepted press does
+        held->UnDock();
+        Game::Time(kWarmupFrames, drag);
+    }
+    std::vector<double> times;
+    for (auto _ : state) times = Game::Time(kSampleFrames, busy ? std::function<void(int)>(drag) : std::function<void(int)>());
+    Report(state, times);
+}
+BENCHMARK(BM_GeneratedLevelFrame)
+    ->ArgNames({"ropes", "busy"})
+    ->Args({10, 1})
+    ->Args({10, 0})
+    ->Args({30, 1})
+    ->Args({30, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Loading the sandbox and drawing its first frame, as going to the level does in a running game
+// (art already in the cache from a level before), and once more from a cold cache.
+void BM_SandboxLoad(benchmark::State& state) {
+    const bool cold = state.range(0) != 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        for (int i = 0; i < 15; ++i) {
+            Game game;
+            if (cold) Assets::ClearCache();
+            auto t0 = Clock::now();
+            SceneManager::LoadSceneNow("sandbox");
+            FrameLoop::Get().Frame();
+            times.push_back(Ms(Clock::now() - t0));
+        }
+    }
+    Report(state, times);
+}
+BENCHMARK(BM_SandboxLoad)->ArgName("cold")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+std::filesystem::path PlayerBinary() {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return self.parent_path().parent_path() / "pinstring";
+}
+
+// The player as a process: start, boot, the sandbox level and its first frame drawn, quit.
+void BM_StartToFirstFrame(benchmark::State& state) {
+    std::filesystem::path player = PlayerBinary();
+    std::filesystem::path data = std::filesystem::temp_directory_path() / ("pinstring_bench_" + std::to_string(::getpid()));
+    std::vector<double> times;
+    long peakKiB = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 9; ++i) {
+            auto t0 = Clock::now();
+            pid_t pid = ::fork();
+            if (pid == 0) {
+                int devnull = ::open("/dev/null", O_WRONLY);
+                if (devnull >= 0) {
+                    ::dup2(devnull, 1);
+                    ::dup2(devnull, 2);
+                }
+                ::execl(player.c_str(), player.c_str(), "--headless", "--scene", "sandbox", "--frames", "1",
+                        "--draw-every-frame", "--ads", "off", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            int status = 0;
+            struct rusage usage {};
+            ::wait4(pid, &status, 0, &usage);
+            times.push_back(Ms(Clock::now() - t0));
+            peakKiB = std::max(peakKiB, usage.ru_maxrss);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                state.SkipWithError("the player did not run");
+                break;
+            }
+        }
+    }
+    std::filesystem::remove_all(data);
+    Report(state, times);
+    state.counters["peak_rss_mib"] = static_cast<double>(peakKiB) / 1024.0;
+    // The size a release ships: the player with its symbols stripped.
+    std::filesystem::path stripped = data.string() + ".stripped";
+    std::string cmd = "strip -o '" + stripped.string() + "' '" + player.string() + "' 2>/dev/null";
+    if (std::system(cmd.c_str()) == 0) {
+        std::error_code ec;
+        state.counters["stripped_mib"] = static_cast<double>(std::filesystem::file_size(stripped, ec)) / (1024.0 * 1024.0);
+        std::filesystem::remove(stripped, ec);
+    }
+}
+BENCHMARK(BM_StartToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
