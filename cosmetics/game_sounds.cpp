@@ -62,17 +62,18 @@ void GameSounds::Watch(bool play) {
     for (size_t i = 0; i < pins.size(); ++i) {
         Pin* pin = pins[i].get();
         const bool now = pin && pin->IsOn();
-        if (play && now && !lit_[i]) {
-            int step = 0;
-            if (!pin->ropesSnapped.empty()) {
-                if (PullRope* rope = pin->ropesSnapped.back().get()) {
-                    // The anchor's own pin is step 0; the wrapped ones climb from 1 in wrap order.
-                    const std::vector<Pin*> run = rope->PinList();
-                    auto at = std::find(run.begin(), run.end(), pin);
-                    if (at != run.end()) step = 1 + static_cast<int>(at - run.begin());
-                }
+        if (play && now && !lit_[i] && !pin->ropesSnapped.empty()) {
+            // Only a rope in the player's hand chimes: pins a level lights by itself as it
+            // opens (the anchors) or a docked rope's re-scan picks up stay quiet.
+            PullRope* rope = pin->ropesSnapped.back().get();
+            if (rope && (rope->m_clicked || rope->m_pulling)) {
+                // The wrapped pins climb from step 0 in wrap order (the anchor, if it lights, is 0).
+                int step = 0;
+                const std::vector<Pin*> run = rope->PinList();
+                auto at = std::find(run.begin(), run.end(), pin);
+                if (at != run.end()) step = static_cast<int>(at - run.begin());
+                newlyLit.push_back({step, i});
             }
-            newlyLit.push_back({step, i});
         }
         lit_[i] = now;
     }

@@ -1,6 +1,7 @@
 // The sounds of a scripted level in the headless player: the tutorial level won by its stored
 // solution plays grab, the pins climbing along the rope's run, the dock and the win, in that
-// order; the "Sound" and "Music" switches silence effects and the menu loop.
+// order (the anchors a level lights as it opens make no sound); the "Sound" and "Music" switches
+// silence effects and the menu loop.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,8 +29,9 @@ TEST(SoundScenarioTest, ATutorialWinSoundsInOrder) {
     ASSERT_EQ(run.Play(kTutorialWin), 0) << run.Log();
     engine::Json dump = run.Dump("level.json");
     EXPECT_EQ(dump["audio"]["device"], false);  // headless runs are silent
+    // The tutorial's one rope wraps its two pins in turn.
     EXPECT_EQ(Effects(dump), (std::vector<std::string>{"sounds/grab.wav", "sounds/pin_0.wav", "sounds/pin_1.wav",
-                                                       "sounds/pin_2.wav", "sounds/dock.wav", "sounds/win.wav"}));
+                                                       "sounds/dock.wav", "sounds/win.wav"}));
     // The win comes with the dock's release, not before it.
     int dockFrame = -1, winFrame = -1;
     for (const auto& p : dump["audio"]["plays"]) {

@@ -135,7 +135,7 @@ wait 1
 dump DIR/skins.json
 tap SkinsCanvas/SkinsWindow/Close
 wait 1
-tap UI/MenuCanvas/LevelGrid/Scroll/Viewport/Content/GridCell(Clone)/Slot0
+tap UI/MenuCanvas/LevelGrid/Scroll/Viewport/Content/Cell0/Level1
 wait 4
 dump DIR/level.json
 tap LevelUI/LevelCanvas/Back
