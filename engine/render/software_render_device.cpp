@@ -1,7 +1,8 @@
 // The CPU rasteriser: axis-aligned textured rectangles with fast paths for opaque copies, and
-// triangles by scanline with affine colour and texture interpolation. Pixel centres sit at +0.5;
-// spans are half-open, so triangles sharing an edge never draw a pixel twice (no seams in
-// translucent strips).
+// triangles by scanline with affine colour and texture interpolation, their mesh's outline
+// anti-aliased by coverage. Pixel centres sit at +0.5; edges two triangles share split their
+// pixels exactly, so translucent strips have no seams. Every pixel's value depends only on the
+// primitive, never on the clip, which is what lets retained frames redraw just changed regions.
 #include "engine/render/software_render_device.h"
 
 #include <algorithm>
