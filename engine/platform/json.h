@@ -2,8 +2,10 @@
 // writer, and the converters of the math types that scene and content files use.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -61,7 +63,11 @@ template <typename BasicJson>
 float Component(const BasicJson& j, size_t i, const char* type) {
     const BasicJson& v = j[i];
     if (!v.is_number()) ShapeError(j, std::string(type) + " components must be numbers");
-    return v.template get<float>();
+    // Converting a double beyond the float range is undefined: refuse it like a wrong type.
+    const double d = v.template get<double>();
+    if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+        ShapeError(j, std::string(type) + " components must be within the float range");
+    return static_cast<float>(d);
 }
 
 template <typename BasicJson>

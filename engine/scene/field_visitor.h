@@ -1,7 +1,11 @@
 // FieldVisitor: one list of a component's fields serves loading from JSON, dumping and cloning.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -76,6 +80,37 @@ private:
     std::vector<std::string> errors_;
 };
 
+// A JSON number as T, refused (with a message) when T cannot hold it: converting an out-of-range
+// number would be undefined, or would quietly give another value (4294967304 read as 8).
+template <class T>
+T CheckedNumber(const FieldJson& j) {
+    auto outside = [&j] { return std::runtime_error("the number " + j.dump() + " is outside the range of the field"); };
+    if constexpr (std::is_integral_v<T>) {
+        constexpr bool kWide = sizeof(T) >= sizeof(int64_t);
+        if (j.is_number_unsigned()) {
+            const uint64_t u = j.get<uint64_t>();
+            if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) throw outside();
+            return static_cast<T>(u);
+        }
+        if (j.is_number_integer()) {
+            const int64_t i = j.get<int64_t>();
+            if (i < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+                (!kWide && i > static_cast<int64_t>(std::numeric_limits<T>::max())))
+                throw outside();
+            return static_cast<T>(i);
+        }
+        // A number with a fraction or an exponent: truncated as before, when T can hold it.
+        const double d = j.get<double>();
+        if (!(d >= static_cast<double>(std::numeric_limits<T>::min()) && d < std::ldexp(1.0, std::numeric_limits<T>::digits)))
+            throw outside();
+        return static_cast<T>(d);
+    } else {
+        const double d = j.get<double>();
+        if (std::abs(d) > static_cast<double>(std::numeric_limits<T>::max())) throw outside();
+        return static_cast<T>(d);
+    }
+}
+
 // Plain values: whatever nlohmann converts (numbers, bools, strings, enums, math types).
 template <class T, class>
 struct FieldCodec {
@@ -85,7 +120,7 @@ struct FieldCodec {
             v = j.is_boolean() ? j.get<bool>() : j.get<int64_t>() != 0;
         } else if constexpr (std::is_arithmetic_v<T>) {
             if (!j.is_number()) throw std::runtime_error("expected a number");
-            v = j.get<T>();
+            v = CheckedNumber<T>(j);
         } else if constexpr (std::is_same_v<T, std::string>) {
             if (!j.is_string()) throw std::runtime_error("expected a string");
             v = j.get<std::string>();

@@ -177,6 +177,12 @@ TEST_F(SceneTest, BadContentIsReportedWithFileAndPathAndTheRestLoads) {
          "test.json: Pin: \"name\" must be text"},
         {"layer index beyond 32 bits", R"({"objects": [{"name": "A", "layer": 4294967304}]})", "test.json: A: unknown layer 4294967304"},
         {"negative layer index", R"({"objects": [{"name": "A", "layer": -1}]})", "test.json: A: unknown layer -1"},
+        {"integer beyond the field", R"({"objects": [{"name": "A", "components": [{"type": "Linker", "value": 4294967304}]}]})",
+         "test.json: A: Linker: field 'value': the number 4294967304 is outside the range of the field"},
+        {"huge number for an integer field", R"({"objects": [{"name": "A", "components": [{"type": "Linker", "value": 2.8e23}]}]})",
+         "field 'value': the number 2.8000000000000002e+23 is outside the range of the field"},
+        {"position beyond the float range", R"({"objects": [{"name": "A", "transform": {"position": [1e39, 0, 0]}}]})",
+         "components must be within the float range"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
