@@ -960,17 +960,17 @@ void SoftwareRenderDevice::DrawTrianglesNow(const Texture& texture, const Vertex
 
     // Only the outline of the mesh is anti-aliased: an edge two triangles share is inside it,
     // and smoothing it would blend a seam. Edges are matched by position, so fans, strips and
-    // caps built from separate vertices at the same points count as joined.
+    // caps built from separate vertices at the same points count as joined. Positions are
+    // compared to 1/64 of a pixel: pieces laid side by side (nine-slice borders, tiles) reach
+    // their shared corners by different sums, which may differ in the last bits.
     struct EdgeKey {
         uint64_t a, b;
         int slot;  // triangle * 3 + edge
         bool operator<(const EdgeKey& o) const { return a != o.a ? a < o.a : (b != o.b ? b < o.b : slot < o.slot); }
     };
     auto key = [](Vec2 p) {
-        uint32_t x, y;
-        std::memcpy(&x, &p.x, 4);
-        std::memcpy(&y, &p.y, 4);
-        return (static_cast<uint64_t>(x) << 32) | y;
+        auto q = [](float c) { return static_cast<uint32_t>(static_cast<int32_t>(std::lround(c * 64.0f))); };
+        return (static_cast<uint64_t>(q(p.x)) << 32) | q(p.y);
     };
     thread_local std::vector<EdgeKey> edges;
     thread_local std::vector<uint8_t> outer;  // per triangle: bit k = edge k is on the outline

@@ -127,9 +127,12 @@ void Image::Draw(RenderDevice& device, float alpha) {
         return;
     }
     Color32 vc(c);
+    // An upright mesh (nine-slice, fill) lands on whole pixels: its pieces then meet on pixel
+    // boundaries, where no fill rule can leave a seam between them.
+    const bool snap = IsAxisAligned(t);
     for (auto& v : mesh_.vertices) {
         Vec3 p = t->TransformPoint(Vec3{v.position.x, v.position.y, 0});
-        v.position = {p.x, p.y};
+        v.position = snap ? Vec2{std::round(p.x), std::round(p.y)} : Vec2{p.x, p.y};
         v.color = vc;
     }
     device.DrawTriangles(texture, mesh_.vertices.data(), static_cast<int>(mesh_.vertices.size()),
