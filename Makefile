@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 FUZZ_SECONDS ?= 60
 
-DEB_PACKAGES := cmake g++ make pkg-config ccache libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev \
+DEB_PACKAGES := cmake g++ make pkg-config ccache libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libexpat1-dev libgtest-dev libgmock-dev \
   libbenchmark-dev fonts-comfortaa fonts-wqy-microhei ca-certificates python3 openssl
 

@@ -17,6 +17,7 @@
 #include "app/services_setup.h"
 #include "app/state_dump.h"
 #include "app/state_hash.h"
+#include "engine/audio/audio.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -90,7 +91,10 @@ struct PlayerCommands {
 PlayerCommands g_commands;
 
 struct CoreDumpSections {
-    CoreDumpSections() { StateDump::AddSection("haptics", [] { return engine::Haptics::ToJson(); }); }
+    CoreDumpSections() {
+        StateDump::AddSection("haptics", [] { return engine::Haptics::ToJson(); });
+        StateDump::AddSection("audio", [] { return engine::Audio::ToJson(); });
+    }
 };
 CoreDumpSections g_sections;
 
@@ -167,6 +171,9 @@ int Player::Main(int argc, char** argv) {
         std::fprintf(stderr, "pinstring: %s\n", error.c_str());
         return 1;
     }
+    // A headless run is silent (tests, servers); the record still shows every sound asked for.
+    if (options.headless) engine::Audio::OpenSilent("headless run");
+    else engine::Audio::Open();
     engine::FrameLoop::Get().SetClock(options.headless ? static_cast<engine::Clock*>(&virtualClock) : &realClock);
     engine::EngineRuntime::Init();
     SetUpServices(options);
@@ -256,6 +263,7 @@ int Player::Main(int argc, char** argv) {
     }
     std::fflush(stdout);
     engine::EngineRuntime::Shutdown();
+    engine::Audio::Close();
     if (backend) backend->Close();
     if (sink) engine::Log::RemoveSink(sink.get());
     return exitCode;

@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
+#include "engine/platform/sdl_rumble.h"
 #include "engine/platform/screen.h"
 #include "engine/render/render_system.h"
 #include "engine/render/software_render_device.h"
@@ -111,6 +114,27 @@ bool MapKey(SDL_Keycode k, engine::KeyCode& out) {
     }
 }
 
+// A game controller plays through the keyboard's keys: the d-pad and the left stick are the
+// arrows, A is Enter (tap the focused button, or grab), X is Space (grab and let go), B is the
+// back key, the shoulders are Tab and Shift+Tab.
+bool MapControllerButton(Uint8 button, engine::KeyCode& out) {
+    using engine::KeyCode;
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: out = KeyCode::UpArrow; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = KeyCode::DownArrow; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = KeyCode::LeftArrow; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = KeyCode::RightArrow; return true;
+        case SDL_CONTROLLER_BUTTON_A:
+        case SDL_CONTROLLER_BUTTON_START: out = KeyCode::Return; return true;
+        case SDL_CONTROLLER_BUTTON_X: out = KeyCode::Space; return true;
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_BACK: out = KeyCode::Escape; return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = KeyCode::Tab; return true;
+        default: return false;
+    }
+}
+
 class SdlWindowBackend : public PlayerBackend {
 public:
     ~SdlWindowBackend() override { Close(); }
@@ -170,6 +194,9 @@ public:
         engine::Screen::SetSize(pw, ph);
         engine::RenderSystem::SetDevice(device_.get());
         SDL_StartTextInput();
+        // Controllers are optional: without the subsystem the keyboard and mouse still play.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) controllerInit_ = true;
+        else engine::Log::Info(std::string("No game controller support: ") + SDL_GetError());
         next_ = std::chrono::steady_clock::now();
         return true;
     }
@@ -203,6 +230,22 @@ public:
                     break;
                 }
                 case SDL_TEXTINPUT: engine::Input::QueueText(e.text.text); break;
+                case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); break;
+                case SDL_CONTROLLERDEVICEREMOVED: CloseController(e.cdevice.which); break;
+                case SDL_CONTROLLERBUTTONDOWN:
+                case SDL_CONTROLLERBUTTONUP: {
+                    engine::KeyCode key;
+                    if (!MapControllerButton(e.cbutton.button, key)) break;
+                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) {
+                        // Shift+Tab: back through the buttons.
+                        if (e.type == SDL_CONTROLLERBUTTONDOWN) engine::Input::QueueKeyDown(engine::KeyCode::LeftShift);
+                        else engine::Input::QueueKeyUp(engine::KeyCode::LeftShift);
+                    }
+                    if (e.type == SDL_CONTROLLERBUTTONDOWN) engine::Input::QueueKeyDown(key);
+                    else engine::Input::QueueKeyUp(key);
+                    break;
+                }
+                case SDL_CONTROLLERAXISMOTION: OnStick(e.caxis); break;
                 default: break;
             }
         }
@@ -219,6 +262,13 @@ public:
             SDL_DestroyWindow(window_);
         }
         window_ = nullptr;
+        for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
+        controllers_.clear();
+        if (controllerInit_) {
+            engine::CloseRumbleControllers();
+            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        }
+        controllerInit_ = false;
         if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoInit_ = false;
     }
@@ -231,6 +281,41 @@ private:
         float sx = static_cast<float>(device_->width()) / std::max(1, ww);
         float sy = static_cast<float>(device_->height()) / std::max(1, wh);
         return {x * sx, device_->height() - y * sy};
+    }
+
+    void OpenController(int deviceIndex) {
+        if (!SDL_IsGameController(deviceIndex)) return;
+        if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) {
+            SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+            if (controllers_.count(id)) SDL_GameControllerClose(c);
+            else controllers_[id] = c;
+        }
+    }
+    void CloseController(SDL_JoystickID id) {
+        auto it = controllers_.find(id);
+        if (it == controllers_.end()) return;
+        SDL_GameControllerClose(it->second);
+        controllers_.erase(it);
+    }
+
+    // The left stick as arrow keys: pressed past half way, let go under a third (so a stick
+    // resting near the threshold does not chatter).
+    void OnStick(const SDL_ControllerAxisEvent& a) {
+        const bool horizontal = a.axis == SDL_CONTROLLER_AXIS_LEFTX;
+        if (!horizontal && a.axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+        const float v = a.value / 32767.0f;
+        int& held = horizontal ? stickX_ : stickY_;  // -1, 0, 1
+        int now = held;
+        if (v > 0.5f) now = 1;
+        else if (v < -0.5f) now = -1;
+        else if (std::abs(v) < 0.33f) now = 0;
+        if (now == held) return;
+        // SDL's y axis points down; ours up.
+        const engine::KeyCode negative = horizontal ? engine::KeyCode::LeftArrow : engine::KeyCode::UpArrow;
+        const engine::KeyCode positive = horizontal ? engine::KeyCode::RightArrow : engine::KeyCode::DownArrow;
+        if (held != 0) engine::Input::QueueKeyUp(held < 0 ? negative : positive);
+        if (now != 0) engine::Input::QueueKeyDown(now < 0 ? negative : positive);
+        held = now;
     }
 
     void OnWindowEvent(const SDL_WindowEvent& w) {
@@ -283,6 +368,9 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<WindowDevice> device_;
     bool videoInit_ = false;
+    bool controllerInit_ = false;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+    int stickX_ = 0, stickY_ = 0;
     bool vsync_ = false;
     bool paused_ = false;
     double refreshRate_ = 60;

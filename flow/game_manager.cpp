@@ -79,10 +79,10 @@ void GameManager::LoadLevel(int32_t groupIndex, int32_t levelIndex) {
         // A build index outside the list: say so, take the overlay down and keep the menu.
         engine::Log::Error("Level " + std::to_string(levelIndex) + " is not in the build list");
         Corvane::LoadingCanvas::Toggle(false);
-        if (m_loadedScene != 0) {  // its unload has started: the menu is all that is left
-            m_loadedScene = 0;
-            SetMainMenu();
-        }
+        // Nothing else is on screen (the previous level is unloading, or this was the first-run
+        // level): the menu is all that is left.
+        m_loadedScene = 0;
+        SetMainMenu();
         return;
     }
     engine::ObjectPtr<GameManager> self = this;
@@ -110,7 +110,9 @@ void GameManager::LoadMainMenu() {
     if (m_loadedScene != 0) {
         auto op = engine::SceneManager::UnloadSceneAsync(m_loadedScene);
         engine::ObjectPtr<GameManager> self = this;
-        if (op) {
+        // An unload that could not start (the scene is gone already) is done at once and never
+        // reports completion: the menu comes at once then.
+        if (op && !op->isDone) {
             op->completed.AddListener([self](engine::AsyncOperation*) {
                 if (GameManager* root = self.get()) root->SetMainMenu();
             });

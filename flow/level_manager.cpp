@@ -3,6 +3,7 @@
 #include "flow/level_manager.h"
 
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "cosmetics/back_button_service.h"
@@ -108,7 +109,8 @@ void LevelManager::HintClicked() {
     engine::ObjectPtr<LevelManager> self = this;
     Facade()->ShowRV().Done([self](bool granted) {
         LevelManager* level = self.get();
-        if (!level || !granted) return;
+        // A video granted after the level was won buys nothing: the next button stays free.
+        if (!level || !granted || level->completed_) return;
         if (HintSystem* hints = engine::FindObjectOfType<HintSystem>()) {
             hints->StartHints();
         } else {
@@ -152,7 +154,7 @@ void LevelManager::LoadNextLevel() {
     engine::ObjectPtr<LevelManager> self = this;
     Facade()->ShowRV().Done([self](bool granted) {
         LevelManager* level = self.get();
-        if (!level) return;
+        if (!level || level->completed_) return;  // won meanwhile: the win already completed it
         if (!granted) {
             level->m_skipClicked = false;
             return;
@@ -206,6 +208,9 @@ bool LevelManager::HandleBackButton() {
 }
 
 void LevelManager::LevelCompleted() {
+    // Once per level: the win check raises its event on every settled release that passes, and a
+    // board without a "Level" object keeps its ropes playable after the win.
+    if (completed_) return;
     completed_ = true;
     if (engine::GameObject* restart = m_restartButton.get()) restart->SetActive(false);
     StopAllCoroutines();
@@ -225,11 +230,12 @@ engine::Coroutine LevelManager::LevelCompleteCoro() {
     engine::Log::Info("LevelComplete-----------");
     Corvane::AdsManagerInfo::Instance()->AddInsertScreenAds([] {});
     co_await engine::Seconds(1.5);
-    winAdvertDone_ = false;
+    // This run's own flag: a late answer to an earlier, stopped run cannot end this wait.
+    auto done = std::make_shared<bool>(false);
+    bool* doneFlag = done.get();  // the frame keeps `done`; the wait reads it through this
     Corvane::LoadingCanvas::Toggle(true);
-    engine::ObjectPtr<LevelManager> self = this;
-    Facade()->ShowLocation(Corvane::VelaWrapper::VelaLocation::achievementWon, false).Done([self](bool shown) {
-        if (LevelManager* level = self.get()) level->winAdvertDone_ = true;
+    Facade()->ShowLocation(Corvane::VelaWrapper::VelaLocation::achievementWon, false).Done([done](bool shown) {
+        *done = true;
         if (shown) return;
         if ((GameManager::LevelsCompleted() + 1) % 15 != 0) return;
         try {
@@ -241,7 +247,7 @@ engine::Coroutine LevelManager::LevelCompleteCoro() {
         }
     });
     const float start = engine::Time::time;
-    co_await engine::While([this, start] { return !winAdvertDone_ && engine::Time::time - start < 3.0f; });
+    co_await engine::While([doneFlag, start] { return !*doneFlag && engine::Time::time - start < 3.0f; });
     Corvane::LoadingCanvas::Toggle(false);
     if (GameManager::LevelsCompleted() + 1 > 4) Facade()->ToggleBanners(true);
     if (engine::CanvasGroup* skip = m_skipButton.get()) {

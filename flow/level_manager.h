@@ -84,6 +84,5 @@ private:
 
     void UpdatePullCountText(const std::string& n);
 
-    bool winAdvertDone_ = false;
     bool completed_ = false;  // LevelCompleted has run  // the win advert's promise has resolved
 };

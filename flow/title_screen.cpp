@@ -10,7 +10,7 @@ void TitleScreen::Start() { StartCoroutine(Launch()); }
 
 engine::Coroutine TitleScreen::Launch() {
     mainMenu = engine::SceneManager::LoadSceneAsync(0, engine::LoadSceneMode::Single);
-    if (!mainMenu) {
+    if (!mainMenu || mainMenu->failed) {
         engine::Log::Error("The title screen found no main scene (build index 0)");
         co_return;
     }
@@ -31,6 +31,14 @@ void TitleScreen::VisitFields(engine::FieldVisitor& v) {
     v.Field("initialYValue", initialYValue);
     v.Field("initialPosition", initialPosition);
     v.Field("stringPicked", stringPicked);
+    if (v.mode() == engine::FieldVisitor::Mode::Dump) {
+        // The held load, as far as a dump can show it.
+        engine::Json state = nullptr;
+        if (mainMenu)
+            state = {{"isDone", mainMenu->isDone}, {"progress", mainMenu->progress},
+                     {"allowSceneActivation", mainMenu->allowSceneActivation}};
+        v.json()["mainMenu"] = state;
+    }
 }
 
 ENGINE_REGISTER_COMPONENT(TitleScreen);

@@ -319,6 +319,8 @@ def read_source(path):
     try:
         with open(path) as f:
             return json.load(f)
+    except OSError as e:
+        raise SourceError("%s: cannot be read (%s)" % (path, e.strerror))
     except ValueError as e:
         raise SourceError("%s: not valid JSON (%s)" % (path, e))
 
@@ -342,6 +344,7 @@ def game_outputs(root, levels_dir, only=None):
     texts = {} if only else cat.outputs()
     listed = set()
     errors = []
+    shapes = {}
     for number, _, entry in cat.numbered():
         name = entry["name"]
         listed.add(name)
@@ -353,8 +356,12 @@ def game_outputs(root, levels_dir, only=None):
         try:
             src = read_source(path)
             level = GameLevel(name, src, path, root)
+            level.check_hints(number)
             texts.update(level.outputs(number))
             texts["content/art/levels/%s.svg" % name] = picture.svg(level)
+            same = shapes.setdefault(level.shape_key(), name)
+            if same != name:
+                errors.append("%s: the same shape as level '%s'" % (path, same))
         except SourceError as e:
             errors.append(str(e))
     for fn in sorted(os.listdir(levels_dir)):
@@ -396,8 +403,7 @@ def main():
     strays = []
     try:
         if args.source:
-            with open(args.source) as f:
-                src = json.load(f)
+            src = read_source(args.source)
             texts = sandbox_outputs(src) if "outputs" in src else game_outputs(root, args.levels, args.source)
         else:
             sandbox = os.path.join(args.levels, "sandbox.json")

@@ -197,27 +197,82 @@ def title_scene(logo_size):
     return {"objects": [{"name": "EventSystem", "components": [{"type": "EventSystem"}]}, bg, title]}
 
 
+# --- settings switches, accessibility, sound and keyboard play ---------------------------------
+SETTINGS = "SettingsCanvas/Settings"
+SWITCH_ROWS = [  # name, label, icon, preference key (None: the haptics switch), default, tint
+    ("Haptics", "Vibration", "art/ui/vibrate.svg", None, 1, BLUE),
+    ("Sound", "Sound", "art/ui/sound.svg", "Sound", 1, BLUE),
+    ("Music", "Music", "art/ui/music.svg", "Music", 1, BLUE),
+    ("Patterns", "Rope patterns", "art/ui/pattern.svg", "PatternsAlways", 0, PURPLE),
+    ("LitShapes", "Lit pin marks", "art/ui/check.svg", "LitShapes", 0, PURPLE),
+    ("LeftHanded", "Left-handed", "art/ui/hand.svg", "LeftHanded", 0, PURPLE),
+    ("LargeText", "Larger text", "art/ui/text_size.svg", "LargeText", 0, PURPLE),
+    ("ReducedMotion", "Less motion", "art/ui/motion.svg", "ReducedMotion", 0, PURPLE),
+]
+ROW_W, ROW_H, ROW_STEP, ROW_TOP = 720, 120, 140, 530
+
+
+def switch_row(name, label, icon, key, default, tint, y):
+    """One settings switch: icon, label and an on/off track; the off track covers the on one."""
+    path = "%s/Panel/%s" % (SETTINGS, name)
+    on_click = calls((SETTINGS, "ToggleHaptics")) if key is None else calls((path, "Toggle"))
+    track = node("Switch", [rect((290, 0), (112, 60)), image(PILL, GREEN, sliced=True, raycast=False)], [
+        node("Knob", [rect((26, 0), (48, 48)), image("art/ui/disc.svg", WHITE, raycast=False)]),
+        node("Off", [stretch(), image(PILL, "#9AA3AE", sliced=True, raycast=False)], [
+            node("Knob", [rect((-26, 0), (48, 48)), image("art/ui/disc.svg", WHITE, raycast=False)])], active=False),
+    ])
+    comps = [rect((0, y), (ROW_W, ROW_H)), image(PILL, tint, sliced=True), button(on_click)]
+    if key is not None:
+        comps.append({"type": "PreferenceSwitch", "key": key, "defaultValue": default, "icon": path + "/Icon",
+                      "offMark": path + "/Switch/Off"})
+    return node(name, comps, [
+        node("Icon", [rect((-300, 0), (72, 72)), image(icon, raycast=False, preserve=True)]),
+        node("Label", [rect((-10, 0), (470, ROW_H)), text(label, 42, WHITE, align="MiddleLeft")]),
+        track,
+    ])
+
+
 def settings_screen():
-    """The settings screen: haptics switch and close; it opens over the menu."""
-    rows = [
-        icon_button("Haptics", (0, 120), (640, 150), (0.5, 0.5), BLUE, "art/ui/vibrate.svg",
-                    calls(("SettingsCanvas/Settings", "ToggleHaptics")), label="Vibration",
-                    extra=[node("Off", [rect((250, 0), (90, 90)), image("art/ui/disc.svg", RED, raycast=False)],
-                                active=False)]),
-        icon_button("Close", (0, -420), (420, 140), (0.5, 0.5), GREEN, "art/ui/check.svg",
-                    calls(("SettingsCanvas/Settings", "CloseSettings")), label="Done"),
-    ]
-    panel = node("Panel", [rect((0, 0), (860, 1100)), image(PANEL, CREAM, sliced=True)], [
-        node("Heading", [rect((0, 430), (760, 120)), text("Settings", 76, INK)]),
+    """The settings screen: haptics, sound, music and the accessibility switches; it opens over
+    the menu. Larger text applies here too."""
+    rows = [switch_row(name, label, icon, key, default, tint, ROW_TOP - i * ROW_STEP)
+            for i, (name, label, icon, key, default, tint) in enumerate(SWITCH_ROWS)]
+    rows.append(icon_button("Close", (0, ROW_TOP - len(SWITCH_ROWS) * ROW_STEP - 60), (420, 130), (0.5, 0.5), GREEN,
+                            "art/ui/check.svg", calls((SETTINGS, "CloseSettings")), label="Done"))
+    panel = node("Panel", [rect((0, 0), (860, 1580)), image(PANEL, CREAM, sliced=True)], [
+        node("Heading", [rect((0, 672), (760, 120)), text("Settings", 76, INK)]),
     ] + rows)
     screen = node("Settings", [stretch(), image(None, "#101820B3"),
-                               {"type": "SettingsMenu", "settingsMenu": "SettingsCanvas/Settings", "mainMenu": "UI/MenuCanvas",
-                                "hapticsImage": "SettingsCanvas/Settings/Panel/Haptics/Icon",
-                                "offHaptics": "SettingsCanvas/Settings/Panel/Haptics/Off",
+                               {"type": "SettingsMenu", "settingsMenu": SETTINGS, "mainMenu": "UI/MenuCanvas",
+                                "hapticsImage": SETTINGS + "/Panel/Haptics/Icon",
+                                "offHaptics": SETTINGS + "/Panel/Haptics/Switch/Off",
                                 "offColor": [0.72, 0.74, 0.78, 1]},
                                {"type": "SettingsUI"}],
                   [panel], active=False)
-    return canvas("SettingsCanvas", 40, [screen])
+    return canvas("SettingsCanvas", 40, [screen],
+                  components=[{"type": "AccessibilityApplier", "applyLevel": False, "textRoot": "SettingsCanvas"}])
+
+
+def menu_extras():
+    """Objects of the main scene beside the menu: the keyboard's button focus (it serves every
+    screen, levels included, so it sits outside the UI that levels hide)."""
+    return [{"name": "KeyboardNavigator", "components": [{"type": "KeyboardNavigator", "handleRopes": False}]}]
+
+
+def menu_music():
+    """The menu's music loop: on the UI root, so it plays while the menu (or settings, skins) shows."""
+    return {"type": "MenuMusic", "clip": "sounds/menu_music.wav", "volume": 0.35}
+
+
+LEVEL_BUTTONS = ["LevelCanvas/Back", "LevelCanvas/Restart", "LevelCanvas/Hint", "LevelCanvas/Skip"]
+
+
+def level_extras():
+    """Components of the level UI root: sounds, accessibility switches, the board's keyboard cursor."""
+    return [{"type": "GameSounds"},
+            {"type": "AccessibilityApplier", "buttons": LEVEL_BUTTONS,
+             "fadeGroups": ["LevelCanvas/Hint", "LevelCanvas/Skip"]},
+            {"type": "KeyboardNavigator", "handleButtons": False}]
 
 
 def skins_canvas():
@@ -267,7 +322,7 @@ def main_scene():
     menu = canvas("MenuCanvas", 10, [top, {"prefab": "prefabs/ui/level_grid.json"}, bottom, debug_ads])
     backdrop = canvas("MenuBackdrop", 0, [node("Background", [stretch(), image("art/ui/bg_menu.svg", raycast=False)])],
                       backdrop=True)
-    ui = {"name": "UI", "children": [backdrop, menu]}
+    ui = {"name": "UI", "components": [menu_music()], "children": [backdrop, menu]}
     root = {"name": "Root", "components": [{
         "type": "GameManager", "stringSkins": "catalogs/string_skins.json", "boardSkins": "catalogs/board_skins.json",
         "pinSkins": "catalogs/pin_skins.json", "levelsConfig": "catalogs/levels.json", "eventSystem": "EventSystem",
@@ -280,7 +335,7 @@ def main_scene():
         root, ui, settings_screen(),
         skins_canvas(),
         {"prefab": "prefabs/ui/rate_us_popup.json"},
-        {"prefab": "prefabs/ui/quit_pop_up.json"}]}
+        {"prefab": "prefabs/ui/quit_pop_up.json"}] + menu_extras()}
 
 
 def level_ui():
@@ -318,7 +373,7 @@ def level_ui():
                   "m_restartButton": "LevelCanvas/Restart"}
     end = {"type": "EndScreen", "illustration": "LevelCanvas/Illustration", "prevButton": "LevelCanvas/Back",
            "stars": "LevelCanvas/Stars"}
-    return node("LevelUI", [controller, end], [backdrop, ui])
+    return node("LevelUI", [controller, end] + level_extras(), [backdrop, ui])
 
 
 # --- output -----------------------------------------------------------------------------------

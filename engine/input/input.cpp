@@ -64,6 +64,12 @@ void Input::QueueKeyTap(KeyCode key) {
     S().queue.push_back({QueuedEvent::Kind::KeyDown, key, {}, {}});
     S().releaseNextFrame.push_back(key);
 }
+void Input::QueueDerivedPointer(InputEvent::Kind kind, Vec2 pixel) {
+    if (!IsPointer(kind)) return;
+    InputEvent e{kind, KeyCode::None, pixel, {}};
+    e.derived = true;
+    Queue(std::move(e));
+}
 void Input::QueuePointerDown(Vec2 p) { Queue({QueuedEvent::Kind::PointerDown, KeyCode::None, p, {}}); }
 void Input::QueuePointerMove(Vec2 p) { Queue({QueuedEvent::Kind::PointerMove, KeyCode::None, p, {}}); }
 void Input::QueuePointerUp(Vec2 p) { Queue({QueuedEvent::Kind::PointerUp, KeyCode::None, p, {}}); }
@@ -102,7 +108,7 @@ void Input::BeginFrame() {
     }
     pendingRelease() = release;
     for (auto& e : events) {
-        if (s.observer) s.observer(e);
+        if (s.observer && !e.derived) s.observer(e);
         switch (e.kind) {
             case QueuedEvent::Kind::KeyDown:
                 if (!s.held[Index(e.key)]) s.down[Index(e.key)] = true;

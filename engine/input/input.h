@@ -29,6 +29,10 @@ struct InputEvent {
     KeyCode key = KeyCode::None;
     Vec2 pixel{};
     std::string text;
+    // Made by the game from other input (the keyboard's rope cursor works the pointer): taken
+    // like any other event, but not shown to the observer, since feeding back the input it was
+    // made from makes it again.
+    bool derived = false;
 };
 
 class Input {
@@ -63,6 +67,8 @@ public:
     static void QueueScroll(Vec2 notches);
     // A key press lasting one frame (down now, up at the next frame).
     static void QueueKeyTap(KeyCode key);
+    // Pointer events the game derives from other input (see InputEvent::derived).
+    static void QueueDerivedPointer(InputEvent::Kind kind, Vec2 pixel);
 
     static void BeginFrame();
     static void Reset();
@@ -70,7 +76,7 @@ public:
     // Recording and replay. The source, when set, is called at the start of every BeginFrame
     // and may Queue events for that frame. The observer sees every event the frame takes, in
     // order (a tapped key's release as a KeyUp in the frame it happens), so feeding the same
-    // events back at the same frames reproduces the input exactly.
+    // events back at the same frames reproduces the input exactly. Derived events are not seen.
     static void SetSource(std::function<void()> source);
     static void SetObserver(std::function<void(const InputEvent&)> observer);
 

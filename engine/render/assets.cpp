@@ -97,7 +97,7 @@ Texture Assets::LoadTexture(const std::string& path, int pixelSize) {
     if (path.empty()) {
         error = "no path";
     } else if (ReadFile(c, path, bytes, error)) {
-        t = DecodeImage(bytes, path, svg, size, error);
+        t = svg ? DecodeSvgOnUse(bytes, path, size, error) : DecodeImage(bytes, path, false, 0, error);
     }
     if (!t.valid()) {
         if (c.reported.insert(path).second)

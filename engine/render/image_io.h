@@ -14,6 +14,9 @@ bool SavePngFile(const std::string& path, int width, int height, const std::vect
 // Decodes an image file's bytes; SVG is rasterised so its longer side is `svgPixels` (0 = its
 // own size). Invalid texture and a reason on failure.
 Texture DecodeImage(const std::string& bytes, const std::string& name, bool svg, int svgPixels, std::string& error);
+// SVG art sized now and rasterised when its pixels are first needed (most skins and icons
+// loaded with a catalog are never drawn). Fails at once only when the document has no size.
+Texture DecodeSvgOnUse(const std::string& bytes, const std::string& name, int svgPixels, std::string& error);
 // The document size of SVG bytes, or the pixel size of an image; false when unreadable.
 bool ImageSize(const std::string& bytes, bool svg, int& width, int& height);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/core/log.h"
 #include "engine/render/image_io.h"
 #include "engine/render/texture_data.h"
 
@@ -149,6 +150,54 @@ Texture DecodeImage(const std::string& bytes, const std::string& name, bool svg,
     Texture t = FromSurface(s, name, error);
     SDL_FreeSurface(s);
     return t;
+}
+
+Texture DecodeSvgOnUse(const std::string& bytes, const std::string& name, int svgPixels, std::string& error) {
+    int w = 0, h = 0;
+    if (bytes.empty()) {
+        error = "empty file";
+        return Texture();
+    }
+    if (!SvgSize(bytes, w, h)) {
+        error = "not an SVG document with a size";
+        return Texture();
+    }
+    if (svgPixels > 0) {
+        float k = static_cast<float>(svgPixels) / std::max(w, h);
+        w = std::max(1, static_cast<int>(std::lround(w * k)));
+        h = std::max(1, static_cast<int>(std::lround(h * k)));
+    }
+    if (static_cast<long long>(w) * h > 8192LL * 8192LL) {
+        error = "SVG raster too large";
+        return Texture();
+    }
+    auto d = std::make_shared<TextureData>();
+    d->width = w;
+    d->height = h;
+    d->name = name;
+    d->decoder = [bytes](TextureData& t) {
+        std::string why;
+        Texture decoded = DecodeImage(bytes, t.name, true, std::max(t.width, t.height), why);
+        const TextureData* src = decoded.valid() ? decoded.data() : nullptr;
+        if (src && src->width == t.width && src->height == t.height) {
+            t.pixels = src->pixels;
+            t.opaque = src->opaque;
+            return;
+        }
+        // The document had a size but would not rasterise: the usual checker, at that size.
+        Log::Error("Cannot load texture '" + t.name + "': " + (why.empty() ? "cannot decode" : why));
+        t.placeholder = true;
+        t.filter = FilterMode::Point;
+        t.pixels.resize(static_cast<size_t>(t.width) * t.height);
+        const int cell = std::max(1, std::max(t.width, t.height) / 8);
+        const uint32_t magenta = PackPremultiplied(Color32(255, 0, 255, 255)), black = PackPremultiplied(Color32(0, 0, 0, 255));
+        for (int y = 0; y < t.height; ++y)
+            for (int x = 0; x < t.width; ++x)
+                t.pixels[static_cast<size_t>(y) * t.width + x] = ((x / cell + y / cell) & 1) ? black : magenta;
+        t.opaque = true;
+    };
+    d->SetPending();
+    return Texture(std::move(d));
 }
 
 bool SavePngFile(const std::string& path, int width, int height, const std::vector<Color32>& pixels, std::string& error) {

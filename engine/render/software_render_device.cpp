@@ -1,7 +1,8 @@
 // The CPU rasteriser: axis-aligned textured rectangles with fast paths for opaque copies, and
-// triangles by scanline with affine colour and texture interpolation. Pixel centres sit at +0.5;
-// spans are half-open, so triangles sharing an edge never draw a pixel twice (no seams in
-// translucent strips).
+// triangles by scanline with affine colour and texture interpolation, their mesh's outline
+// anti-aliased by coverage. Pixel centres sit at +0.5; edges two triangles share split their
+// pixels exactly, so translucent strips have no seams. Every pixel's value depends only on the
+// primitive, never on the clip, which is what lets retained frames redraw just changed regions.
 #include "engine/render/software_render_device.h"
 
 #include <algorithm>
@@ -299,6 +300,8 @@ void SpanFlatRow(uint32_t* d, int n, int s, int t, int ds, int, const Sampler& s
     const uint32_t* r1 = smp.px + y1 * smp.w;
     int column = INT_MIN;
     uint32_t left = 0, right = 0;
+    bool opaque = false;  // both neighbours opaque and a plain blend: the mix is stored as it is
+    const bool plain = !shade.added && !shade.additive;
     for (int i = 0; i < n; ++i, s += ds) {
         int xi = s >> 16;
         if (xi != column) {
@@ -308,8 +311,11 @@ void SpanFlatRow(uint32_t* d, int n, int s, int t, int ds, int, const Sampler& s
             left = xi == column + 1 ? right : shade.Tint(Lerp2(r0[x0], r1[x0], fy));
             right = shade.Tint(Lerp2(r0[x1], r1[x1], fy));
             column = xi;
+            opaque = plain && (left >> 24) == 255 && (right >> 24) == 255;
         }
-        shade.Blend(d + i, Lerp2(left, right, (s >> 8) & 0xff));
+        uint32_t p = Lerp2(left, right, (s >> 8) & 0xff);
+        if (opaque) d[i] = p;
+        else shade.Blend(d + i, p);
     }
 }
 

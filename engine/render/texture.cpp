@@ -51,14 +51,18 @@ const std::string& Texture::name() const {
     static const std::string empty;
     return data_ ? data_->name : empty;
 }
+TextureData* Texture::data() const {
+    if (data_) data_->Decode();
+    return data_.get();
+}
 bool Texture::isPlaceholder() const { return data_ && data_->placeholder; }
-bool Texture::isOpaque() const { return data_ && data_->opaque; }
+bool Texture::isOpaque() const { return data() && data_->opaque; }
 FilterMode Texture::filterMode() const { return data_ ? data_->filter : FilterMode::Bilinear; }
 void Texture::SetFilterMode(FilterMode mode) {
     if (data_) data_->filter = mode;
 }
 Color32 Texture::GetPixel(int x, int y) const {
-    if (!data_ || x < 0 || y < 0 || x >= data_->width || y >= data_->height) return Color32(0, 0, 0, 0);
+    if (!data() || x < 0 || y < 0 || x >= data_->width || y >= data_->height) return Color32(0, 0, 0, 0);
     return UnpackPremultiplied(data_->pixels[static_cast<size_t>(y) * data_->width + x]);
 }
 

@@ -29,7 +29,9 @@ public:
     int width() const;
     int height() const;
     const std::string& name() const;
-    // True for the stand-in of an asset that could not be loaded.
+    // True for the stand-in of an asset that could not be loaded. Art rasterised on first use
+    // (SVG) that turns out broken counts once its pixels were first asked for; asking this does
+    // not rasterise it.
     bool isPlaceholder() const;
     // True when every pixel is fully opaque (lets the renderer skip blending).
     bool isOpaque() const;
@@ -42,8 +44,8 @@ public:
 
     bool operator==(const Texture& o) const { return data_ == o.data_; }
 
-    // For the SDL layer.
-    TextureData* data() const { return data_.get(); }
+    // For the render layer: the image, decoded first if it was loaded to be decoded on use.
+    TextureData* data() const;
     explicit Texture(std::shared_ptr<TextureData> data) : data_(std::move(data)) {}
 
 private:

@@ -2,7 +2,10 @@
 // Internal to the render layer.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,21 @@ public:
     bool opaque = false;
     FilterMode filter = FilterMode::Bilinear;
 
+    // Art decoded on first use: the size is known at once, the pixels (and whether the file
+    // could be rasterised at all) only once Decode has run. Texture's accessors call it; the
+    // decoder runs once, on whichever thread asks first.
+    std::function<void(TextureData&)> decoder;
+    void Decode() {
+        if (!pending_.load(std::memory_order_acquire)) return;
+        std::lock_guard<std::mutex> lock(decodeMutex_);
+        if (!pending_.load(std::memory_order_relaxed)) return;
+        if (decoder) decoder(*this);
+        decoder = nullptr;
+        pending_.store(false, std::memory_order_release);
+    }
+    void SetPending() { pending_.store(true, std::memory_order_release); }
+    bool pending() const { return pending_.load(std::memory_order_acquire); }
+
     void ComputeOpaque() {
         opaque = true;
         for (uint32_t p : pixels)
@@ -40,6 +58,10 @@ public:
                 break;
             }
     }
+
+private:
+    std::atomic<bool> pending_{false};
+    std::mutex decodeMutex_;
 };
 
 }  // namespace engine

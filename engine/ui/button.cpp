@@ -9,8 +9,18 @@ namespace engine {
 
 ENGINE_REGISTER_COMPONENT(Button);
 
+namespace {
+std::function<void(Button&)>& ClickHook() {
+    static std::function<void(Button&)> hook;
+    return hook;
+}
+}  // namespace
+
+void Button::SetClickHook(std::function<void(Button&)> hook) { ClickHook() = std::move(hook); }
+
 void Button::Press() {
     if (!isActiveAndEnabled() || !IsInteractable()) return;
+    if (ClickHook()) ClickHook()(*this);
     onClick.Invoke();
 }
 

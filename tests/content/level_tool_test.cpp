@@ -172,6 +172,7 @@ TEST_F(LevelToolTest, RefusesFaultySources) {
              "ropes": [{"anchor": "A", "run": ["B", "C"], "dock": "A", "color": "mauve"}]})",
          "colour 'mauve'"},
         {"broken JSON", "levels/house.json", "{\"pins\": ", "not valid JSON"},
+        {"two levels of one shape", "levels/triangle.json", kHouse, "the same shape as level 'triangle'"},
         {"level without source", "levels/catalog.json", R"({"groups": [{"requiredLevels": 0, "levels": ["triangle", "house", "boat"]}]})",
          "boat"},
         {"source without level", "levels/catalog.json", R"({"groups": [{"requiredLevels": 0, "levels": ["triangle"]}]})", "house.json"},
@@ -186,6 +187,26 @@ TEST_F(LevelToolTest, RefusesFaultySources) {
         EXPECT_EQ(out.find("Traceback"), std::string::npos) << c.what << ": " << out;
         EXPECT_FALSE(fs::exists(Out("content/scenes.json"))) << c.what << ": nothing is written from a faulty source";
     }
+}
+
+// From level 4 on a hint marks required pins 1 .. n/2 - 1 of each rope: some rope must wrap three
+// pins or the bought hint shows nothing.
+TEST_F(LevelToolTest, LevelsThatOfferHintsGiveTheHintPinsToMark) {
+    for (int i = 1; i <= 2; ++i) {
+        double h = 1.5 + 0.2 * i;  // triangles of other shapes
+        WriteFile(dir_ / ("levels/t" + std::to_string(i) + ".json"),
+                  R"({"pins": {"A": [0, )" + std::to_string(h) +
+                      R"(], "B": [-2.0, -1.6], "C": [2.0, -1.6]}, "ropes": [{"anchor": "A", "run": ["B", "C"], "dock": "A"}]})");
+    }
+    WriteFile(dir_ / "levels/catalog.json",
+              R"({"groups": [{"requiredLevels": 0, "levels": ["triangle", "t1", "t2", "house"]}]})");
+    std::string out;
+    EXPECT_NE(Tool("", out), 0);
+    EXPECT_NE(out.find("house.json: level 4 offers hints, but no rope wraps three pins"), std::string::npos) << out;
+    // One rope round the whole house wraps four.
+    WriteFile(dir_ / "levels/house.json", R"({"pins": {"R": [0, 2.4], "EL": [-2.0, 0.6], "BL": [-2.0, -2.2],
+        "BR": [2.0, -2.2], "ER": [2.0, 0.6]}, "ropes": [{"anchor": "R", "run": ["EL", "BL", "BR", "ER"], "dock": "R"}]})");
+    EXPECT_EQ(Tool("", out), 0) << out;
 }
 
 }  // namespace

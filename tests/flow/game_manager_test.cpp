@@ -146,13 +146,51 @@ TEST_F(GameFlowTest, ANewLevelReplacesTheLoadedOneAndTheMenuWaitsForTheUnload) {
     EXPECT_TRUE(log.Contains("ShowSecletLevel-------------"));
 }
 
-TEST_F(GameFlowTest, ALevelOutsideTheBuildListIsAnErrorAndTheMenuStays) {
+TEST_F(GameFlowTest, ALevelOutsideTheBuildListIsAnErrorAndTheMenuComesBack) {
     engine::Preferences::SetInt("Tutorial", 1);
     GameManager* root = Boot();
+    root->LoadLevel(0, 1);
+    Frames(3);
+    ASSERT_EQ(root->m_loadedScene, 1);
+    ASSERT_FALSE(root->uiRoot->activeSelf());
+    log.Clear();
     root->LoadLevel(0, 9);
     Frames(3);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Level 9 is not in the build list"));
     EXPECT_EQ(root->m_loadedScene, 0);
+    EXPECT_TRUE(root->uiRoot->activeSelf());
+    EXPECT_TRUE(log.Contains("ShowSecletLevel-------------"));
+    EXPECT_EQ(Level(), nullptr);  // level 1 was unloaded on the way
+}
+
+TEST_F(GameFlowTest, AMissingTutorialLevelFallsBackToTheMenu) {
+    Write("scenes.json", R"({"boot": "main", "scenes": ["scenes/main.json"]})");
+    engine::SceneManager::Reset();
+    ASSERT_TRUE(engine::SceneManager::LoadBuildList());
+    GameManager* root = Boot();
+    Frames(2);
+    EXPECT_TRUE(root->uiRoot->activeSelf());
+    EXPECT_TRUE(root->mainMenuCanvas->activeSelf());
+}
+
+TEST_F(GameFlowTest, NextOnTheTutorialLoadsLevelTwoThenNextReturnsToTheMenu) {
+    GameManager* root = Boot();
+    Frames(3);
+    ASSERT_NE(Level(), nullptr);
+    Level()->NextClicked();  // level 1 on the first run: straight on to level 2, group 0
+    Frames(5);
+    ASSERT_NE(Level(), nullptr);
+    EXPECT_EQ(Level()->gameObject()->name, "Level-two");
+    EXPECT_EQ(Level()->m_groupIndex, 0);
+    EXPECT_EQ(Level()->m_levelIdx, 2);
+    EXPECT_EQ(engine::Preferences::GetInt("Tutorial", 0), 0);
+    Level()->NextClicked();
+    Frames(5);
+    EXPECT_EQ(Level(), nullptr);
+    EXPECT_EQ(root->m_loadedScene, 0);
+    EXPECT_TRUE(root->uiRoot->activeSelf());
+    EXPECT_EQ(engine::Preferences::GetInt("Tutorial", 0), 1);
+    EXPECT_EQ(engine::Preferences::GetInt("Level0", 0), 3);
 }
 
 }  // namespace

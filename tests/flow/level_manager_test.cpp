@@ -180,6 +180,10 @@ TEST_F(LevelManagerTest, HintButtonWaitsTenSecondsAndAReadyVideoFromLevelFour) {
         EXPECT_FALSE(hint->gameObject()->activeSelf());
         Seconds(1.2f);
         EXPECT_EQ(hint->gameObject()->activeSelf(), c.shownAfter11s);
+        if (c.number == 3) {
+            Seconds(30);  // never, however long the level is played
+            EXPECT_FALSE(hint->gameObject()->activeSelf());
+        }
         if (c.shownAfter11s) {
             EXPECT_TRUE(hint->interactable);
             EXPECT_LT(hint->alpha, 1.0f);  // fading in
@@ -233,6 +237,35 @@ TEST_F(LevelManagerTest, ABoughtHintOffersASkipThatCostsAVideoAndSkipsOnlyOnce) 
     EXPECT_EQ(sent->params.at("skippedLevel"), 1);
     EXPECT_FALSE(board->activeSelf());
     EXPECT_TRUE(picture->gameObject()->activeSelf());
+    // Then the same button is a free next button, which stores the skipped level as completed.
+    Seconds(5.0f);
+    ASSERT_TRUE(skip->gameObject()->activeSelf());
+    level->SkipClicked();
+    EXPECT_EQ(rewarded_.shows, 3);
+    EXPECT_EQ(engine::Preferences::GetInt("Level0", 0), 1 << 4);
+}
+
+TEST_F(LevelManagerTest, AVideoGrantedAfterTheWinBuysNothing) {
+    Open(0, 5);
+    level->HintClicked();  // the video is still playing when the level is won
+    level->LevelCompleted();
+    Events().onRewardedAdDidClosedWithResultEvent.Invoke(true);
+    EXPECT_FALSE(level->m_hintClicked);
+    Seconds(5.0f);
+    level->SkipClicked();  // free: no second video, and the level is stored
+    EXPECT_EQ(rewarded_.shows, 1);
+    EXPECT_EQ(engine::Preferences::GetInt("Level0", 0), 1 << 4);
+}
+
+TEST_F(LevelManagerTest, ASecondWinEventCompletesNothingMore) {
+    Open(0, 5);
+    level->LevelCompleted();
+    Seconds(5.0f);
+    level->LevelCompleted();
+    int completions = 0;
+    for (auto& s : analytics_.sent) completions += s.name == "missionCompleted";
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(skip->gameObject()->activeSelf());  // the next button stays
 }
 
 TEST_F(LevelManagerTest, ARefusedHintVideoChangesNothing) {
@@ -357,6 +390,7 @@ TEST_F(LevelManagerTest, TallScreensGetTheTallLayout) {
         Open(0, 2);
         EXPECT_EQ(camera->orthographicSize == 4.8f, tall) << h;
         if (tall) {
+            EXPECT_EQ(level->m_blockShadow->rectTransform()->anchoredPosition(), engine::Vec2(4.35f, -444.0f));
             EXPECT_EQ(level->m_blockShadow->rectTransform()->sizeDelta(), engine::Vec2(525.1f, 581.9f));
             EXPECT_EQ(level->m_illustration->sizeDelta(), engine::Vec2(500, 500));
         }
@@ -397,9 +431,13 @@ TEST_F(EndScreenTest, WithoutALevelObjectThePictureStillShows) {
 }
 
 TEST_F(EndScreenTest, WithoutAWinCheckerNothingHappens) {
-    Open(0, 3);
+    Open(0, 3);  // the end screen's first run finds no checker
+    auto* late = board->AddComponent<CompletionVerifier>();
+    Frames(1);
+    late->LevelComplete.Invoke();  // a checker that came later was never subscribed to
     EXPECT_TRUE(board->activeSelf());
     EXPECT_FALSE(picture->gameObject()->activeSelf());
+    EXPECT_EQ(Completion(), nullptr);
 }
 
 TEST_F(EndScreenTest, SuccessHapticFollowsHapticsAndVibrate) {

@@ -8,7 +8,7 @@ A level source (tools/levels/NAME.json) names the points of the shape and the ro
      "ropes": [{"anchor": "A", "run": ["B", "C"], "dock": "D", "color": "red", "slack": 1.3}, ...],
      "distractors": {"X": [0.2, -0.4]},                       # pins no rope may touch
      "zoneSpacing": 1.2,                                      # win-check zones along every stretch
-     "swing": [0.22, 40],                                     # the solution's arc round a pin (also per rope)
+     "swing": [0.24, 45],                                     # the solution's arc round a pin (also per rope)
      "picture": {...},                                        # see picture.py
      "tutorial": {"rope": "RopeA"}}                           # level 1: the demonstration
 
@@ -62,6 +62,7 @@ PHONE_ASPECT = 9.0 / 16.0   # the camera's own size fits the board on a 9:16 scr
 HIDE_LAYER_BIT = 1 << 10
 EVENT_DEAF_LAYERS = (1 << 8) | (1 << 9) | (1 << 10) | (1 << 11)  # pins, win check, hidden, docks
 
+FIRST_HINT_LEVEL = 4        # levels 1 to 3 never offer a hint
 LEVEL_UI_PREFAB = "prefabs/ui/level_ui.json"
 # Where the level UI prefab keeps the level's picture (relative to its root).
 ILLUSTRATION_PATH = "LevelCanvas/Illustration"
@@ -205,6 +206,13 @@ class GameLevel:
             last = bend
         return max(best, so_far + dist(last, self.dock_position(r)))
 
+    def shape_key(self):
+        """The outline's pins about their centre, to a twentieth of a unit: two levels with the
+        same key draw the same shape."""
+        pts = list(self.pins.values())
+        cx, cy = sum(p[0] for p in pts) / len(pts), sum(p[1] for p in pts) / len(pts)
+        return tuple(sorted((round((p[0] - cx) * 20), round((p[1] - cy) * 20)) for p in pts))
+
     # --- checks ---------------------------------------------------------------------------
     def validate(self):
         w = self.where
@@ -260,6 +268,14 @@ class GameLevel:
             for o in self.ropes[i + 1:]:
                 if dist(self.dock_position(r), self.dock_position(o)) < 0.6:
                     raise SourceError("%s: the docks of %s and %s are too close" % (w, r.name, o.name))
+
+    def check_hints(self, number):
+        """From level 4 on a hint can be bought; it marks required pins 1 .. n/2 - 1 of each rope
+        (n = the rope's required pins, its anchor pin first), so some rope must wrap at least
+        three pins for the hint to show anything."""
+        if number >= FIRST_HINT_LEVEL and max(len(r.run) for r in self.ropes) < 3:
+            raise SourceError("%s: level %d offers hints, but no rope wraps three pins for the hint to mark"
+                              % (self.where, number))
 
     def set_budgets(self):
         """Budgets: explicit, or slack times the need, never below what the drag itself asks."""

@@ -10,6 +10,7 @@
 #include "engine/render/font.h"
 #include "engine/render/image_io.h"
 #include "engine/render/render_device.h"
+#include "engine/render/texture_data.h"
 #include "engine/scene/content.h"
 
 using namespace engine;
@@ -361,6 +362,28 @@ TEST_F(RenderDeviceTest, OutlineEdgesAreSmoothedByCoverage) {
         uint8_t r = dev->ReadPixel(x, 20).r;
         EXPECT_TRUE(r == 0 || r == 255) << "x " << x << ": " << int(r);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AssetsTest, SvgIsSizedAtLoadAndRasterisedWhenFirstNeeded) {
+    std::string error;
+    Texture t = DecodeSvgOnUse(R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="20" viewBox="0 0 10 20">)"
+                               R"(<rect width="10" height="20" fill="#ff0000"/></svg>)",
+                               "red.svg", 40, error);
+    ASSERT_TRUE(t.valid()) << error;
+    // The size is there before any pixel is: laying out needs no rasterising.
+    EXPECT_EQ(t.width(), 20);
+    EXPECT_EQ(t.height(), 40);
+    EXPECT_FALSE(t.isPlaceholder());
+    EXPECT_EQ(t.data()->pixels.size(), 800u);  // asking for the image rasterises it
+    EXPECT_TRUE(Near(t.GetPixel(10, 20), {255, 0, 0, 255}));
+    EXPECT_TRUE(t.isOpaque());
+    // A document without a size fails at once, as before.
+    EXPECT_FALSE(DecodeSvgOnUse("<svg><rect/></svg>", "nosize.svg", 40, error).valid());
+    EXPECT_FALSE(error.empty());
 }
 
 }  // namespace
