@@ -2,6 +2,10 @@
 // A level reads them when it is created (AccessibilityApplier); the menu reads LargeText.
 #pragma once
 
+namespace engine {
+class GameObject;
+}
+
 class Accessibility {
 public:
     Accessibility() = delete;
@@ -19,4 +23,12 @@ public:
     static bool LeftHanded();
     static bool LargeText();
     static bool ReducedMotion();
+
+    // With LargeText on, every label under `root` (inactive ones included) grows 1.25x, shrinking
+    // back toward its authored size where the larger one would not fit its rectangle. For UI made
+    // while the game runs (grid cells, skin buttons); the screens loaded with a level or the menu
+    // are scaled by AccessibilityApplier.
+    static void ScaleNewText(engine::GameObject* root);
+    // The same, whatever the switch says.
+    static void ScaleText(engine::GameObject* root);
 };

@@ -112,9 +112,7 @@ void AccessibilityApplier::ApplyLitShapes() {
 }
 
 void AccessibilityApplier::ApplyLargeText() {
-    engine::GameObject* root = textRoot.get() ? textRoot.get() : gameObject();
-    for (engine::Text* t : root->GetComponentsInChildren<engine::Text>(true))
-        t->fontSize = static_cast<int>(std::lround(t->fontSize * Accessibility::kLargeTextScale));
+    Accessibility::ScaleText(textRoot.get() ? textRoot.get() : gameObject());
     largeTextApplied = true;
 }
 

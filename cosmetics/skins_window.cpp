@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "cosmetics/accessibility.h"
 #include "cosmetics/material_skin.h"
 #include "cosmetics/prefab_skin.h"
 #include "cosmetics/skin_button.h"
@@ -70,6 +71,7 @@ void SkinsWindow::PrepareButtons(int count) {
                 engine::Log::Error("Skins window: cannot create a skin button from '" + skinPrefab.path + "'");
                 return;
             }
+            Accessibility::ScaleNewText(copy);
         }
     } else {
         for (int i = count; i < existing; ++i) parent->GetChild(i)->gameObject()->SetActive(false);

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "cosmetics/accessibility.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/message_table.h"
@@ -34,6 +35,7 @@ T* CreateFrom(const engine::PrefabRef& prefab, engine::Transform* parent, const 
     }
     engine::GameObject* copy = engine::Instantiate(prefab, parent);
     if (!copy) return nullptr;  // Instantiate logged why
+    Accessibility::ScaleNewText(copy);
     T* component = copy->GetComponent<T>();
     if (!component) {
         engine::Log::Error(std::string("GridManager: the ") + what + " template '" + prefab.path +

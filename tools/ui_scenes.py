@@ -275,10 +275,15 @@ def level_extras():
             {"type": "KeyboardNavigator", "handleButtons": False}]
 
 
+# Larger text for a screen of the menu: its labels only, nothing of a level.
+TEXT_ONLY = {"type": "AccessibilityApplier", "applyLevel": False}
+
+
 def skins_canvas():
     """The skins window over the menu; closing it brings the menu back."""
     c = canvas("SkinsCanvas", 30, [{"prefab": "prefabs/ui/skins_window.json",
-                                    "components": {"SkinsMenu": {"mainMenu": "UI/MenuCanvas"}}}])
+                                    "components": {"SkinsMenu": {"mainMenu": "UI/MenuCanvas"}}}],
+               components=[TEXT_ONLY])
     return c
 
 
@@ -309,9 +314,9 @@ def main_scene():
                                 {"type": "HorizontalLayoutGroup", "spacing": 40, "childAlignment": "MiddleCenter",
                                  "childForceExpandWidth": False, "childForceExpandHeight": False,
                                  "childControlWidth": False, "childControlHeight": False}], [
-        icon_button("NoAds", (-210, 0), (380, 150), (0.5, 0.5), RED, "art/ui/noads.svg", [], label="No ads",
+        icon_button("NoAds", (-230, 0), (430, 150), (0.5, 0.5), RED, "art/ui/noads.svg", [], label="No ads",
                     components=[{"type": "NoAdsButton", "button": "UI/MenuCanvas/BottomBar/NoAds"}]),
-        icon_button("Restore", (210, 0), (380, 150), (0.5, 0.5), BLUE, "art/ui/restore.svg",
+        icon_button("Restore", (230, 0), (430, 150), (0.5, 0.5), BLUE, "art/ui/restore.svg",
                     calls(("UI/MenuCanvas/BottomBar/Restore", "OnClick")), label="Restore",
                     components=[{"type": "RestorePurchasesButton", "button": "UI/MenuCanvas/BottomBar/Restore"}]),
     ])
@@ -322,7 +327,7 @@ def main_scene():
     menu = canvas("MenuCanvas", 10, [top, {"prefab": "prefabs/ui/level_grid.json"}, bottom, debug_ads])
     backdrop = canvas("MenuBackdrop", 0, [node("Background", [stretch(), image("art/ui/bg_menu.svg", raycast=False)])],
                       backdrop=True)
-    ui = {"name": "UI", "components": [menu_music()], "children": [backdrop, menu]}
+    ui = {"name": "UI", "components": [menu_music(), TEXT_ONLY], "children": [backdrop, menu]}
     root = {"name": "Root", "components": [{
         "type": "GameManager", "stringSkins": "catalogs/string_skins.json", "boardSkins": "catalogs/board_skins.json",
         "pinSkins": "catalogs/pin_skins.json", "levelsConfig": "catalogs/levels.json", "eventSystem": "EventSystem",
@@ -334,8 +339,8 @@ def main_scene():
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         root, ui, settings_screen(),
         skins_canvas(),
-        {"prefab": "prefabs/ui/rate_us_popup.json"},
-        {"prefab": "prefabs/ui/quit_pop_up.json"}] + menu_extras()}
+        {"prefab": "prefabs/ui/rate_us_popup.json", "addComponents": [TEXT_ONLY]},
+        {"prefab": "prefabs/ui/quit_pop_up.json", "addComponents": [TEXT_ONLY]}] + menu_extras()}
 
 
 def level_ui():

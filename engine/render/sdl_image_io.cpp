@@ -184,6 +184,20 @@ Texture DecodeSvgOnUse(const std::string& bytes, const std::string& name, int sv
             t.opaque = src->opaque;
             return;
         }
+        // The rasteriser rounds the scaled document on its own (one side may come out a pixel
+        // short): a raster within a pixel of the size promised fills it, its edge repeated.
+        if (src && std::abs(src->width - t.width) <= 1 && std::abs(src->height - t.height) <= 1 &&
+            src->width > 0 && src->height > 0) {
+            t.pixels.resize(static_cast<size_t>(t.width) * t.height);
+            for (int y = 0; y < t.height; ++y) {
+                const int sy = std::min(y, src->height - 1);
+                for (int x = 0; x < t.width; ++x)
+                    t.pixels[static_cast<size_t>(y) * t.width + x] =
+                        src->pixels[static_cast<size_t>(sy) * src->width + std::min(x, src->width - 1)];
+            }
+            t.opaque = src->opaque;
+            return;
+        }
         // The document had a size but would not rasterise: the usual checker, at that size.
         Log::Error("Cannot load texture '" + t.name + "': " + (why.empty() ? "cannot decode" : why));
         t.placeholder = true;

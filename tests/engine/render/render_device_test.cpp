@@ -387,3 +387,26 @@ TEST(AssetsTest, SvgIsSizedAtLoadAndRasterisedWhenFirstNeeded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AssetsTest, SvgRasterisedAPixelShortStillFillsTheSizePromised) {
+    // Shipped art (a tab header, 280 x 160) at every size a screen may ask for: the rasteriser
+    // rounds the scaled document on its own, and a side a pixel short of the size promised at
+    // load must still give the art, never the missing-art checker.
+    std::string doc, error;
+    ASSERT_TRUE(engine::Content::ReadText("art/skins/tab_string_off.svg", doc, error)) << error;
+    engine::CaptureSink log;
+    int checked = 0;
+    for (int pixels = 8; pixels <= 400; ++pixels) {
+        Texture t = DecodeSvgOnUse(doc, "tab.svg", pixels, error);
+        ASSERT_TRUE(t.valid()) << error;
+        ASSERT_FALSE(t.data()->pixels.empty());
+        EXPECT_FALSE(t.isPlaceholder()) << pixels;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 393);
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Cannot load texture"));
+}
+
+}  // namespace
