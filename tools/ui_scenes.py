@@ -296,8 +296,11 @@ def end_stars():
     stars = [node("Star%d" % i, [rect((x, y), (190, 190)), image("art/fx/star_gold.svg", raycast=False, preserve=True),
                                  {"type": "PopInEffect", "duration": 0.3}], active=False)
              for i, (x, y) in enumerate(zip(xs, ys))]
-    return node("Stars", [rect((0, 560), (700, 240)),
-                          {"type": "starFxController", "starFX": ["LevelCanvas/Stars/Star0", "LevelCanvas/Stars/Star1", "LevelCanvas/Stars/Star2"], "ea": 3, "delay": 0.35}],
+    # Above the picture's top edge, so they follow its size (the tall-screen layout shrinks it).
+    base = "LevelCanvas/Illustration/Stars/"
+    return node("Stars", [rect((0, 130), (700, 240), (0.5, 1)),
+                          {"type": "starFxController", "starFX": [base + "Star0", base + "Star1", base + "Star2"],
+                           "ea": 3, "delay": 0.35}],
                 slots + stars, active=False)
 
 
@@ -361,8 +364,7 @@ def level_ui():
         icon_button("Restart", (-120, -130), (150, 130), (1, 1), INK_SOFT, "art/ui/restart.svg",
                     calls((".", "RestartClicked"))),
         node("Illustration", [rect((0, 20), (860, 860)), image(None, WHITE, raycast=False, preserve=True),
-                              {"type": "Illustration"}], active=True),
-        end_stars(),
+                              {"type": "Illustration"}], [end_stars()], active=True),
         icon_button("Skip", (0, 165), (400, 150), (0.5, 0), GREEN, "art/ui/next.svg", calls((".", "SkipClicked")),
                     label="Next", extra=[ad_badge], active=False,
                     components=[{"type": "CanvasGroup", "alpha": 0, "interactable": False}]),
@@ -377,7 +379,7 @@ def level_ui():
                   "m_shapeBackground": "Backdrop/ShapeBackground", "m_illustration": "LevelCanvas/Illustration",
                   "m_restartButton": "LevelCanvas/Restart"}
     end = {"type": "EndScreen", "illustration": "LevelCanvas/Illustration", "prevButton": "LevelCanvas/Back",
-           "stars": "LevelCanvas/Stars"}
+           "stars": "LevelCanvas/Illustration/Stars"}
     return node("LevelUI", [controller, end] + level_extras(), [backdrop, ui])
 
 
