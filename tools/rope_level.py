@@ -33,11 +33,10 @@ import argparse
 import json
 import math
 import os
-import sys
 
 from levelkit import picture
 from levelkit.catalog import Catalog
-from levelkit.geom import SourceError
+from levelkit.geom import SourceError, add, color, drag_lines, dumps, fail, length, mul, norm, r4, sub
 from levelkit.level import GameLevel
 
 LEVELS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "levels")
@@ -53,57 +52,6 @@ STEP = 0.035               # solution pointer step per frame, world units
 TARGET_ABOVE_FINGER = 0.5  # ropes head half a unit above the finger
 HIDE_LAYER_BIT = 1 << 10
 EVENT_DEAF_LAYERS = (1 << 8) | (1 << 9) | (1 << 10) | (1 << 11)  # pins, win check, hidden, docks
-
-
-def fail(msg):
-    sys.stderr.write("rope_level: " + msg + "\n")
-    sys.exit(1)
-
-
-def sub(a, b):
-    return [a[0] - b[0], a[1] - b[1]]
-
-
-def add(a, b):
-    return [a[0] + b[0], a[1] + b[1]]
-
-
-def mul(a, s):
-    return [a[0] * s, a[1] * s]
-
-
-def length(a):
-    return math.hypot(a[0], a[1])
-
-
-def norm(a):
-    n = length(a)
-    return [a[0] / n, a[1] / n] if n > 1e-9 else [0.0, 0.0]
-
-
-def r4(v):
-    return [round(x, 4) for x in v]
-
-
-def dumps(value, indent=0):
-    """JSON with objects one key a line and arrays of plain values on one line."""
-    pad, inner = "  " * indent, "  " * (indent + 1)
-    if isinstance(value, dict):
-        if not value:
-            return "{}"
-        items = ['%s%s: %s' % (inner, json.dumps(k), dumps(v, indent + 1)) for k, v in value.items()]
-        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
-    if isinstance(value, list):
-        if all(not isinstance(v, (dict, list)) for v in value):
-            return "[" + ", ".join(json.dumps(v) for v in value) + "]"
-        return "[\n" + ",\n".join(inner + dumps(v, indent + 1) for v in value) + "\n" + pad + "]"
-    return json.dumps(value)
-
-
-def color(text):
-    text = text.lstrip("#")
-    alpha = round(int(text[6:8], 16) / 255.0, 4) if len(text) >= 8 else 1
-    return [round(int(text[i:i + 2], 16) / 255.0, 4) for i in (0, 2, 4)] + [alpha]
 
 
 class Level:
@@ -297,18 +245,8 @@ class Level:
         lines = ["# Solution of level '%s', written by tools/rope_level.py: every rope is dragged" % self.name,
                  "# around the outside of its run of pins and dropped into its dock."]
         for r in self.ropes:
-            start = self.all_pins[r["anchor"]]
             lines.append("# %s" % r["name"])
-            lines.append("press %.4f %.4f" % tuple(start))
-            pos = list(start)
-            for w in self.rope_waypoints(r):
-                target = w
-                seg = sub(target, pos)
-                n = max(1, int(math.ceil(length(seg) / STEP)))
-                for k in range(1, n + 1):
-                    p = add(pos, mul(seg, k / n))
-                    lines.append("move %.4f %.4f" % (p[0], p[1] - TARGET_ABOVE_FINGER))
-                pos = target
+            lines += drag_lines(self.all_pins[r["anchor"]], self.rope_waypoints(r), STEP, TARGET_ABOVE_FINGER)
             lines.append("frames 30")
             lines.append("release")
             lines.append("frames 20")

@@ -81,3 +81,18 @@ def color(text):
     text = text.lstrip("#")
     alpha = round(int(text[6:8], 16) / 255.0, 4) if len(text) >= 8 else 1
     return [round(int(text[i:i + 2], 16) / 255.0, 4) for i in (0, 2, 4)] + [alpha]
+
+
+def drag_lines(start, waypoints, step, lift):
+    """Script lines pressing at `start` and moving through the waypoints in steps of at most
+    `step` world units, one a frame; the finger sits `lift` below the point the rope heads for."""
+    lines = ["press %.4f %.4f" % tuple(start)]
+    pos = list(start)
+    for target in waypoints:
+        seg = sub(target, pos)
+        n = max(1, int(math.ceil(length(seg) / step)))
+        for k in range(1, n + 1):
+            p = add(pos, mul(seg, k / n))
+            lines.append("move %.4f %.4f" % (p[0], p[1] - lift))
+        pos = target
+    return lines

@@ -23,7 +23,7 @@ otherwise its slack times the length its docked rope needs (for a pair, both rop
 import math
 import os
 
-from .geom import (SourceError, add, color, cross, dist, dot, dumps, length, mul, norm, point_segment_distance,
+from .geom import (SourceError, add, color, cross, drag_lines, dist, dot, dumps, length, mul, norm, point_segment_distance,
                    polyline_length, r4, sub)
 
 ROPE_COLORS = {
@@ -454,17 +454,8 @@ class GameLevel:
         lines = ["# Solution of %s, written by tools/rope_level.py: every rope is dragged past" % title,
                  "# its run of pins on the outer side of each turn and dropped into its dock."]
         for r in self.ropes:
-            start = self.pins[r.anchor]
             lines.append("# %s" % r.name)
-            lines.append("press %.4f %.4f" % tuple(start))
-            pos = list(start)
-            for target in self.waypoints(r):
-                seg = sub(target, pos)
-                n = max(1, int(math.ceil(length(seg) / STEP)))
-                for k in range(1, n + 1):
-                    p = add(pos, mul(seg, k / n))
-                    lines.append("move %.4f %.4f" % (p[0], p[1] - TARGET_ABOVE_FINGER))
-                pos = target
+            lines += drag_lines(self.pins[r.anchor], self.waypoints(r), STEP, TARGET_ABOVE_FINGER)
             lines.append("frames 20")
             lines.append("release")
             lines.append("frames 20")
