@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -42,36 +41,22 @@ class ScenarioTest : public ::testing::Test {
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
-    // Runs a script of tests/scenarios with the dump written into the test's folder.
+    // Runs a script of tests/scenarios. The script runs in place (its includes are found beside it) from the test's folder, so
+    // the dumps and screenshots it names are written there.
     int Play(const std::string& script) {
         const fs::path source = fs::path(PINSTRING_SOURCE_DIR) / "tests/scenarios" / script;
-        // Copied beside the dumps; its includes name the content relative to the source folder.
-        std::ifstream in(source);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string scenarios = (fs::path(PINSTRING_SOURCE_DIR) / "tests/scenarios").string();
-        for (size_t at = 0; (at = text.find("include ../../", at)) != std::string::npos;)
-            text.replace(at, 14, "include " + scenarios + "/../../");
-        for (const char* command : {"dump ", "screenshot "})
-            for (size_t at = 0; (at = text.find(command, at)) != std::string::npos; at += std::strlen(command))
-                text.insert(at + std::strlen(command), (dir_ / "").string());
-        std::ofstream(dir_ / script) << text;
-        const std::string cmd = std::string(PINSTRING_BINARY_DIR) + "/pinstring --headless --data-dir " + (dir_ / "data").string() +
-                                " --script " + (dir_ / script).string() + " > " + (dir_ / (script + ".log")).string() +
-                                " 2>&1";
+        const std::string cmd = "cd " + dir_.string() + " && " + std::string(PINSTRING_BINARY_DIR) +
+                                "/pinstring --headless --data-dir " + (dir_ / "data").string() + " --script " +
+                                source.string() + " > " + (dir_ / (script + ".log")).string() + " 2>&1";
         return std::system(cmd.c_str());
     }
     engine::Json Dump(const std::string& name) {
-        std::ifstream in(dir_ / name);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         engine::Json j;
         std::string error;
-        EXPECT_TRUE(engine::ParseJson(text, j, error)) << error;
+        EXPECT_TRUE(engine::ParseJson(Bytes(name), j, error)) << error;
         return j;
     }
-    std::string Log(const std::string& script) {
-        std::ifstream in(dir_ / (script + ".log"));
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    std::string Log(const std::string& script) { return Bytes(script + ".log"); }
     // The grid slot of a level number in the dump's grid section.
     static engine::Json Slot(const engine::Json& dump, int level) {
         for (auto& grid : dump["grid"]["grids"])
