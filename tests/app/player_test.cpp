@@ -16,18 +16,14 @@
 
 #include "app/player_options.h"
 #include "engine/platform/json.h"
+#include "tests/support/read_file.h"
 
 #ifdef PINSTRING_BINARY_DIR
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::ReadFile;
 
 struct PlayerRun {
     int exitCode = -1;

@@ -25,6 +25,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_manager.h"
 #include "flow/level_data.h"
+#include "tests/support/read_file.h"
 
 namespace {
 
@@ -33,12 +34,7 @@ namespace fs = std::filesystem;
 const fs::path kSource = PINSTRING_SOURCE_DIR;
 const char* kWinLine = "LevelComplete-----------";
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::ReadFile;
 
 engine::Json ReadJson(const fs::path& p) {
     engine::Json j;

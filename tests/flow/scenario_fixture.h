@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/platform/json.h"
+#include "tests/support/read_file.h"
 
 namespace scenariotest {
 
@@ -36,10 +37,7 @@ class ScenarioTest : public ::testing::Test {
         std::ofstream(dir_ / "data/preferences.json") << doc.dump();
     }
     bool Exists(const std::string& name) const { return fs::exists(dir_ / name); }
-    std::string Bytes(const std::string& name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    std::string Bytes(const std::string& name) const { return test_support::ReadFile(dir_ / name); }
 
     // Runs a script of tests/scenarios. The script runs in place (its includes are found beside it) from the test's folder, so
     // the dumps and screenshots it names are written there.

@@ -19,6 +19,7 @@
 #include "flow/hint_system.h"
 #include "flow/tutorial.h"
 #include "tests/rope/rope_fixture.h"
+#include "tests/support/read_file.h"
 
 namespace ropetest {
 namespace {
@@ -389,12 +390,7 @@ TEST_F(TutorialTest, TheDemoSceneShowsRopeAsRunAroundLMIntoItsDock) {
 #ifdef PINSTRING_BINARY_DIR
 namespace {
 
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::ReadFile;
 
 // The headless player plays the sandbox's solution on the demo scene: each grab hides the
 // demonstration, docked ropes keep it hidden, and no reset puts out the pins the docked ropes

@@ -14,6 +14,7 @@
 #include "engine/platform/json.h"
 #include "engine/render/image_io.h"
 #include "engine/render/texture.h"
+#include "tests/support/read_file.h"
 
 #ifdef PINSTRING_BINARY_DIR
 namespace {
@@ -27,12 +28,7 @@ struct PlayerRun {
     engine::Texture shot;
 };
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::ReadFile;
 
 // Plays the sandbox's solution in `scene`, then takes a screenshot and a dump.
 PlayerRun PlaySolution(const std::string& scene) {

@@ -14,18 +14,14 @@
 #include "engine/platform/json.h"
 #include "engine/render/image_io.h"
 #include "engine/render/texture.h"
+#include "tests/support/read_file.h"
 
 #ifdef PINSTRING_BINARY_DIR
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::ReadFile;
 
 struct PlayerRun {
     int exitCode = -1;
