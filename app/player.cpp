@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/frame_times.h"
 #include "app/input_recorder.h"
 #include "app/input_replayer.h"
 #include "app/monkey.h"
@@ -201,6 +202,12 @@ int Player::Main(int argc, char** argv) {
         return 1;
     }
 
+    FrameTimes frameTimes;
+    if (!options.frameTimesFile.empty() && !frameTimes.Open(options.frameTimesFile, error)) {
+        std::fprintf(stderr, "pinstring: %s\n", error.c_str());
+        return 1;
+    }
+
     InputRecorder recorder;
     if (!options.recordFile.empty() && !recorder.Start(options.recordFile, error)) {
         std::fprintf(stderr, "pinstring: %s\n", error.c_str());
@@ -236,6 +243,7 @@ int Player::Main(int argc, char** argv) {
         if (engine::Application::quitRequested()) break;
         engine::FrameLoop::Get().Frame();
         ++frames;
+        frameTimes.WriteFrame(engine::Time::frameCount);
         if (options.hash)
             std::printf("hash %d %s\n", engine::Time::frameCount, StateHash::ToHex(StateHash::Compute()).c_str());
         if (options.frames > 0 && frames >= options.frames) break;

@@ -25,6 +25,7 @@ struct PlayerOptions {
     bool monkey = false;         // --monkey SEED: random play for --events N events
     unsigned monkeySeed = 0;
     int monkeyEvents = 200;
+    std::string frameTimesFile;  // --frame-times FILE: one JSON line of timings per frame
     bool drawEveryFrame = false; // headless: draw each frame, not only when a screenshot needs it
     bool help = false;
 
