@@ -6,6 +6,7 @@
 #include "engine/core/frame_profile.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui_system.h"
 
 namespace app {
 namespace {
@@ -61,10 +62,16 @@ void FrameTimes::WriteFrame(int frame) {
     std::string moment;
     if (win_->won) moment = "win";
     else if (g_loading) moment = "load";
-    else if (engine::Input::GetMouseButtonDown(0)) moment = "press";
-    else if (engine::Input::GetMouseButtonUp(0)) moment = "release";
     else if (!g_scriptMoment.empty()) moment = g_scriptMoment;
-    else if (engine::Input::GetMouseButton(0)) moment = "drag";
+    else if (engine::Input::GetMouseButtonDown(0)) {
+        engine::Vec3 at = engine::Input::mousePosition();
+        pressOnUi_ = engine::UiSystem::ClaimsPointer({at.x, at.y});
+        moment = pressOnUi_ ? "tap" : "press";
+    } else if (engine::Input::GetMouseButtonUp(0)) {
+        moment = pressOnUi_ ? "tap" : "release";
+    } else if (engine::Input::GetMouseButton(0)) {
+        moment = "drag";
+    }
     win_->won = false;
     std::fprintf(file_, "{\"frame\": %d, \"ms\": %.3f", frame, f.ms);
     for (int p = 0; p < engine::FrameProfile::kPhaseCount; ++p) {

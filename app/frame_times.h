@@ -2,8 +2,8 @@
 //   {"frame": N, "ms": 3.2, "update": .., "physics": .., "layout": .., "raster": .., "draw": ..,
 //    "rss_mib": 84.2, "moment": "drag"}
 // "ms" is the main thread's time for the whole frame, the phases split it (engine::FrameProfile).
-// "moment" says what the frame was doing: "press", "release" and "drag" from the pointer, "win"
-// on the frame a level is won, "load" from an `open-level` command until the level is shown, or
+// "moment" says what the frame was doing: "press", "release" and "drag" from the pointer on the
+// board ("tap" when the press was on a UI control), "win" on the frame a level is won, "load" from an `open-level` command until the level is shown, or
 // whatever a script's `moment NAME` command set (cleared by `moment` alone). Absent otherwise.
 // "rss_mib" is the process's resident memory after the frame.
 #pragma once
@@ -33,6 +33,7 @@ private:
     struct WinWatch;
     std::FILE* file_ = nullptr;
     std::unique_ptr<WinWatch> win_;
+    bool pressOnUi_ = false;
 };
 
 }  // namespace app

@@ -18,7 +18,7 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PHASES = ["update", "physics", "layout", "raster", "draw"]
-MOMENTS = ["drag", "press", "release", "win", "load", "scroll", "skins"]
+MOMENTS = ["drag", "press", "release", "win", "load", "scroll", "skins", "tap"]
 
 
 def level_scenes():

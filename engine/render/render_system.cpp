@@ -74,7 +74,8 @@ struct SortKey {
     uint64_t creation;
 };
 
-void DrawCamera(State& s, RenderDevice& device, Camera* camera) {
+// `markBase`: the renderers below kBaseSortingOrder are the frame's base (the board and its art).
+void DrawCamera(State& s, RenderDevice& device, Camera* camera, bool markBase) {
     RenderView view;
     view.device = &device;
     view.width = static_cast<float>(device.width());
@@ -102,7 +103,14 @@ void DrawCamera(State& s, RenderDevice& device, Camera* camera) {
         if (a.first.depth != b.first.depth) return a.first.depth > b.first.depth;  // farther first
         return a.first.creation < b.first.creation;
     });
-    for (auto& [key, r] : keyed) r->Draw(view);
+    for (auto& [key, r] : keyed) {
+        if (markBase && key.sortingOrder >= RenderSystem::kBaseSortingOrder) {
+            device.MarkBaseLimit();
+            markBase = false;
+        }
+        r->Draw(view);
+    }
+    if (markBase) device.MarkBaseLimit();
     s.lastRendererCount += static_cast<int>(keyed.size());
 }
 
@@ -170,7 +178,8 @@ void RenderSystem::RenderFrame(RenderDevice& device) {
     device.Clear(cameras.empty() ? Color::black() : cameras.front()->backgroundColor);
     for (auto underlays = s.underlays; auto& p : underlays)
         if (p.pass) p.pass(device);
-    for (Camera* c : cameras) DrawCamera(s, device, c);
+    if (cameras.empty()) device.MarkBaseLimit();
+    for (size_t i = 0; i < cameras.size(); ++i) DrawCamera(s, device, cameras[i], i == 0);
 
     // Canvases and the GUI cover the screen and change often: they never go into a cached layer.
     device.MarkCacheLimit();

@@ -41,6 +41,10 @@ public:
     // On (the default), frames redraw only what changed over a cached layer of what has
     // settled (see SoftwareRenderDevice); off, every frame is drawn whole. The pixels are the same.
     static void SetCachedDrawing(bool cached);
+    // What the first camera draws below this sorting order (the board, its backing and static
+    // art), with the backdrop under it, is the frame's base (RenderDevice::MarkBaseLimit): ropes,
+    // pins and docks sort at or above it.
+    static constexpr int kBaseSortingOrder = 0;
     static bool cachedDrawing();
     // On (the default), the Render phase draws every frame. Off, it draws none (the GUI still
     // runs): whatever needs the pixels (a screenshot) calls RenderFrame when hasCurrentFrame()

@@ -384,6 +384,9 @@ void SoftwareRenderDevice::Resize(int width, int height) {
     layerCount_ = 0;
     layer_.clear();
     layerEntries_.clear();
+    baseCount_ = 0;
+    base_.clear();
+    baseEntries_.clear();
     if (recording_) current_.Reset();
 }
 
@@ -396,6 +399,10 @@ void SoftwareRenderDevice::SetRetained(bool retained) {
     layer_.clear();
     layer_.shrink_to_fit();
     layerEntries_.clear();
+    baseCount_ = 0;
+    base_.clear();
+    base_.shrink_to_fit();
+    baseEntries_.clear();
     previous_.Reset();
     current_.Reset();
 }
@@ -410,11 +417,16 @@ void SoftwareRenderDevice::BeginFrame() {
         current_.Reset();
         current_.clear = clearValue_;
         cacheLimit_ = INT_MAX;
+        baseLimit_ = INT_MAX;
     }
 }
 
 void SoftwareRenderDevice::MarkCacheLimit() {
     if (recording_ && cacheLimit_ == INT_MAX) cacheLimit_ = static_cast<int>(current_.commands.size());
+}
+
+void SoftwareRenderDevice::MarkBaseLimit() {
+    if (recording_ && baseLimit_ == INT_MAX) baseLimit_ = static_cast<int>(current_.commands.size());
 }
 
 void SoftwareRenderDevice::Clear(Color color) {
@@ -424,6 +436,7 @@ void SoftwareRenderDevice::Clear(Color color) {
         current_.Reset();
         current_.clear = clearValue_;
         cacheLimit_ = INT_MAX;
+        baseLimit_ = INT_MAX;
         return;
     }
     clearPending_ = true;
@@ -702,16 +715,33 @@ void SoftwareRenderDevice::UpdateLayer(int target) {
         Execute(current_, from, to, region);
         std::swap(pixels_, layer_);
     };
+    // A region of the layer drawn again: from the base when it holds what lies under the
+    // layer's commands, else from the clear colour up.
+    auto repair = [&](IRect c) {
+        if (BaseHolds(target)) {
+            CopyRect(base_, layer_, c);
+            drawIntoLayer(baseCount_, target, c);
+        } else {
+            Fill(layer_, c, current_.clear);
+            drawIntoLayer(0, target, c);
+        }
+    };
     if (same == layerCount_) {
         if (target <= layerCount_) return;  // still a prefix of this frame: keep it
         // Grows over commands that have settled.
         if (layerCount_ == 0) {
             layer_.resize(pixels_.size());
-            Fill(layer_, whole, current_.clear);
             ++layerRebuilds_;
+            repair(whole);
+        } else {
+            drawIntoLayer(layerCount_, target, whole);
         }
-        drawIntoLayer(layerCount_, target, whole);
         keep(target);
+        return;
+    }
+    if (baseCount_ > 0 && target <= baseCount_) {
+        // Nothing above the base has settled: the base serves as the layer.
+        layerCount_ = 0;
         return;
     }
     // Something inside the layer changed: redraw the layer where it differs from the settled
@@ -728,10 +758,65 @@ void SoftwareRenderDevice::UpdateLayer(int target) {
     for (const IRect& r : regions) {
         IRect c = Intersect(r, whole);
         if (c.empty()) continue;
-        Fill(layer_, c, current_.clear);
-        drawIntoLayer(0, target, c);
+        repair(c);
     }
     keep(target);
+}
+
+bool SoftwareRenderDevice::UpdateBase(int limit, int settled) {
+    if (limit <= 0) {
+        baseCount_ = 0;
+        return false;
+    }
+    bool valid = baseCount_ == limit && baseClear_ == current_.clear && base_.size() == pixels_.size();
+    for (int i = 0; valid && i < limit; ++i)
+        valid = current_.commands[static_cast<size_t>(i)].hash == baseEntries_[static_cast<size_t>(i)].hash;
+    if (valid) return true;
+    baseCount_ = 0;
+    if (settled < limit) return false;  // still changing: drawn with the rest until it settles
+    const IRect whole{0, 0, width_, height_};
+    base_.resize(pixels_.size());
+    Fill(base_, whole, current_.clear);
+    std::swap(pixels_, base_);
+    Execute(current_, 0, limit, whole);
+    std::swap(pixels_, base_);
+    baseEntries_.resize(static_cast<size_t>(limit));
+    for (int i = 0; i < limit; ++i)
+        baseEntries_[static_cast<size_t>(i)] = {current_.commands[static_cast<size_t>(i)].hash,
+                                                current_.commands[static_cast<size_t>(i)].bounds};
+    baseCount_ = limit;
+    baseClear_ = current_.clear;
+    ++baseRebuilds_;
+    return true;
+}
+
+void SoftwareRenderDevice::DrawWholeKeepingLayers(int baseLimit, int layerLimit) {
+    const IRect whole{0, 0, width_, height_};
+    const int n = static_cast<int>(current_.commands.size());
+    auto entriesUpTo = [&](std::vector<LayerEntry>& out, int count) {
+        out.resize(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            out[static_cast<size_t>(i)] = {current_.commands[static_cast<size_t>(i)].hash,
+                                           current_.commands[static_cast<size_t>(i)].bounds};
+    };
+    Fill(pixels_, whole, current_.clear);
+    Execute(current_, 0, baseLimit, whole);
+    baseCount_ = 0;
+    if (baseLimit > 0) {
+        base_ = pixels_;
+        entriesUpTo(baseEntries_, baseLimit);
+        baseCount_ = baseLimit;
+        baseClear_ = current_.clear;
+    }
+    Execute(current_, baseLimit, layerLimit, whole);
+    layerCount_ = 0;
+    if (layerLimit > 0) {
+        layer_ = pixels_;
+        entriesUpTo(layerEntries_, layerLimit);
+        layerCount_ = layerLimit;
+        layerClear_ = current_.clear;
+    }
+    Execute(current_, layerLimit, n, whole);
 }
 
 void SoftwareRenderDevice::EndFrame() {
@@ -760,20 +845,36 @@ void SoftwareRenderDevice::EndFrame() {
     const int limit = std::min(cacheLimit_, n);
     int settled = 0;
     while (settled < limit && current_.ages[static_cast<size_t>(settled)] >= kSettledFrames) ++settled;
+    const int baseLimit = baseLimit_ == INT_MAX ? 0 : std::min(baseLimit_, limit);
     // The whole frame settled: the layer is the frame itself, copied once it is drawn.
     bool copyFrame = settled == n && n > layerCount_;
-    if (!copyFrame) UpdateLayer(settled);
-    else if (!LayerHoldsPrefix()) layerCount_ = 0;
-
-    for (IRect& r : changed_) {
-        r = Intersect(r, whole);
-        if (r.empty()) continue;
-        if (layerCount_ > 0) CopyRect(layer_, pixels_, r);
-        else Fill(pixels_, r, current_.clear);
-        Execute(current_, layerCount_, n, r);
-    }
+    for (IRect& r : changed_) r = Intersect(r, whole);
     changed_.erase(std::remove_if(changed_.begin(), changed_.end(), [](const IRect& r) { return r.empty(); }),
                    changed_.end());
+    const bool wholeRedraw = changed_.size() == 1 && changed_[0].x0 == 0 && changed_[0].y0 == 0 &&
+                             changed_[0].x1 == width_ && changed_[0].y1 == height_;
+    if (wholeRedraw) {
+        // Everything is drawn anyway: the base and the layer are what the drawing passes through
+        // at their ends, taken as it goes instead of drawn again later.
+        DrawWholeKeepingLayers(baseLimit, copyFrame ? n : limit);
+        copyFrame = false;
+    } else {
+        UpdateBase(baseLimit, settled);
+        if (!copyFrame) UpdateLayer(settled);
+        else if (!LayerHoldsPrefix()) layerCount_ = 0;
+        for (const IRect& r : changed_) {
+            if (layerCount_ > 0) {
+                CopyRect(layer_, pixels_, r);
+                Execute(current_, layerCount_, n, r);
+            } else if (baseCount_ > 0) {
+                CopyRect(base_, pixels_, r);
+                Execute(current_, baseCount_, n, r);
+            } else {
+                Fill(pixels_, r, current_.clear);
+                Execute(current_, 0, n, r);
+            }
+        }
+    }
     if (!pendingWhole_) {
         pending_.insert(pending_.end(), changed_.begin(), changed_.end());
         if (pending_.size() > 64) pendingWhole_ = true;
