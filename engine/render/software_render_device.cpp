@@ -731,7 +731,7 @@ void SoftwareRenderDevice::UpdateLayer(int target) {
         // Grows over commands that have settled.
         if (layerCount_ == 0) {
             layer_.resize(pixels_.size());
-            ++layerRebuilds_;
+            if (!BaseHolds(target)) ++layerRebuilds_;
             repair(whole);
         } else {
             drawIntoLayer(layerCount_, target, whole);
@@ -753,7 +753,7 @@ void SoftwareRenderDevice::UpdateLayer(int target) {
     for (const IRect& r : regions) area += r.area();
     if (area * 2 > screenArea) {
         regions.assign(1, whole);
-        ++layerRebuilds_;
+        if (!BaseHolds(target)) ++layerRebuilds_;
     }
     for (const IRect& r : regions) {
         IRect c = Intersect(r, whole);

@@ -63,7 +63,8 @@ public:
     // What changed since the last call: true when that may be anything (draws outside a retained
     // frame, a resize), else the regions are appended to `out`. The window uploads only these.
     bool TakeChangedRegions(std::vector<PixelRect>& out);
-    // Commands kept in the cached layer after the last EndFrame, and the layer's rebuilds.
+    // Commands kept in the cached layer after the last EndFrame, and the layer's rebuilds (drawn
+    // whole from the clear colour up; a layer drawn again over the base does not count).
     int cachedCommandCount() const { return layerCount_; }
     // Commands kept in the base layer, and the base's rebuilds.
     int baseCommandCount() const { return baseCount_; }
