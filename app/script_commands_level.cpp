@@ -1,8 +1,10 @@
 // Level and measurement commands of the scenario scripts:
 //
-//   open-level N      taps level N's grid slot (its button, as a tap on it would) and waits
-//                     until the level is on screen: its LevelManager running and the loading
-//                     overlay down (fails after 20 seconds of game time)
+//   open-level N      taps level N's grid slot and waits until the level is on screen: its
+//                     LevelManager running, the loading overlay down and the level's first
+//                     frame drawn (fails after 20 seconds
+//                     of game time). A slot scrolled out of view is pressed as its button
+//                     (the same click a tap gives), on the next frame.
 //   moment [NAME]     labels the following frames NAME in --frame-times ("scroll", "skins"...);
 //                     without a name the labels come from the pointer again
 #include <memory>
@@ -12,6 +14,10 @@
 #include "app/frame_times.h"
 #include "app/script_runner.h"
 #include "engine/core/game_object.h"
+#include "engine/core/object_ptr.h"
+#include "engine/input/input.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/ui_system.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
@@ -30,7 +36,7 @@ bool OverlayUp() {
 
 bool LevelShown() {
     LevelManager* level = engine::FindObjectOfType<LevelManager>();
-    return level && level->isActiveAndEnabled() && !OverlayUp();
+    return level && level->isActiveAndEnabled() && !OverlayUp() && !engine::RenderSystem::drawingHeld();
 }
 
 struct LevelCommands {
@@ -52,14 +58,30 @@ struct LevelCommands {
                 e = "level " + std::to_string(n) + "'s slot is locked";
                 return false;
             }
-            button->Press();
-            FrameTimes::SetLoading(true);
+            engine::Vec2 point;
+            std::string why;
+            const bool onScreen = engine::UiSystem::CanTap(slot, point, why);
+            if (onScreen) {
+                engine::Input::QueuePointerMove(point);
+                engine::Input::QueuePointerDown(point);
+            }
+            engine::ObjectPtr<engine::Button> target = button;
             const float start = engine::Time::unscaledTime;
-            auto first = std::make_shared<bool>(true);
-            r.SetActivity([&r, start, first] {
-                if (*first) {  // the tap's frame runs first, whatever was on screen
-                    *first = false;
-                    return false;
+            auto step = std::make_shared<int>(0);
+            r.SetActivity([&r, start, step, onScreen, point, target] {
+                switch ((*step)++) {
+                    case 0:
+                        if (onScreen) return false;  // the press frame runs
+                        ++*step;
+                        [[fallthrough]];
+                    case 1:
+                        // The click: the level starts loading in this frame.
+                        if (onScreen) engine::Input::QueuePointerUp(point);
+                        else if (engine::Button* b = target.get()) b->Press();
+                        FrameTimes::SetLoading(true);
+                        return false;
+                    default:
+                        break;
                 }
                 if (LevelShown()) {
                     FrameTimes::SetLoading(false);

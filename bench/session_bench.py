@@ -62,13 +62,14 @@ def summarise(frames, skip=5):
     out["phases"] = {p: stats([f[p] for f in body]) for p in PHASES}
     out["moments"] = {m: stats([f["ms"] for f in body if f.get("moment") == m]) for m in MOMENTS}
     out["over_16_7"] = sum(1 for f in body if f["ms"] > 16.7)
-    # Grid taps: consecutive frames labelled "load" summed (tap to the level on screen).
+    # Grid taps: consecutive frames labelled "load" summed, from the tap's frame to the level's
+    # first frame drawn.
     loads, run = [], None
     for f in frames:
         if f.get("moment") == "load":
             run = (run or 0) + f["ms"]
         elif run is not None:
-            loads.append(run + f["ms"])  # the level's first frame
+            loads.append(run)
             run = None
     out["grid_tap_ms"] = {"first": loads[0] if loads else 0.0, "rest_max": max(loads[1:]) if len(loads) > 1 else 0.0,
                           "rest_p50": pct(loads[1:], 50), "n": len(loads)}

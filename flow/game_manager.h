@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object_ptr.h"
+#include "engine/render/art_preparer.h"
 #include "flow/level_data.h"
 
 class GameManager : public engine::Behaviour {
@@ -67,5 +68,13 @@ public:
     void VisitFields(engine::FieldVisitor& v) override;
 
 private:
+    // Holds the drawing (the last frame stays on screen) until the art of the new level's first
+    // frame is rasterised on worker threads; the level itself runs from its first frame as ever,
+    // so play never depends on how fast the workers are. The picture its win reveals is
+    // rasterised by workers meanwhile, without holding anything.
+    void PrepareLevelArt(engine::Scene* scene);
+    std::unique_ptr<engine::ArtPreparer> preparing_;
+    std::unique_ptr<engine::ArtPreparer> pictures_;
+
     static inline engine::ObjectPtr<GameManager> s_instance;
 };

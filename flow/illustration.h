@@ -18,6 +18,9 @@ public:
 
     // Reveals the picture.
     void Activate();
+    // The raster the revealed picture will draw (the sprite's art at the size its rectangle
+    // covers on screen), so it can be made ready while the level is played.
+    engine::Texture ArtForReveal() const;
 
     void Awake() override;
     void Start() override;

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <vector>
+
+#include "engine/render/texture.h"
 
 #include "engine/core/frame_loop.h"
 #include "engine/render/render_device.h"
@@ -53,10 +56,23 @@ public:
     static bool drawEveryFrame();
     // Whether the device holds the last frame's drawing.
     static bool hasCurrentFrame();
+    // Holds the drawing back: while `ready` (asked in each frame's Render phase) returns false,
+    // frames are not drawn and the target keeps showing the last one; the first frame it
+    // returns true for is drawn as usual. Drawing only: the frames themselves run, and whatever
+    // needs the pixels (a screenshot) still draws. A new hold replaces the one before.
+    static void HoldDrawingUntil(std::function<bool()> ready);
+    static bool drawingHeld();
+    // The art the next frame would rasterise, at the sizes it would ask for, found by laying the
+    // frame out without drawing it. Runs no immediate-mode GUI.
+    static std::vector<Texture> CollectFrameTextures();
+
     // Frames drawn since start (RenderFrame calls).
     static long framesRendered();
     // The number of renderers drawn by the last frame (tests).
     static int lastRendererCount();
+
+private:
+    static void DrawFrame(RenderDevice& device, bool gui);
 };
 
 }  // namespace engine

@@ -106,7 +106,9 @@ void PlayAndCompare(CachedFrameTest& test, SoftwareRenderDevice& cached, bool wi
             cached.Resize(300, 480);
         }
         test.RunFrames(1);
-        if (withBase && frame == 24) EXPECT_EQ(cached.baseCommandCount(), 3);  // the board and the two sprites
+        if (withBase && frame == 24) {
+            EXPECT_EQ(cached.baseCommandCount(), 3);  // the board and the two sprites
+        }
         // A destroy takes effect at the end of the frame, after it was drawn: compare on the next.
         if (frame == 40) continue;
         ASSERT_TRUE(test.SameAsFullRedraw());
