@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 
+#include "engine/render/pixel_spans.h"
 #include "engine/render/texture_data.h"
 
 #if defined(__SSE2__)
@@ -208,11 +209,7 @@ struct Shade {
 };
 
 
-// The two texel columns and the weight of each target column of a filtered rectangle.
-struct Column {
-    int i0, i1;
-    uint32_t f;
-};
+using spans::Column;
 
 void BuildColumns(int s, int ds, int count, int width, std::vector<Column>& out, int& colMin, int& colMax) {
     out.resize(static_cast<size_t>(count));
@@ -927,6 +924,11 @@ void SoftwareRenderDevice::DrawTextureNow(const Texture& texture, Rect dst, Rect
             for (int y = y0; y < y1; ++y) std::fill_n(&pixels_[static_cast<size_t>(y) * width_ + x0], x1 - x0, kWhite);
             return;
         }
+        if (!shade.added && !shade.additive) {
+            const uint32_t p = shade.Tint(kWhite);
+            for (int y = y0; y < y1; ++y) spans::BlendConstant(&pixels_[static_cast<size_t>(y) * width_ + x0], x1 - x0, p);
+            return;
+        }
         for (int y = y0; y < y1; ++y) {
             uint32_t* d = &pixels_[static_cast<size_t>(y) * width_];
             for (int x = x0; x < x1; ++x) shade.Put(d + x, kWhite);
@@ -959,6 +961,10 @@ void SoftwareRenderDevice::DrawTextureNow(const Texture& texture, Rect dst, Rect
     if (!nearest) blended.resize(static_cast<size_t>(tex->width));
 
     bool plainCopy = tex->opaque && !shade.tinted && !shade.added && !shade.additive;
+    // Tint and "over" alone (no emission, no additive blending): the vector spans apply.
+    const bool plainBlend = !shade.added && !shade.additive;
+    const spans::Tint factors{static_cast<uint32_t>(shade.fr), static_cast<uint32_t>(shade.fg),
+                           static_cast<uint32_t>(shade.fb), static_cast<uint32_t>(shade.fa)};
     if (plainCopy && x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_) clearPending_ = false;  // all covered
     FlushClear();
     for (int y = y0; y < y1; ++y) {
@@ -968,8 +974,13 @@ void SoftwareRenderDevice::DrawTextureNow(const Texture& texture, Rect dst, Rect
         if (nearest) {
             int ty = ClampIndex(tf >> 16, tex->height);
             const uint32_t* row = smp.px + static_cast<size_t>(ty) * tex->width;
-            if (plainCopy && ds == 65536 && (s >> 16) >= 0 && ((s >> 16) + (x1 - x0)) <= tex->width) {
+            const bool contiguous = ds == 65536 && (s >> 16) >= 0 && ((s >> 16) + (x1 - x0)) <= tex->width;
+            if (plainCopy && contiguous) {
                 std::memcpy(d + x0, row + (s >> 16), sizeof(uint32_t) * (x1 - x0));
+                continue;
+            }
+            if (plainBlend && contiguous) {
+                spans::BlendSpan(d + x0, row + (s >> 16), x1 - x0, factors);
                 continue;
             }
             if (plainCopy) {
@@ -986,10 +997,10 @@ void SoftwareRenderDevice::DrawTextureNow(const Texture& texture, Rect dst, Rect
             uint32_t fy = (tt >> 8) & 0xff;
             const uint32_t* r0 = smp.px + static_cast<size_t>(ty0) * tex->width;
             const uint32_t* r1 = smp.px + static_cast<size_t>(ty1) * tex->width;
-            for (int c = colMin; c <= colMax; ++c) blended[c] = Lerp2(r0[c], r1[c], fy);
+            if (colMax >= colMin) spans::MixRows(r0 + colMin, r1 + colMin, fy, blended.data() + colMin, colMax - colMin + 1);
             const Column* col = columns.data();
-            if (plainCopy) {
-                for (int x = x0; x < x1; ++x, ++col) d[x] = Lerp2(blended[col->i0], blended[col->i1], col->f);
+            if (plainBlend) {
+                spans::MixColumns(d + x0, x1 - x0, blended.data(), col, factors, !plainCopy);
             } else {
                 for (int x = x0; x < x1; ++x, ++col) shade.Put(d + x, Lerp2(blended[col->i0], blended[col->i1], col->f));
             }
