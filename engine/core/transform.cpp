@@ -22,8 +22,16 @@ void Transform::SetPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
 }
 
+void Transform::RefreshWorld() const {
+    if (worldAt_ == changeCount_) return;
+    worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    worldScale_ = parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    worldAt_ = changeCount_;
+}
+
 Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    RefreshWorld();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(Quat q) {
@@ -32,7 +40,8 @@ void Transform::SetRotation(Quat q) {
 }
 
 Vec3 Transform::lossyScale() const {
-    return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    RefreshWorld();
+    return worldScale_;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
@@ -71,6 +80,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
         auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
         localScale_ = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+        Touch();
     }
 }
 
