@@ -2,11 +2,12 @@
 //
 //   open-level N      taps level N's grid slot and waits until the level is on screen: its
 //                     LevelManager running, the loading overlay down and the level's first
-//                     frame drawn (fails after 20 seconds
-//                     of game time). A slot scrolled out of view is pressed as its button
+//                     frame drawn (fails after 20 seconds).
+//                     A slot scrolled out of view is pressed as its button
 //                     (the same click a tap gives), on the next frame.
 //   moment [NAME]     labels the following frames NAME in --frame-times ("scroll", "skins"...);
 //                     without a name the labels come from the pointer again
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,7 +67,9 @@ struct LevelCommands {
                 engine::Input::QueuePointerDown(point);
             }
             engine::ObjectPtr<engine::Button> target = button;
-            const float start = engine::Time::unscaledTime;
+            // Real time: while a level's art is prepared the frames are not drawn, so a headless
+            // run (virtual clock) plays through many more of them than a screen would.
+            const auto start = std::chrono::steady_clock::now();
             auto step = std::make_shared<int>(0);
             r.SetActivity([&r, start, step, onScreen, point, target] {
                 switch ((*step)++) {
@@ -87,7 +90,7 @@ struct LevelCommands {
                     FrameTimes::SetLoading(false);
                     return true;
                 }
-                if (engine::Time::unscaledTime - start > 20.0f) {
+                if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) {
                     FrameTimes::SetLoading(false);
                     r.Fail("the level did not appear within 20 seconds");
                     return true;

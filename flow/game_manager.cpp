@@ -13,6 +13,7 @@
 #include "engine/platform/preferences.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
+#include "engine/render/assets.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/scene_manager.h"
 #include "flow/grid_manager.h"
@@ -127,6 +128,7 @@ void GameManager::PrepareLevelArt(engine::Scene* scene) {
         GameManager* root = self.get();
         if (!root) return true;
         if (!root->preparing_) {
+            engine::Assets::ReleaseUnused();  // the art of the screen or level left behind
             std::vector<engine::Texture> pictures;
             for (Illustration* picture : engine::FindObjectsOfType<Illustration>(true)) {
                 if (picture->gameObject()->scene() != scene) continue;
@@ -152,6 +154,7 @@ void GameManager::LoadMainMenu() {
         // reports completion: the menu comes at once then.
         if (op && !op->isDone) {
             op->completed.AddListener([self](engine::AsyncOperation*) {
+                engine::Assets::ReleaseUnused();  // the level's art
                 if (GameManager* root = self.get()) root->SetMainMenu();
             });
         } else {

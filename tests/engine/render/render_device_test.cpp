@@ -276,6 +276,26 @@ TEST(AssetsTest, SvgIsRasterisedAtTheSizeAskedAndCached) {
     EXPECT_NEAR(b.worldSize().x, 0.64f, 1e-3);
 }
 
+TEST(AssetsTest, RastersNothingDrawsAreDroppedPastASmallMarginAndHeldOnesStay) {
+    Assets::ClearCache();
+    // Each ~1000-pixel raster of the square pin is about 4 MiB.
+    Texture held = Assets::LoadTexture("art/pin.svg", 992);
+    ASSERT_TRUE(held.data());
+    const TextureData* heldPixels = held.data();
+    std::vector<const TextureData*> dropped;
+    for (int size : {1024, 1056, 1088, 1120, 1152}) {
+        Texture t = Assets::LoadTexture("art/pin.svg", size);
+        ASSERT_TRUE(t.data());  // rasterised, then let go
+        dropped.push_back(t.data());
+    }
+    Assets::ReleaseUnused();
+    // The oldest let-go rasters were dropped as the others came, the newest is kept, and the one
+    // still held is the same image.
+    EXPECT_LT(Assets::cachedCount(), 6);
+    EXPECT_EQ(Assets::LoadTexture("art/pin.svg", 1152).data(), dropped.back());
+    EXPECT_EQ(Assets::LoadTexture("art/pin.svg", 992).data(), heldPixels);
+}
+
 TEST(ImageIoTest, ScreenshotPngRoundTrips) {
     auto dev = RenderDevice::CreateOffscreen(16, 8);
     dev->BeginFrame();
