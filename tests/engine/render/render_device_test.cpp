@@ -278,12 +278,12 @@ TEST(AssetsTest, SvgIsRasterisedAtTheSizeAskedAndCached) {
 
 TEST(AssetsTest, RastersNothingDrawsAreDroppedPastASmallMarginAndHeldOnesStay) {
     Assets::ClearCache();
-    // Each ~1000-pixel raster of the square pin is about 4 MiB.
-    Texture held = Assets::LoadTexture("art/pin.svg", 992);
+    // Each ~1600-pixel raster of the square pin is about 10 MiB, past the margin by the third.
+    Texture held = Assets::LoadTexture("art/pin.svg", 1568);
     ASSERT_TRUE(held.data());
     const TextureData* heldPixels = held.data();
     std::vector<const TextureData*> dropped;
-    for (int size : {1024, 1056, 1088, 1120, 1152}) {
+    for (int size : {1600, 1632, 1664, 1696, 1728}) {
         Texture t = Assets::LoadTexture("art/pin.svg", size);
         ASSERT_TRUE(t.data());  // rasterised, then let go
         dropped.push_back(t.data());
@@ -292,8 +292,8 @@ TEST(AssetsTest, RastersNothingDrawsAreDroppedPastASmallMarginAndHeldOnesStay) {
     // The oldest let-go rasters were dropped as the others came, the newest is kept, and the one
     // still held is the same image.
     EXPECT_LT(Assets::cachedCount(), 6);
-    EXPECT_EQ(Assets::LoadTexture("art/pin.svg", 1152).data(), dropped.back());
-    EXPECT_EQ(Assets::LoadTexture("art/pin.svg", 992).data(), heldPixels);
+    EXPECT_EQ(Assets::LoadTexture("art/pin.svg", 1728).data(), dropped.back());
+    EXPECT_EQ(Assets::LoadTexture("art/pin.svg", 1568).data(), heldPixels);
 }
 
 TEST(ImageIoTest, ScreenshotPngRoundTrips) {
