@@ -29,6 +29,7 @@
 #include "engine/platform/json.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/screen.h"
+#include "engine/render/raster_cache.h"
 #include "engine/scene/content.h"
 #include "engine/scene/project_settings.h"
 #include "engine/scene/scene_manager.h"
@@ -156,6 +157,7 @@ int Player::Main(int argc, char** argv) {
     if (!options.contentDir.empty()) engine::Content::SetRoot(options.contentDir);
     if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
     engine::Preferences::Open(engine::Application::persistentDataPath() + "/" + engine::Preferences::kFileName);
+    engine::RasterCache::SetFolder(engine::Application::persistentDataPath() + "/rasters");
 
     engine::VirtualClock virtualClock;
     engine::RealClock realClock;

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/image_io.h"
+#include "engine/render/raster_cache.h"
 #include "engine/render/texture_data.h"
 
 namespace engine {
@@ -176,12 +177,20 @@ Texture DecodeSvgOnUse(const std::string& bytes, const std::string& name, int sv
     d->height = h;
     d->name = name;
     d->decoder = [bytes](TextureData& t) {
+        // A raster kept from an earlier session, when the art and size match.
+        const bool keep = RasterCache::enabled() && static_cast<long>(t.width) * t.height >= RasterCache::kMinPixels;
+        const uint64_t key = keep ? RasterCache::Key(bytes, t.width, t.height) : 0;
+        if (keep && RasterCache::Load(key, t.width, t.height, t.pixels, t.opaque)) return;
+        auto kept = [&] {
+            if (keep) RasterCache::Store(key, t.width, t.height, t.pixels, t.opaque);
+        };
         std::string why;
         Texture decoded = DecodeImage(bytes, t.name, true, std::max(t.width, t.height), why);
         const TextureData* src = decoded.valid() ? decoded.data() : nullptr;
         if (src && src->width == t.width && src->height == t.height) {
             t.pixels = src->pixels;
             t.opaque = src->opaque;
+            kept();
             return;
         }
         // The rasteriser rounds the scaled document on its own (one side may come out a pixel
@@ -196,6 +205,7 @@ Texture DecodeSvgOnUse(const std::string& bytes, const std::string& name, int sv
                         src->pixels[static_cast<size_t>(sy) * src->width + std::min(x, src->width - 1)];
             }
             t.opaque = src->opaque;
+            kept();
             return;
         }
         // The document had a size but would not rasterise: the usual checker, at that size.
