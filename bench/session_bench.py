@@ -87,6 +87,40 @@ def rss_per_level(frames, log_lines):
     return wins, growth
 
 
+def player(build, size, data, script_text, work, tag):
+    """Runs the headless player on a script; returns (exit code, frame lines, log path)."""
+    script = os.path.join(work, tag + ".script")
+    with open(script, "w") as f:
+        f.write(script_text)
+    times = os.path.join(work, tag + ".jsonl")
+    log = os.path.join(work, tag + ".log")
+    cmd = [os.path.join(build, "pinstring"), "--headless", "--draw-every-frame", "--ads", "off",
+           "--window", size, "--data-dir", data, "--script", script, "--frame-times", times, "--log", log]
+    rc = subprocess.run(cmd, cwd=ROOT).returncode
+    frames = [json.loads(line) for line in open(times)] if os.path.exists(times) else []
+    return rc, frames, log
+
+
+def starts(build, size):
+    """The title's first frame and a grid tap to level 1 drawn, in a first session (no rasters
+    on disk) and in the session after it (the rasters it left)."""
+    work = tempfile.mkdtemp(prefix="pinstring-start-")
+    try:
+        data = os.path.join(work, "data")
+        os.makedirs(data)
+        with open(os.path.join(data, "preferences.json"), "w") as f:
+            json.dump({"version": 1, "values": {"Tutorial": {"type": "int", "value": 1}}}, f)
+        text = "wait 2\nexpect-log ShowSecletLevel\nopen-level 1\nframes 2\n"
+        out = {}
+        for tag in ("cold", "warm"):
+            rc, frames, _ = player(build, size, data, text, work, tag)
+            tap = sum(f["ms"] for f in frames if f.get("moment") == "load")
+            out[tag] = {"exit": rc, "title_first_frame_ms": frames[0]["ms"] if frames else 0.0, "grid_tap_ms": tap}
+        return out
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def run(build, size, levels, keep):
     work = tempfile.mkdtemp(prefix="pinstring-session-")
     try:
@@ -136,6 +170,7 @@ def main():
     load = os.getloadavg()
     for size in a.sizes.split(","):
         s = run(a.build, size, levels, a.keep)
+        s["starts"] = starts(a.build, size)
         results[size] = s
         print("== session %s: %d levels, %d frames, exit %d (load average %.1f %.1f %.1f)" %
               (size, len(levels), s["frames"], s["exit"], *load))
@@ -151,12 +186,17 @@ def main():
               (g["first"], g["rest_p50"], g["rest_max"], g["n"]))
         print("peak RSS %.1f MiB, growth per level from level 10: %+.2f MiB" %
               (s["peak_rss_mib"], s["rss_growth_per_level_mib"]))
+        for tag in ("cold", "warm"):
+            st = s["starts"][tag]
+            print("%s art on disk: title's first frame %.1f ms, grid tap to level 1 drawn %.1f ms" %
+                  ("no" if tag == "cold" else "the last session's", st["title_first_frame_ms"], st["grid_tap_ms"]))
         sys.stdout.flush()
     out = os.path.join(a.build, "bench", "session_bench.json")
     os.makedirs(os.path.dirname(out), exist_ok=True)
     with open(out, "w") as f:
         json.dump({"load_average": load, "sizes": results}, f, indent=1)
-    return 0 if all(r["exit"] == 0 for r in results.values()) else 1
+    ok = all(r["exit"] == 0 and all(st["exit"] == 0 for st in r["starts"].values()) for r in results.values())
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":
