@@ -22,6 +22,17 @@ void Transform::SetPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
 }
 
+namespace {
+
+// Most transforms (every upright UI element) are not rotated: the rotation of a vector by the
+// identity is the vector itself, so it is skipped.
+inline Vec3 RotateVector(const Quat& q, Vec3 v) {
+    if (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f) return v;
+    return q * v;
+}
+
+}  // namespace
+
 void Transform::RefreshWorld() const {
     if (worldAt_ == changeCount_) return;
     worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
@@ -45,12 +56,12 @@ Vec3 Transform::lossyScale() const {
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    Vec3 p = localRotation_ * Vec3::Scale(localScale_, local) + localPosition_;
+    Vec3 p = RotateVector(localRotation_, Vec3::Scale(localScale_, local)) + localPosition_;
     return parent_ ? parent_->TransformPoint(p) : p;
 }
 
 Vec3 Transform::TransformVector(Vec3 local) const {
-    Vec3 v = localRotation_ * Vec3::Scale(localScale_, local);
+    Vec3 v = RotateVector(localRotation_, Vec3::Scale(localScale_, local));
     return parent_ ? parent_->TransformVector(v) : v;
 }
 
