@@ -850,7 +850,12 @@ void SoftwareRenderDevice::EndFrame() {
                    changed_.end());
     const bool wholeRedraw = changed_.size() == 1 && changed_[0].x0 == 0 && changed_[0].y0 == 0 &&
                              changed_[0].x1 == width_ && changed_[0].y1 == height_;
-    if (wholeRedraw) {
+    // The base as it stands is this frame's (the same leading commands).
+    bool baseMatches = baseLimit > 0 && baseCount_ == baseLimit && baseClear_ == current_.clear &&
+                       base_.size() == pixels_.size();
+    for (int i = 0; baseMatches && i < baseLimit; ++i)
+        baseMatches = current_.commands[static_cast<size_t>(i)].hash == baseEntries_[static_cast<size_t>(i)].hash;
+    if (wholeRedraw && !baseMatches && !LayerHoldsPrefix()) {
         // Everything is drawn anyway: the base and the layer are what the drawing passes through
         // at their ends, taken as it goes instead of drawn again later.
         DrawWholeKeepingLayers(baseLimit, copyFrame ? n : limit);
