@@ -319,6 +319,8 @@ TEST_P(LayoutTest, EveryScreenFits) {
     end->ShowEndScreen();
     Seconds(6);
     EXPECT_TRUE(level->m_skipButton->gameObject()->activeSelf());  // the free next button
+    ASSERT_NE(end->pictureName.get(), nullptr);
+    EXPECT_EQ(end->pictureName->text, "Bell");  // the picture named above it
     Check("won screen");
 
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow("title"));
