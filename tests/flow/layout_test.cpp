@@ -32,6 +32,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "flow/board_frame.h"
 #include "flow/end_screen.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
@@ -261,6 +264,32 @@ class LayoutTest : public servicestest::ServicesTest, public ::testing::WithPara
     }
     void Seconds(float s) { Frames(static_cast<int>(s * 60)); }
 
+    // The shape background frames the board's block evenly: no panel shows above or below a
+    // short board, nor beside it on a wide screen.
+    static void ExpectFrameAroundTheBoard() {
+        GameObject* blockGo = GameObject::Find("Level/Board/Background");
+        GameObject* frameGo = GameObject::Find("LevelUI/Backdrop/ShapeBackground");
+        engine::Camera* camera = engine::Camera::main();
+        ASSERT_TRUE(blockGo && frameGo && camera);
+        auto* block = blockGo->GetComponent<engine::MeshRenderer>();
+        auto* frame = frameGo->GetComponent<BoardFrame>();
+        ASSERT_TRUE(block && frame);
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (float sx : {-0.5f, 0.5f})
+            for (float sy : {-0.5f, 0.5f}) {
+                const engine::Vec3 p = camera->WorldToScreenPoint(
+                    blockGo->transform()->TransformPoint({block->size.x * sx, block->size.y * sy, 0}));
+                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+            }
+        const Rect shown = engine::RectTransform::Of(frameGo)->worldRect();
+        const engine::RectTransform* parent = engine::RectTransform::Of(frameGo)->parentRectTransform();
+        const float rim = frame->margin * parent->transform()->lossyScale().x;  // canvas units to pixels
+        EXPECT_NEAR(shown.x, x0 - rim, 1.5f);
+        EXPECT_NEAR(shown.x + shown.width, x1 + rim, 1.5f);
+        EXPECT_NEAR(shown.y, y0 - rim, 1.5f);
+        EXPECT_NEAR(shown.y + shown.height, y1 + rim, 1.5f);
+    }
+
     std::string shots_;
     std::unique_ptr<engine::RenderDevice> device_;
 };
@@ -314,6 +343,7 @@ TEST_P(LayoutTest, EveryScreenFits) {
     ASSERT_NE(level, nullptr);
     EXPECT_TRUE(level->m_hintButton->gameObject()->activeSelf());
     Check("level");
+    ExpectFrameAroundTheBoard();
     EndScreen* end = engine::FindObjectOfType<EndScreen>();
     ASSERT_NE(end, nullptr);
     end->ShowEndScreen();
@@ -321,6 +351,8 @@ TEST_P(LayoutTest, EveryScreenFits) {
     EXPECT_TRUE(level->m_skipButton->gameObject()->activeSelf());  // the free next button
     ASSERT_NE(end->pictureName.get(), nullptr);
     EXPECT_EQ(end->pictureName->text, "Bell");  // the picture named above it
+    // The board is hidden for the picture, and its frame with it.
+    EXPECT_FALSE(GameObject::Find("LevelUI/Backdrop/ShapeBackground")->GetComponent<engine::Image>()->enabled());
     Check("won screen");
 
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow("title"));
