@@ -27,6 +27,7 @@
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
 #include "flow/game_manager.h"
+#include "rope/dock_mark.h"
 #include "rope/length_indicator.h"
 #include "rope/pin.h"
 #include "rope/rope_level_controller.h"
@@ -562,8 +563,16 @@ void PullRope::OnMouseDrag() {
     if (!cam) return;
     Vec3 mouse = engine::Input::mousePosition();
     float depth = m_startPoint ? m_startPoint->position().z : 0.0f;
-    Vec3 w = cam->ScreenToWorldPoint({mouse.x, mouse.y, depth}) + m_startingOffset;
-    m_cursorPosition = w + Vec3{0, kTargetAboveFinger, 0};
+    Vec3 w = cam->ScreenToWorldPoint({mouse.x, mouse.y, depth});
+    if (engine::Input::pointerKind() == engine::PointerKind::Mouse) {
+        // A cursor hides nothing: the handle goes right under it, wherever on the ring it was
+        // pressed, so letting go with the cursor on a dock drops the handle there.
+        m_cursorPosition = {w.x, w.y, w.z + m_startingOffset.z};
+    } else {
+        // A finger would cover the handle: the target keeps where the handle was pressed and
+        // sits half a unit above the finger.
+        m_cursorPosition = w + m_startingOffset + Vec3{0, kTargetAboveFinger, 0};
+    }
 }
 
 bool PullRope::IsDock(const engine::GameObject* go) {
@@ -640,8 +649,9 @@ engine::Coroutine PullRope::ReturnRope() {
     m_returning = true;
     guard.armed = true;
     // A docked rope sent back (the hint system returns every rope) walks its bends releasing
-    // one entry each, so the list must follow the bends again.
-    RestoreBendPins();
+    // one entry each, so the list must follow the bends again. It lights nothing on its way
+    // home: a hint has just put out the required pins and they stay out.
+    RestoreBendPins(false);
     bool ignore = false;
     if (m_handle) {
         if (auto* body = m_handle->GetComponent<engine::Rigidbody2D>()) body->SetKinematic(true);
@@ -771,6 +781,12 @@ void PullRope::Dock(engine::Transform* pin) {
     if (!pin || !m_startPoint) return;
     float length = CalculateRopeLength(m_connectedPoints);
     if (length < kShortPull && Vec3::Distance(pin->position(), m_startPoint->position()) < kSameSpot) return;
+    // Another rope's dock: the level can never be won with this rope in it.
+    if (const DockMark* mark = pin->GetComponent<DockMark>(); mark && !mark->Admits(this)) {
+        Vibrations::LightVibration();
+        OnDockRefused.Invoke();
+        return;
+    }
     if (Pin* owner = pin->GetComponentInParent<Pin>()) owner->RangeLeft(nullptr);
     m_wasDocked = true;
     m_lastPin = pin->parent();
@@ -801,7 +817,7 @@ void PullRope::DockedRescan() {
     m_fullPinList.emplace_back(m_lastPin.get());
 }
 
-void PullRope::RestoreBendPins() {
+void PullRope::RestoreBendPins(bool lightBends) {
     if (!m_rescanned) return;
     m_rescanned = false;
     std::vector<engine::ObjectPtr<engine::Transform>> scanned = std::move(m_fullPinList);
@@ -811,12 +827,13 @@ void PullRope::RestoreBendPins() {
     size_t bends = m_connectedPoints.size() >= 2 ? m_connectedPoints.size() - 2 : 0;
     if (m_fullPinList.size() > bends) m_fullPinList.resize(bends);
     // The pins the scan lit that no bend wraps go out (the rope's own anchor pin is lit for the
-    // whole pull and is left alone); the pins the bends wrap are lit.
+    // whole pull and is left alone); for a pull, the pins the bends wrap are lit.
     Pin* own = AnchorPin();
     for (const auto& t : scanned) {
         Pin* pin = t ? t->GetComponent<Pin>() : nullptr;
         if (pin && pin != own && pin->IsOn() && !InPinList(pin)) pin->DeactivatePin(this);
     }
+    if (!lightBends) return;
     for (const auto& t : m_fullPinList) {
         Pin* pin = t ? t->GetComponent<Pin>() : nullptr;
         if (pin && (!pin->IsOn() || !pin->IsSnappedBy(this))) pin->ActivatePin(this);
@@ -857,7 +874,7 @@ void PullRope::UnDock() {
     // goes with the rest). Without one, the list already follows the bends but for trailing
     // entries of the dock's pin.
     const bool restored = m_rescanned;
-    RestoreBendPins();
+    RestoreBendPins(true);
     if (engine::Transform* lastPin = m_lastPin.get()) {
         if (!restored) {
             while (!m_fullPinList.empty() && m_fullPinList.back().get() == lastPin) m_fullPinList.pop_back();
