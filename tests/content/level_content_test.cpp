@@ -355,8 +355,15 @@ std::string TraceScript(const std::vector<TracedRope>& ropes) {
         }
         s << "frames 20\nrelease\nframes 20\n";
     }
-    s << "frames 30\nexpect-log " << kWinLine << "\n";
+    s << "frames 30\n";
     return s.str();
+}
+
+bool LogHas(const engine::Json& dump, const std::string& text) {
+    if (dump.is_object() && dump.contains("log"))
+        for (auto& line : dump["log"])
+            if (line.value("text", "").find(text) != std::string::npos) return true;
+    return false;
 }
 
 TEST_P(LevelTest, DISABLED_TracingTheOutlineWins) {
@@ -380,7 +387,8 @@ TEST_P(LevelTest, DISABLED_TracingTheOutlineWins) {
             if (p.is_object() && !p["IsOn"].get<bool>()) why << pin.get<std::string>() << " is dark; ";
         }
     }
-    EXPECT_EQ(run.exitCode, 0) << why.str() << "\n" << script;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(LogHas(run.end, kWinLine)) << why.str() << "\n" << script;
 }
 
 // What the level's own camera shows on a screen of the given size, in world units: the camera is
