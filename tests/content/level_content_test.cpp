@@ -366,7 +366,7 @@ bool LogHas(const engine::Json& dump, const std::string& text) {
     return false;
 }
 
-TEST_P(LevelTest, DISABLED_TracingTheOutlineWins) {
+TEST_P(LevelTest, TracingTheOutlineWins) {
     if (!Playable()) GTEST_SKIP() << "player not built";
     PlayerRun board = Play(GetParam(), "trace_board", "");
     ASSERT_EQ(board.exitCode, 0) << board.output;
