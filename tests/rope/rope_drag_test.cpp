@@ -136,6 +136,8 @@ TEST_F(RopeDragTest, APressOnTheRingTakesTheNearestHandle) {
         SCOPED_TRACE(c.name);
         Reset();
         Load({RopeNode("A", 0, 0), RopeNode("B", 0.7f, 0)});
+        // The ring is a trigger of its own: the handle's body keeps its small collider.
+        ASSERT_FLOAT_EQ(Rope("A")->m_circleCol->radius(), 0.25f);
         Press(c.press.x, c.press.y);
         EXPECT_EQ(Rope("A")->m_clicked, std::string(c.grabbed) == "A");
         EXPECT_EQ(Rope("B")->m_clicked, std::string(c.grabbed) == "B");
