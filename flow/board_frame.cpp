@@ -13,13 +13,15 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
+void BoardFrame::Start() {
+    engine::GameObject* go = engine::GameObject::Find(board);
+    block_ = go ? go->GetComponent<engine::MeshRenderer>() : nullptr;
+    following_ = block_.get() != nullptr;
+}
+
 void BoardFrame::LateUpdate() {
+    if (!following_) return;  // no block on this board: the frame keeps its authored layout
     engine::MeshRenderer* block = block_.get();
-    if (!block) {
-        engine::GameObject* go = engine::GameObject::Find(board);
-        block = go ? go->GetComponent<engine::MeshRenderer>() : nullptr;
-        block_ = block;
-    }
     engine::Graphic* graphic = GetComponent<engine::Graphic>();
     const bool shown = block && block->gameObject()->activeInHierarchy();
     if (graphic && graphic->enabled() != shown) graphic->SetEnabled(shown);

@@ -20,9 +20,13 @@ public:
     std::string board = "Level/Board/Background";  // the block's object, by path
     float margin = 12;  // canvas units of the frame showing around the block
 
+    // The block is looked up once, when the frame first runs; a board without one leaves the
+    // frame as authored.
+    void Start() override;
     void LateUpdate() override;
     void VisitFields(engine::FieldVisitor& v) override;
 
 private:
     engine::ObjectPtr<engine::MeshRenderer> block_;
+    bool following_ = false;
 };
