@@ -35,7 +35,10 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "flow/board_frame.h"
+#include "engine/scene/content.h"
 #include "flow/end_screen.h"
+#include "flow/illustration.h"
+#include "flow/level_data.h"
 #include "flow/game_manager.h"
 #include "flow/level_manager.h"
 #include "services/no_internet_hud.h"
@@ -351,6 +354,17 @@ TEST_P(LayoutTest, EveryScreenFits) {
     EXPECT_TRUE(level->m_skipButton->gameObject()->activeSelf());  // the free next button
     ASSERT_NE(end->pictureName.get(), nullptr);
     EXPECT_EQ(end->pictureName->text, "Bell");  // the picture named above it
+    // Every picture's name fits the plate, the longest too.
+    int names = 0;
+    for (auto& group : root->levelsConfig->AllGroups)
+        for (auto& config : group.AllLevels) {
+            std::string svg, error;
+            engine::Content::ReadText(config.illustration.path, svg, error);
+            end->pictureName->text = Illustration::TitleOf(svg, config.illustration.path);
+            EXPECT_TRUE(end->pictureName->Layout().fits) << end->pictureName->text;
+            ++names;
+        }
+    EXPECT_GT(names, 60);
     // The board is hidden for the picture, and its frame with it.
     EXPECT_FALSE(GameObject::Find("LevelUI/Backdrop/ShapeBackground")->GetComponent<engine::Image>()->enabled());
     Check("won screen");
