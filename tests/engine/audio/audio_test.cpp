@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
@@ -192,6 +193,37 @@ TEST_F(AudioTest, ADamagedClipIsNamedOnceAndStaysSilent) {
     }
     engine::Content::SetRoot(oldRoot);
     fs::remove_all(root);
+}
+
+// Looking for a device through ALSA on a machine without a sound card makes the ALSA library
+// complain line after line; none of it may reach the terminal, and the log sums it up once.
+TEST_F(AudioTest, AlsaComplaintsGoToTheLogNotTheTerminal) {
+    namespace fs = std::filesystem;
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    const std::string oldDriver = old ? old : "";
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    const fs::path captured = fs::temp_directory_path() / ("pinstring_stderr_" + std::to_string(::getpid()));
+    engine::Log::SetEchoToStderr(false);
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int fd = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ::dup2(fd, 2);
+    const bool opened = engine::Audio::Open();
+    engine::Audio::Close();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(fd);
+    ::close(saved);
+    engine::Log::SetEchoToStderr(true);
+    if (old) ::setenv("SDL_AUDIODRIVER", oldDriver.c_str(), 1);
+    else ::unsetenv("SDL_AUDIODRIVER");
+    const std::string terminal = test_support::ReadFile(captured);
+    fs::remove(captured);
+    EXPECT_EQ(terminal, "");
+    if (!opened) {
+        EXPECT_LE(log.Count("ALSA reported"), 1u);
+    }
 }
 
 }  // namespace
