@@ -184,10 +184,10 @@ std::shared_ptr<FontData> LoadWithFallback(const std::string& path) {
 }  // namespace
 
 Font Font::Load(const std::string& path) {
-    // The face asked for; else the default face; else the fallback face on its own, which covers
-    // Latin as well as CJK.
+    // The face asked for; else the default face, or its bold cut; else the fallback face on its
+    // own (CJK: Latin text then shows as boxes, but shows).
     std::vector<std::string> faces{path};
-    for (const char* other : {kDefaultFont, kFallbackFont})
+    for (const char* other : {kDefaultFont, kDefaultBoldFont, kFallbackFont})
         if (path != other) faces.push_back(other);
     for (const std::string& face : faces)
         if (std::shared_ptr<FontData> d = LoadWithFallback(face)) return Font(d);
