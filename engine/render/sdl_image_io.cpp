@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string_view>
 
 #include "engine/core/log.h"
@@ -263,8 +265,16 @@ Texture DecodeSvgOnUse(const std::string& bytes, const std::string& name, int sv
     d->decoder = [bytes](TextureData& t) {
         std::string why;
         if (RasteriseSvgInto(bytes, t, why)) return;
-        // The document had a size but would not rasterise: the usual checker, at that size.
-        Log::Error("Cannot load texture '" + t.name + "': " + (why.empty() ? "cannot decode" : why));
+        // The document had a size but would not rasterise: the usual checker, at that size, and
+        // one line for the file whatever the number of sizes it is asked at.
+        static std::mutex saidMutex;
+        static std::set<std::string> said;
+        bool first = false;
+        {
+            std::lock_guard lock(saidMutex);
+            first = said.insert(t.name).second;
+        }
+        if (first) Log::Error("Cannot load texture '" + t.name + "': " + (why.empty() ? "cannot decode" : why));
         t.placeholder = true;
         t.filter = FilterMode::Point;
         t.pixels.resize(static_cast<size_t>(t.width) * t.height);
