@@ -11,10 +11,10 @@
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
-#include "engine/scene/component_registry.h"
-#include "engine/scene/field_visitor.h"
 #include "engine/render/assets.h"
 #include "engine/render/render_system.h"
+#include "engine/scene/component_registry.h"
+#include "engine/scene/field_visitor.h"
 #include "engine/scene/scene_manager.h"
 #include "flow/grid_manager.h"
 #include "flow/illustration.h"
@@ -33,9 +33,12 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    if (engine::Preferences::GetInt("Tutorial", 0) != 0) {
+    if (LevelData::TutorialDone()) {
         SetMainMenu();
     } else {
+        // The first run goes straight to the tutorial board: the menu (still empty, its grid not
+        // yet filled) stays out of sight behind the loading overlay; its backdrop shows.
+        if (engine::GameObject* menu = mainMenuCanvas.get()) menu->SetActive(false);
         LoadLevel(0, 1, false);
     }
     Corvane::VelaWrapper::AppIsReady();
@@ -108,12 +111,17 @@ void GameManager::LoadLevel(int32_t groupIndex, int32_t levelIndex) {
         }
         root->m_loadedScene = levelIndex;
         Corvane::LoadingCanvas::Toggle(false);
-        if (engine::GameObject* ui = root->uiRoot.get()) ui->SetActive(false);
-        if (LevelManager* level = engine::FindObjectOfType<LevelManager>()) {
-            level->InitializeData(groupIndex, levelIndex);
-        } else {
-            engine::Log::Error("Level " + std::to_string(levelIndex) + " has no active LevelManager");
+        LevelManager* level = engine::FindObjectOfType<LevelManager>();
+        if (!level) {
+            // A damaged scene file that still parsed: there is nothing to play, so the menu stays.
+            engine::Log::Error("Level " + std::to_string(levelIndex) + " (" +
+                               engine::SceneManager::ScenePathByBuildIndex(levelIndex) +
+                               ") has no active LevelManager; back to the menu");
+            root->LoadMainMenu();
+            return;
         }
+        if (engine::GameObject* ui = root->uiRoot.get()) ui->SetActive(false);
+        level->InitializeData(groupIndex, levelIndex);
         root->PrepareLevelArt(done ? done->scene : nullptr);
     });
 }

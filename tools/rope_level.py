@@ -50,6 +50,7 @@ BACKING_Z = 0.4            # behind the board: probes start 0.5 in front of the 
 WAYPOINT_OUT = 0.45        # how far outside a pin the solution swings the handle
 STEP = 0.035               # solution pointer step per frame, world units
 TARGET_ABOVE_FINGER = 0.5  # ropes head half a unit above the finger
+SANDBOX_WIN_LINE = "Level won"  # what the sandbox win logger writes
 HIDE_LAYER_BIT = 1 << 10
 EVENT_DEAF_LAYERS = (1 << 8) | (1 << 9) | (1 << 10) | (1 << 11)  # pins, win check, hidden, docks
 
@@ -250,6 +251,8 @@ class Level:
             lines.append("frames 30")
             lines.append("release")
             lines.append("frames 20")
+        lines.append("frames 30")
+        lines.append("expect-log " + SANDBOX_WIN_LINE)
         return "\n".join(lines) + "\n"
 
 
