@@ -2,19 +2,17 @@
 #include "engine/core/frame_profile.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace engine {
 namespace {
 
 struct State {
     FrameProfile::Frame current, last;
-    std::thread::id owner;
-    bool ownerSet = false;
     bool rendering = false;
     double rasterOutsideRender = 0;
 };
 thread_local int t_depth[FrameProfile::kPhaseCount] = {};
+thread_local bool t_frameThread = false;  // the thread that runs the frames
 
 State& S() {
     static State s;
@@ -27,8 +25,7 @@ const FrameProfile::Frame& FrameProfile::last() { return S().last; }
 
 void FrameProfile::Begin() {
     State& s = S();
-    s.owner = std::this_thread::get_id();
-    s.ownerSet = true;
+    t_frameThread = true;
     s.current = {};
     s.rendering = false;
     s.rasterOutsideRender = 0;
@@ -51,8 +48,8 @@ void FrameProfile::End(double totalMs, double physicsMs, double renderMs) {
 }
 
 void FrameProfile::Add(Phase phase, double ms) {
+    if (!t_frameThread) return;  // a worker's time is not the frame's
     State& s = S();
-    if (!s.ownerSet || s.owner != std::this_thread::get_id()) return;
     s.current.phase[phase] += ms;
     if (phase == Raster && !s.rendering) s.rasterOutsideRender += ms;
 }
