@@ -24,6 +24,8 @@ ROWS = [
     ("peak RSS of that run", "game_bench", "BM_StartToFirstFrame/iterations:1", "peak_rss_mib", 40, "MiB"),
     ("stripped player binary", "game_bench", "BM_StartToFirstFrame/iterations:1", "stripped_mib", 3.6, "MiB"),
     ("raycast wrapper / raw Box2D, 10 pins", "physics_bench", "BM_Raycast/10", "ratio", 1.2, "x"),
+    ("level frame drawn whole: median", "game_bench", "BM_LevelFrameWholeAgainstMemcpy/iterations:1", "frame_ms", None, "ms"),
+    ("level frame drawn whole / memcpy of a frame", "game_bench", "BM_LevelFrameWholeAgainstMemcpy/iterations:1", "ratio", 15, "x"),
     ("render_bench board frame, cached", "render_bench", "BM_BoardFrame/cached:1/repeats:5_median", "real_time", 5, "ms"),
     ("render_bench board frame, drawn whole", "render_bench", "BM_BoardFrame/cached:0/repeats:5_median", "real_time", None, "ms"),
 ]
