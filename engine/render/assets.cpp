@@ -16,7 +16,7 @@ namespace {
 
 // Rasters nothing but the cache holds (art of screens and levels no longer shown), kept for a
 // quick return: the least recently used go first past this many bytes.
-constexpr size_t kUnusedBudgetBytes = 8u * 1024 * 1024;
+constexpr size_t kUnusedBudgetBytes = 24u * 1024 * 1024;
 
 struct Entry {
     Texture texture;

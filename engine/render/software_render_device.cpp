@@ -229,11 +229,29 @@ void BuildColumns(int s, int ds, int count, int width, std::vector<Column>& out,
 // One span of a triangle with a constant colour, specialised by sampling and addressing.
 using SpanFn = void (*)(uint32_t* d, int n, int s, int t, int ds, int dt, const Sampler& smp, const Shade& shade);
 
+inline spans::Tint TintOf(const Shade& shade) {
+    return {static_cast<uint32_t>(shade.fr), static_cast<uint32_t>(shade.fg), static_cast<uint32_t>(shade.fb),
+            static_cast<uint32_t>(shade.fa)};
+}
+
 template <bool Textured, bool Linear, Address A>
 void Span(uint32_t* d, int n, int s, int t, int ds, int dt, const Sampler& sampler, const Shade& shading) {
     // Local copies: stores through `d` could otherwise alias their fields and force reloads.
     const Sampler smp = sampler;
     const Shade shade = shading;
+    if constexpr (Textured && !Linear) {
+        if (!shade.added && !shade.additive) {
+            // Texels fetched a run at a time, then tinted and blended four by four.
+            const spans::Tint tint = TintOf(shade);
+            uint32_t run[64];
+            for (int at = 0; at < n; at += 64) {
+                const int count = std::min(64, n - at);
+                for (int i = 0; i < count; ++i, s += ds, t += dt) run[i] = smp.Nearest<A>(s, t);
+                spans::BlendSpan(d + at, run, count, tint);
+            }
+            return;
+        }
+    }
     for (int i = 0; i < n; ++i, s += ds, t += dt) {
         uint32_t p = kWhite;
         if constexpr (Textured) p = Linear ? smp.Bilinear<A>(s, t) : smp.Nearest<A>(s, t);
@@ -295,6 +313,30 @@ void SpanFlatRow(uint32_t* d, int n, int s, int t, int ds, int, const Sampler& s
     const uint32_t fy = (t >> 8) & 0xff;
     const uint32_t* r0 = smp.px + y0 * smp.w;
     const uint32_t* r1 = smp.px + y1 * smp.w;
+    if constexpr (A == Address::Clamp) {
+        if (!shade.added && !shade.additive && n >= 8) {
+            // The texel columns the span reaches, mixed between the two rows and tinted once
+            // (as below), then each pixel mixes two neighbours of that, four pixels at a time.
+            const int64_t end = static_cast<int64_t>(s) + static_cast<int64_t>(n - 1) * ds;
+            const int first = static_cast<int>(std::min<int64_t>(s, end) >> 16);
+            const int last = static_cast<int>(std::max<int64_t>(s, end) >> 16) + 1;
+            const int lo = ClampIndex(first, smp.w), hi = ClampIndex(last, smp.w);
+            thread_local std::vector<uint32_t> mixed;
+            thread_local std::vector<Column> cols;
+            mixed.resize(static_cast<size_t>(hi - lo + 1));
+            cols.resize(static_cast<size_t>(n));
+            spans::MixRows(r0 + lo, r1 + lo, fy, mixed.data(), hi - lo + 1);
+            if (shade.tinted)
+                for (uint32_t& m : mixed) m = shade.Tint(m);
+            for (int i = 0; i < n; ++i, s += ds) {
+                const int xi = s >> 16;
+                cols[static_cast<size_t>(i)] = {ClampIndex(xi, smp.w) - lo, ClampIndex(xi + 1, smp.w) - lo,
+                                                static_cast<uint32_t>((s >> 8) & 0xff)};
+            }
+            spans::MixColumns(d, n, mixed.data(), cols.data(), spans::Tint{}, true);
+            return;
+        }
+    }
     int column = INT_MIN;
     uint32_t left = 0, right = 0;
     bool opaque = false;  // both neighbours opaque and a plain blend: the mix is stored as it is
@@ -968,8 +1010,7 @@ void SoftwareRenderDevice::DrawTextureNow(const Texture& texture, Rect dst, Rect
     bool plainCopy = tex->opaque && !shade.tinted && !shade.added && !shade.additive;
     // Tint and "over" alone (no emission, no additive blending): the vector spans apply.
     const bool plainBlend = !shade.added && !shade.additive;
-    const spans::Tint factors{static_cast<uint32_t>(shade.fr), static_cast<uint32_t>(shade.fg),
-                           static_cast<uint32_t>(shade.fb), static_cast<uint32_t>(shade.fa)};
+    const spans::Tint factors = TintOf(shade);
     if (plainCopy && x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_) clearPending_ = false;  // all covered
     FlushClear();
     for (int y = y0; y < y1; ++y) {
