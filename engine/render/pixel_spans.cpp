@@ -110,12 +110,34 @@ void MixRows(const uint32_t* r0, const uint32_t* r1, uint32_t f, uint32_t* out, 
     scalar::MixRows(r0 + c, r1 + c, f, out + c, n - c);
 }
 
+// One pixel from two neighbouring texels (a at p[0], b at p[1]) and the weight of b: channels
+// interleaved a, b in 16-bit lanes, so one multiply-add weighs both. Returns four 32-bit channels.
+inline __m128i MixPair(const uint32_t* p, uint32_t f) {
+    __m128i q = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    __m128i ab = _mm_unpacklo_epi8(_mm_unpacklo_epi8(q, _mm_srli_si128(q, 4)), _mm_setzero_si128());
+    __m128i w = _mm_set1_epi32(static_cast<int>((f << 16) | (256 - f)));
+    return _mm_srli_epi32(_mm_madd_epi16(ab, w), 8);
+}
+
 void MixColumns(uint32_t* d, int n, const uint32_t* src, const Column* cols, const Tint& tint, bool blend) {
     const bool tinted = !tint.identity();
     const __m128i factors = TintFactors(tint), k256 = _mm_set1_epi16(256);
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         const Column* c = cols + i;
+        if (c[0].i1 == c[0].i0 + 1 && c[1].i1 == c[1].i0 + 1 && c[2].i1 == c[2].i0 + 1 && c[3].i1 == c[3].i0 + 1) {
+            // Neighbours side by side (all but clamped edges): each pair in one load.
+            __m128i lo = _mm_packs_epi32(MixPair(src + c[0].i0, c[0].f), MixPair(src + c[1].i0, c[1].f));
+            __m128i hi = _mm_packs_epi32(MixPair(src + c[2].i0, c[2].f), MixPair(src + c[3].i0, c[3].f));
+            if (tinted) {
+                lo = _mm_srli_epi16(_mm_mullo_epi16(lo, factors), 8);
+                hi = _mm_srli_epi16(_mm_mullo_epi16(hi, factors), 8);
+            }
+            __m128i p = _mm_packus_epi16(lo, hi);
+            __m128i* at = reinterpret_cast<__m128i*>(d + i);
+            _mm_storeu_si128(at, blend ? Over4(_mm_loadu_si128(at), p) : p);
+            continue;
+        }
         __m128i a = _mm_set_epi32(static_cast<int>(src[c[3].i0]), static_cast<int>(src[c[2].i0]),
                                   static_cast<int>(src[c[1].i0]), static_cast<int>(src[c[0].i0]));
         __m128i b = _mm_set_epi32(static_cast<int>(src[c[3].i1]), static_cast<int>(src[c[2].i1]),

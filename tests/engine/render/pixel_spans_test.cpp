@@ -64,7 +64,7 @@ TEST(PixelSpansTest, VectorSpansMatchThePlainLoops) {
             std::vector<spans::Column> cols(static_cast<size_t>(n));
             for (spans::Column& c : cols) {
                 c.i0 = static_cast<int>(rng() % static_cast<uint32_t>(n + 7));
-                c.i1 = c.i0 + 1;
+                c.i1 = rng() % 5 == 0 ? c.i0 : c.i0 + 1;  // a clamped edge repeats its texel
                 c.f = rng() % 257;
             }
             for (bool blend : {false, true}) {
