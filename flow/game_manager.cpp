@@ -122,11 +122,11 @@ void GameManager::LoadLevel(int32_t groupIndex, int32_t levelIndex) {
         }
         if (engine::GameObject* ui = root->uiRoot.get()) ui->SetActive(false);
         level->InitializeData(groupIndex, levelIndex);
-        root->PrepareArt(done ? done->scene : nullptr);
+        root->PrepareLevelArt(done ? done->scene : nullptr);
     });
 }
 
-void GameManager::PrepareArt(engine::Scene* scene) {
+void GameManager::PrepareLevelArt(engine::Scene* scene) {
     preparing_.reset();
     pictures_.reset();
     engine::ObjectPtr<GameManager> self = this;
@@ -139,7 +139,7 @@ void GameManager::PrepareArt(engine::Scene* scene) {
             engine::Assets::ReleaseUnused();  // the art of the screen or level left behind
             std::vector<engine::Texture> pictures;
             for (Illustration* picture : engine::FindObjectsOfType<Illustration>(true)) {
-                if (!scene || picture->gameObject()->scene() != scene) continue;
+                if (picture->gameObject()->scene() != scene) continue;
                 engine::Texture t = picture->ArtForReveal();
                 if (t.pendingDecode()) pictures.push_back(t);
             }
@@ -178,7 +178,6 @@ void GameManager::SetMainMenu() {
     if (engine::GameObject* ui = uiRoot.get()) ui->SetActive(true);
     if (engine::GameObject* menu = mainMenuCanvas.get()) menu->SetActive(true);
     engine::Log::Info("ShowSecletLevel-------------");
-    PrepareArt(nullptr);  // the menu's art, dropped while a level was played, comes back on workers
     Corvane::AdsManagerInfo::Instance()->AddInsertScreenAds([] {});
     ShowGrid();
 }

@@ -68,11 +68,11 @@ public:
     void VisitFields(engine::FieldVisitor& v) override;
 
 private:
-    // Holds the drawing (the last frame stays on screen) until the art of the next frame (a new
-    // level's, or the menu's) is rasterised on worker threads; the level or menu itself runs from
-    // its first frame as ever, so play never depends on how fast the workers are. The picture a
-    // level's win reveals (`scene`: the level) is rasterised by workers meanwhile, holding nothing.
-    void PrepareArt(engine::Scene* scene);
+    // Holds the drawing (the last frame stays on screen) until the art of the new level's first
+    // frame is rasterised on worker threads; the level itself runs from its first frame as ever,
+    // so play never depends on how fast the workers are. The picture its win reveals is
+    // rasterised by workers meanwhile, without holding anything.
+    void PrepareLevelArt(engine::Scene* scene);
     std::unique_ptr<engine::ArtPreparer> preparing_;
     std::unique_ptr<engine::ArtPreparer> pictures_;
 
