@@ -18,6 +18,7 @@
 #include "engine/scene/field_visitor.h"
 #include "flow/end_screen.h"
 #include "flow/game_manager.h"
+#include "flow/generated_board.h"
 #include "flow/hint_system.h"
 #include "flow/level_data.h"
 #include "rope/pull_rope.h"
@@ -54,6 +55,9 @@ bool LevelManager::TutorialActive() const {
 void LevelManager::InitializeData(int32_t groupIndex, int32_t levelIndex) {
     m_groupIndex = groupIndex;
     m_levelIdx = levelIndex;
+    generated_ = nullptr;
+    for (GeneratedBoard* board : engine::FindObjectsOfType<GeneratedBoard>(true))
+        if (board->gameObject()->scene() == gameObject()->scene()) generated_ = board;
     GameManager* root = GameManager::Instance();
     if (!root || !root->boardSkins) return;
     MaterialSkin::SkinData skin = root->boardSkins->GetSkin(engine::Preferences::GetInt("BoardSkin", 0));
@@ -71,7 +75,8 @@ void LevelManager::InitializeData(int32_t groupIndex, int32_t levelIndex) {
 void LevelManager::Start() { StartCoroutine(Opening()); }
 
 engine::Coroutine LevelManager::Opening() {
-    Corvane::SendDeltaEvent::LogMissionStarted(std::to_string(m_levelIdx));
+    GeneratedBoard* board = generated_.get();
+    Corvane::SendDeltaEvent::LogMissionStarted(board ? board->MissionName() : std::to_string(m_levelIdx));
     if (static_cast<float>(engine::Screen::width) / static_cast<float>(engine::Screen::height) <= 0.5f) {
         if (engine::Camera* cam = engine::Camera::main()) cam->orthographicSize = 4.8f;
         if (engine::Image* shadow = m_blockShadow.get()) {
@@ -80,9 +85,11 @@ engine::Coroutine LevelManager::Opening() {
         }
         if (engine::RectTransform* area = m_illustration.get()) area->SetSizeDelta({500.0f, 500.0f});
     }
-    if (engine::Text* title = _levelTxt.get()) title->text = "Level " + std::to_string(m_levelIdx - 1);
+    if (engine::Text* title = _levelTxt.get())
+        title->text = board ? board->Title() : "Level " + std::to_string(m_levelIdx - 1);
     if (GameManager::LevelsCompleted() > 5) Facade()->ToggleBanners(true);
-    if (m_levelIdx < 4) co_return;
+    // Generated boards offer hints as the later levels do.
+    if (!board && m_levelIdx < 4) co_return;
     co_await engine::Seconds(10);
     co_await engine::Until([] { return Facade()->IsRVReady(); });
     if (engine::CanvasGroup* hint = m_hintButton.get()) {
@@ -168,6 +175,16 @@ void LevelManager::LoadNextLevel() {
 }
 
 void LevelManager::NextClicked() {
+    if (GeneratedBoard* board = generated_.get()) {
+        // Its win was recorded when it happened; it has no progress bit.
+        Corvane::LoadingCanvas::Toggle(true);
+        engine::ObjectPtr<GeneratedBoard> next = board;
+        Facade()->ShowInterstitialPostLevel().Done([next](bool) {
+            Corvane::LoadingCanvas::Toggle(false);
+            if (GeneratedBoard* b = next.get()) b->NextClicked();
+        });
+        return;
+    }
     const std::string key = LevelData::ProgressKey(m_groupIndex);
     const int32_t bits = engine::Preferences::GetInt(key, 0);
     const uint32_t mask = 1u << ((static_cast<uint32_t>(m_levelIdx) + 31u) & 31u);
@@ -197,6 +214,10 @@ void LevelManager::RestartClicked() {
 }
 
 void LevelManager::LoadPrevLevel() {
+    if (GeneratedBoard* board = generated_.get()) {
+        board->BackClicked();
+        return;
+    }
     if (GameManager* root = GameManager::Instance()) root->LoadMainMenu();
 }
 
@@ -219,8 +240,10 @@ void LevelManager::LevelCompleted() {
         skip->gameObject()->SetActive(false);
         skip->alpha = 0;
     }
-    Corvane::SendDeltaEvent::LogMissionCompleted(std::to_string(m_levelIdx), 0, m_hintClicked ? 1 : 0,
-                                                 m_skipClicked ? 1 : 0, pullCount);
+    GeneratedBoard* board = generated_.get();
+    Corvane::SendDeltaEvent::LogMissionCompleted(board ? board->MissionName() : std::to_string(m_levelIdx), 0,
+                                                 m_hintClicked ? 1 : 0, m_skipClicked ? 1 : 0, pullCount);
+    if (board) board->Won(m_hintClicked);
     m_hintClicked = false;
     m_skipClicked = false;
     StartCoroutine(LevelCompleteCoro());

@@ -22,6 +22,7 @@
 namespace engine {
 class MessageTable;
 }
+class GeneratedBoard;
 
 class LevelManager : public RopeLevelController, public IBackButtonHandler {
     ENGINE_COMPONENT(LevelManager)
@@ -85,4 +86,7 @@ private:
     void UpdatePullCountText(const std::string& n);
 
     bool completed_ = false;  // LevelCompleted has run  // the win advert's promise has resolved
+    // The board's own runner when it was generated at run time (daily, practice): it gives the
+    // title, records the win and decides where next and back lead; null on shipped levels.
+    engine::ObjectPtr<GeneratedBoard> generated_;
 };
