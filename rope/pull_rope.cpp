@@ -8,8 +8,6 @@
 #include <cmath>
 #include <string>
 
-#include "cosmetics/material_skin.h"
-#include "cosmetics/vibrations.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -20,17 +18,15 @@
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/physics2d.h"
 #include "engine/physics/rigidbody2d.h"
-#include "engine/platform/preferences.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
-#include "flow/game_manager.h"
 #include "rope/length_indicator.h"
 #include "rope/pin.h"
+#include "rope/rope_game.h"
 #include "rope/rope_level_controller.h"
-#include "services/send_delta_event.h"
 #include "engine/ui/input_field.h"
 
 using engine::Vec2;
@@ -455,9 +451,8 @@ void PullRope::Awake() {
     m_levelManager = engine::FindObjectOfType<RopeLevelController>();
     if (RopeLevelController* level = m_levelManager.get()) level->SetPullCount(0);
 
-    if (GameManager* root = GameManager::Instance(); root && root->stringSkins) {
-        MaterialSkin::SkinData skin = root->stringSkins->GetSkin(engine::Preferences::GetInt("StringSkin", 0));
-        if (engine::LineRenderer* line = m_ropeLine.get(); line && skin.material) line->SetSharedMaterial(skin.material);
+    if (engine::MaterialPtr skin = RopeGame::Current().RopeSkinMaterial()) {
+        if (engine::LineRenderer* line = m_ropeLine.get()) line->SetSharedMaterial(skin);
     }
     if (handle) enterPoint = handle->position();
     // The no-target zero point would otherwise make a paired rope that was never grabbed measure
@@ -471,7 +466,7 @@ void PullRope::Awake() {
     }
 
     HookSpeedModifier();
-    Corvane::SendDeltaEvent::AnnounceRope();
+    RopeGame::Current().RopeCreated();
 
     SetLimitReached(false);
     if (PullRope* pair = m_pullRope.get()) pair->SetLimitReached(false);
@@ -778,7 +773,7 @@ void PullRope::Dock(engine::Transform* pin) {
     if (PullRope* pair = m_pullRope.get()) pair->m_checking = true;
     Vec3 at = pin->position();
     m_cursorPosition = {at.x, at.y, 0};
-    Vibrations::HeavyVibration();
+    RopeGame::Current().RopeDocked();
 }
 
 void PullRope::DockedRescan() {

@@ -3,17 +3,20 @@
 
 A level is a picture drawn in rope: pins stand on the outline of a shape, each rope starts at its
 own anchor pin, wraps a run of outline pins in order and docks at a dock next to the pin where
-the following run starts. From a level source (tools/levels/NAME.json, format in
-levelkit/level.py) the tool places the pins and docks, win-check zones along every stretch of the
-outline and a backing area under it, and writes the level scene, its solution (a scenario script
-for the headless player that drags every rope past its run and drops it into its dock, ending
-with an expectation of the win line) and its picture (levelkit/picture.py). From the catalog
+the following run starts. The game's own board builder turns a level source
+(tools/levels/NAME.json, format in puzzle/board_source.h) into the level scene, its solution (a
+scenario script for the headless player that drags every rope past its run and drops it into its
+dock, ending with an expectation of the win line) and its picture, and makes the board's checks:
+this tool runs it (`pinstring --build-level`) for every level of the catalog. From the catalog
 source (tools/levels/catalog.json, levelkit/catalog.py) it writes the level catalog and the build
-list, so the two cannot disagree.
+list, so the two cannot disagree, and it refuses two levels of one shape.
 
     tools/rope_level.py                          # writes every level, the catalog, the build list, the sandbox
     tools/rope_level.py --check                  # fails when any written file is stale (the test suite runs it)
     tools/rope_level.py tools/levels/house.json  # one source only
+
+The player is build/pinstring beside the tools, or the one named by --player or $PINSTRING_PLAYER
+(build it first: cmake --build build --target pinstring).
 
 The sandbox (tools/levels/sandbox.json) is the engine's demo board in the older single-file format
 below, with its own outputs; it keeps the quit prompt, a root that lends the catalogs and the
@@ -33,13 +36,17 @@ import argparse
 import json
 import math
 import os
+import shutil
+import subprocess
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
-from levelkit import picture
 from levelkit.catalog import Catalog
 from levelkit.geom import SourceError, add, color, drag_lines, dumps, fail, length, mul, norm, r4, sub
-from levelkit.level import GameLevel
 
-LEVELS_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "levels")
+TOOLS_DIR = os.path.dirname(os.path.abspath(__file__))
+LEVELS_DIR = os.path.join(TOOLS_DIR, "levels")
+DEFAULT_PLAYER = os.path.join(TOOLS_DIR, "..", "build", "pinstring")
 GENERATED_DIRS = ("content/scenes/levels", "content/art/levels")
 
 DOCK_BEFORE_PIN = 0.52     # the dock lies this far before its pin along the incoming stretch
@@ -276,13 +283,53 @@ def sandbox_outputs(src):
     return texts
 
 
-def game_outputs(root, levels_dir, only=None):
+def shape_key(path, src):
+    """The outline's pins about their centre, to a twentieth of a unit: two levels with the same
+    key draw the same shape."""
+    try:
+        pts = [[float(v[0]), float(v[1])] for v in src.get("pins", {}).values()]
+    except (TypeError, ValueError, IndexError, AttributeError):
+        raise SourceError("%s: a pin is not an [x, y] pair of numbers" % path)
+    if not pts:
+        return ()
+    cx, cy = sum(p[0] for p in pts) / len(pts), sum(p[1] for p in pts) / len(pts)
+    return tuple(sorted((round((p[0] - cx) * 20), round((p[1] - cy) * 20)) for p in pts))
+
+
+def build_level(player, root, path, name, number):
+    """The level's scene, solution and picture as the game's board builder writes them."""
+    out = tempfile.mkdtemp(prefix="rope_level_")
+    try:
+        run = subprocess.run([player, "--build-level", path, "--out", out, "--name", name,
+                              "--number", str(number), "--root", root], capture_output=True, text=True)
+        if run.returncode != 0:
+            msg = (run.stderr.strip() or "the board builder failed (%d)" % run.returncode).splitlines()
+            raise SourceError("\n".join(m[len("pinstring: "):] if m.startswith("pinstring: ") else m for m in msg))
+        texts = {}
+        for ext, rel in (("json", "content/scenes/levels/%s.json"), ("solution", "content/scenes/levels/%s.solution"),
+                         ("svg", "content/art/levels/%s.svg")):
+            with open(os.path.join(out, "%s.%s" % (name, ext))) as f:
+                texts[rel % name] = f.read()
+        return texts
+    finally:
+        shutil.rmtree(out, ignore_errors=True)
+
+
+def find_player(player):
+    player = player or os.environ.get("PINSTRING_PLAYER") or DEFAULT_PLAYER
+    if not (os.path.isfile(player) and os.access(player, os.X_OK)):
+        raise SourceError("the player %s is not built (cmake --build build --target pinstring)" % player)
+    return os.path.abspath(player)
+
+
+def game_outputs(root, levels_dir, only=None, player=None):
     """Every file the catalog and its level sources give (only: the one level source to build)."""
     cat = Catalog(os.path.join(levels_dir, "catalog.json"))
     texts = {} if only else cat.outputs()
     listed = set()
     errors = []
     shapes = {}
+    jobs = []
     for number, _, entry in cat.numbered():
         name = entry["name"]
         listed.add(name)
@@ -293,19 +340,31 @@ def game_outputs(root, levels_dir, only=None):
             raise SourceError("%s lists level '%s' but %s does not exist" % (cat.path, name, path))
         try:
             src = read_source(path)
-            level = GameLevel(name, src, path, root)
-            level.check_hints(number)
-            texts.update(level.outputs(number))
-            texts["content/art/levels/%s.svg" % name] = picture.svg(level)
-            same = shapes.setdefault(level.shape_key(), name)
+            same = shapes.setdefault(shape_key(path, src), name)
             if same != name:
                 errors.append("%s: the same shape as level '%s'" % (path, same))
+            jobs.append((path, name, number))
         except SourceError as e:
             errors.append(str(e))
     for fn in sorted(os.listdir(levels_dir)):
         stem, ext = os.path.splitext(fn)
         if ext == ".json" and stem not in listed and stem not in ("catalog", "sandbox"):
             raise SourceError("%s is no level of %s" % (os.path.join(levels_dir, fn), cat.path))
+    if jobs:
+        player = find_player(player)
+
+        def one(job):
+            try:
+                return build_level(player, root, *job), None
+            except SourceError as e:
+                return None, str(e)
+
+        with ThreadPoolExecutor(max_workers=min(4, os.cpu_count() or 1)) as pool:
+            for made, error in pool.map(one, jobs):
+                if error:
+                    errors.append(error)
+                else:
+                    texts.update(made)
     if errors:
         raise SourceError("\n".join(errors))
     if only and not texts:
@@ -335,6 +394,7 @@ def main():
     ap.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."),
                     help="repository root the outputs are relative to")
     ap.add_argument("--levels", default=LEVELS_DIR, help="folder of the catalog and level sources")
+    ap.add_argument("--player", help="the pinstring player whose board builder makes the levels")
     args = ap.parse_args()
     root = os.path.abspath(args.root)
     texts = {}
@@ -342,13 +402,13 @@ def main():
     try:
         if args.source:
             src = read_source(args.source)
-            texts = sandbox_outputs(src) if "outputs" in src else game_outputs(root, args.levels, args.source)
+            texts = sandbox_outputs(src) if "outputs" in src else game_outputs(root, args.levels, args.source, args.player)
         else:
             sandbox = os.path.join(args.levels, "sandbox.json")
             if os.path.exists(sandbox):
                 with open(sandbox) as f:
                     texts = sandbox_outputs(json.load(f))
-            texts.update(game_outputs(root, args.levels))
+            texts.update(game_outputs(root, args.levels, player=args.player))
             strays = stray_files(root, texts)
     except SourceError as e:
         fail(str(e))

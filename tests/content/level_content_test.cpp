@@ -175,7 +175,8 @@ bool Playable() { return fs::exists(std::string(PINSTRING_BINARY_DIR) + "/pinstr
 // --- the catalog, the build list and the files ------------------------------------------------
 
 TEST(LevelCatalog, GeneratedFilesAreWhatTheSourcesGive) {
-    std::string cmd = "python3 " + (kSource / "tools/rope_level.py").string() + " --check 2>&1";
+    std::string cmd = "PINSTRING_PLAYER=" PINSTRING_BINARY_DIR "/pinstring python3 " +
+                      (kSource / "tools/rope_level.py").string() + " --check 2>&1";
     FILE* pipe = ::popen(cmd.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;
