@@ -25,7 +25,10 @@ void RepointPicture(engine::Json& node, const std::string& picture) {
 int CountRopes(const engine::Json& node) {
     int n = 0;
     if (node.is_object()) {
+        // A rope is written as a component ({"type": "PullRope"}) or as a prefab instance's
+        // component override ({"components": {"PullRope": {...}}}).
         if (node.value("type", std::string()) == "PullRope") ++n;
+        if (auto it = node.find("components"); it != node.end() && it->is_object() && it->contains("PullRope")) ++n;
         for (const auto& [key, value] : node.items()) n += CountRopes(value);
     } else if (node.is_array()) {
         for (const auto& e : node) n += CountRopes(e);

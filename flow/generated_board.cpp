@@ -40,10 +40,10 @@ void MenuWith() {
 }  // namespace
 
 std::string GeneratedBoard::Title() const {
-    if (!daily()) return "Practice \xC2\xB7 " + std::to_string(difficulty);
+    if (!daily()) return "Practice " + std::to_string(difficulty);
     auto d = CalendarDate::Parse(date);
     if (!d) return "Daily";
-    return "Daily \xC2\xB7 " + std::to_string(d->day) + " " + kMonths[d->month - 1] + " " + std::to_string(d->year);
+    return std::to_string(d->day) + " " + kMonths[d->month - 1] + " " + std::to_string(d->year);
 }
 
 std::string GeneratedBoard::MissionName() const {

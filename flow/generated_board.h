@@ -45,7 +45,7 @@ public:
     std::string shareText;
 
     bool daily() const { return kind == "daily"; }
-    // The level title: "Daily · 2 Jan 2027", or "Practice · 3".
+    // The level title: the daily board's date ("2 Jan 2027"), or "Practice 3".
     std::string Title() const;
     // The name analytics report the board under ("daily-2027-01-02", "practice-3").
     std::string MissionName() const;

@@ -58,6 +58,10 @@ void LevelManager::InitializeData(int32_t groupIndex, int32_t levelIndex) {
     generated_ = nullptr;
     for (GeneratedBoard* board : engine::FindObjectsOfType<GeneratedBoard>(true))
         if (board->gameObject()->scene() == gameObject()->scene()) generated_ = board;
+    // A generated board is opened from the menu: the way back is always there.
+    if (generated_.get()) {
+        if (engine::GameObject* back = m_backButton.get()) back->SetActive(true);
+    }
     GameManager* root = GameManager::Instance();
     if (!root || !root->boardSkins) return;
     MaterialSkin::SkinData skin = root->boardSkins->GetSkin(engine::Preferences::GetInt("BoardSkin", 0));

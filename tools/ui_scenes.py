@@ -500,7 +500,7 @@ def board_panel():
         icon_button("Share", (0, 330), (400, 120), (0.5, 0), BLUE, "art/ui/share.svg", calls((".", "ShareClicked")),
                     label="Share", active=False),
     ])
-    toast = node("Toast", [rect((0, -330), (760, 110), (0.5, 1)), image(PILL, INK, sliced=True, raycast=False),
+    toast = node("Toast", [rect((0, 640), (760, 110), (0.5, 0)), image(PILL, INK, sliced=True, raycast=False),
                            {"type": "Toast", "label": "Toast/Label", "duration": 2.0}],
                  [node("Label", [stretch(20, 0, 20, 0), text("", 40, WHITE)])], active=False)
     board = {"type": "GeneratedBoard", "wonPanel": "Won", "timeText": "Won/Stats/Time/Label",
