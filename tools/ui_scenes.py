@@ -463,7 +463,7 @@ def practice_screen():
     rows = []
     for i, name in enumerate(PRACTICE_LEVELS):
         d = i + 1
-        rows.append(node("Level%d" % d, [rect((0, 400 - i * 140), (720, 120)), image(PILL, BLUE, sliced=True),
+        rows.append(node("Difficulty%d" % d, [rect((0, 400 - i * 140), (720, 120)), image(PILL, BLUE, sliced=True),
                                          button(calls((PRACTICE, "Choose", str(d))))], [
             node("Label", [rect((-90, 0), (480, 120)), text("%d  %s" % (d, name), 44, WHITE, align="MiddleLeft")]),
             node("Count", [rect((230, 0), (220, 120)), text("0 won", 38, WHITE, bold=False, align="MiddleRight")]),
@@ -479,7 +479,7 @@ def practice_screen():
                     label="Done"),
     ])
     comp = {"type": "PracticeScreen", "mainMenu": "UI/MenuCanvas",
-            "levelButtons": [PRACTICE + "/Panel/Level%d" % (i + 1) for i in range(5)],
+            "levelButtons": [PRACTICE + "/Panel/Difficulty%d" % (i + 1) for i in range(5)],
             "selectedColor": hex_colour(PURPLE), "normalColor": hex_colour(BLUE)}
     return node("Practice", [stretch(), image(None, "#101820B3"), comp], [panel], active=False)
 
