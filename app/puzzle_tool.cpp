@@ -9,8 +9,17 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/platform/json.h"
+#include "engine/scene/content.h"
 #include "puzzle/board_builder.h"
+#include "puzzle/board_generator.h"
+#include "puzzle/board_solver.h"
 #include "puzzle/board_source.h"
+#include "puzzle/content_json.h"
 
 namespace app {
 namespace {
@@ -72,6 +81,91 @@ int BuildLevel(int argc, char** argv) {
     return 0;
 }
 
+bool ReadText(const fs::path& p, std::string& out) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return false;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+// A scene file, or a scene name as --scene takes it (content/scenes/NAME.json).
+bool FindScene(const std::string& what, fs::path& path) {
+    for (fs::path p : {fs::path(what), fs::path(engine::Content::Root()) / "scenes" / (what + ".json")})
+        if (fs::is_regular_file(p)) {
+            path = p;
+            return true;
+        }
+    return false;
+}
+
+// The board commands print their own results; the engine's log lines stay out of them.
+class QuietLog : public engine::LogSink {
+public:
+    QuietLog() {
+        engine::Log::SetEchoToStderr(false);
+        engine::Log::AddSink(this);
+    }
+    ~QuietLog() override { engine::Log::RemoveSink(this); }
+    void Write(const engine::LogEntry& e) override {
+        if (e.level == engine::LogLevel::Error) std::fprintf(stderr, "[error] %s\n", e.text.c_str());
+    }
+};
+
+int Solve(int argc, char** argv) {
+    if (argc != 3) return Fail("usage: --solve SCENE (a scene name as for --scene, or a scene file)");
+    fs::path path;
+    if (!FindScene(argv[2], path)) return Fail(std::string("no scene '") + argv[2] + "'");
+    std::string text, error;
+    engine::Json scene;
+    if (!ReadText(path, text) || !engine::ParseJson(text, scene, error)) return Fail(path.string() + ": " + error);
+    QuietLog quiet;
+    puzzle::BoardSolver::Options options;
+    fs::path stored = path;
+    stored.replace_extension(".solution");
+    ReadText(stored, options.storedSolution);
+    auto t0 = std::chrono::steady_clock::now();
+    puzzle::SolveReport report = puzzle::BoardSolver::Solve(scene, options);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (!report.error.empty()) return Fail(path.string() + ": " + report.error);
+    engine::Json j = report.ToJson();
+    j["milliseconds"] = std::round(ms * 10) / 10;
+    std::printf("%s\n", j.dump().c_str());
+    return report.solvable ? 0 : 3;
+}
+
+int Generate(int argc, char** argv) {
+    if (argc < 3) return Fail("usage: --generate SEED --difficulty D --out DIR [--name NAME]");
+    char* end = nullptr;
+    unsigned long long seed = std::strtoull(argv[2], &end, 10);
+    if (!end || *end) return Fail(std::string("the seed '") + argv[2] + "' is not a whole number");
+    std::map<std::string, std::string> opt;
+    std::string error;
+    if (!Options(argc, argv, 3, opt, error)) return Fail(error);
+    int difficulty = opt.count("difficulty") ? std::atoi(opt["difficulty"].c_str()) : 0;
+    if (difficulty < 1 || difficulty > 5) return Fail("--difficulty is 1 to 5");
+    if (!opt.count("out")) return Fail("--generate needs --out DIR");
+    QuietLog quiet;
+    puzzle::BoardGenerator::Options options;
+    options.name = opt.count("name") ? opt["name"] : "generated_" + std::to_string(seed) + "_" + std::to_string(difficulty);
+    options.verifyByPlay = true;
+    puzzle::GeneratedBoard board;
+    if (!puzzle::BoardGenerator::Generate(seed, difficulty, options, board, error)) return Fail(error);
+    fs::path out = opt["out"];
+    const std::string& name = options.name;
+    if (!WriteText(out / (name + ".source.json"), puzzle::ContentJson::Dump(board.source.ToJson()) + "\n", error) ||
+        !WriteText(out / (name + ".json"), puzzle::ContentJson::Dump(board.scene) + "\n", error) ||
+        !WriteText(out / (name + ".solution"), board.solution, error) ||
+        !WriteText(out / (name + ".svg"), board.picture, error))
+        return Fail(error);
+    engine::Json j = board.report.ToJson();
+    j["name"] = name;
+    j["attempts"] = board.attempts;
+    std::printf("%s\n", j.dump().c_str());
+    return 0;
+}
+
 }  // namespace
 
 bool PuzzleTool::Run(int argc, char** argv, int& status) {
@@ -79,6 +173,14 @@ bool PuzzleTool::Run(int argc, char** argv, int& status) {
     std::string cmd = argv[1];
     if (cmd == "--build-level") {
         status = BuildLevel(argc, argv);
+        return true;
+    }
+    if (cmd == "--solve") {
+        status = Solve(argc, argv);
+        return true;
+    }
+    if (cmd == "--generate") {
+        status = Generate(argc, argv);
         return true;
     }
     return false;

@@ -102,20 +102,22 @@ double BoardBuilder::NeedLength(const BuiltRope& r) const {
 }
 
 std::vector<P2> BoardBuilder::Swing(P2 prev, P2 p, P2 nxt, const BuiltRope& r) const {
-    // An arc on the outer side of the turn, from beside the pin on the incoming side to a little
-    // past the outgoing side, close enough that the rope winds round the pin instead of touching
-    // it once.
+    return SwingArc(prev, p, nxt, r.src->swingRadius, r.src->swingOvershoot);
+}
+
+std::vector<P2> BoardBuilder::SwingArc(P2 prev, P2 p, P2 nxt, double radius, double overshoot) {
+    // Close enough to the pin that the rope winds round it instead of touching it once.
     double s = PassSide(prev, p, nxt);
     P2 e1 = Norm(p - prev), e2 = Norm(nxt - p);
     P2 n1 = P2{e1.y, -e1.x} * s, n2 = P2{e2.y, -e2.x} * s;
     double a1 = std::atan2(n1.y, n1.x);
     double turn = std::atan2(Cross(n1, n2), Dot(n1, n2));
-    double sweep = turn + std::copysign(Radians(r.src->swingOvershoot), turn);
+    double sweep = turn + std::copysign(Radians(overshoot), turn);
     int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(sweep) / Radians(30))));
     std::vector<P2> out;
     for (int k = 0; k <= steps; ++k) {
         double a = a1 + sweep * k / steps;
-        out.push_back(p + P2{std::cos(a), std::sin(a)} * r.src->swingRadius);
+        out.push_back(p + P2{std::cos(a), std::sin(a)} * radius);
     }
     return out;
 }

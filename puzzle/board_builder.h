@@ -69,6 +69,9 @@ public:
     std::vector<std::string> DragScript(const BuiltRope& r) const;
 
     static P2 OuterSide(P2 prev, P2 p, P2 nxt);
+    // The handle's way round one pin: an arc of `radius` on the outer side of the turn, from
+    // beside the pin on the incoming side to `overshoot` degrees past the outgoing side.
+    static std::vector<P2> SwingArc(P2 prev, P2 p, P2 nxt, double radius, double overshoot);
     static double PassSide(P2 prev, P2 p, P2 nxt);
     // Script lines pressing at `start` and moving through the waypoints a step a frame.
     static std::vector<std::string> DragLines(P2 start, const std::vector<P2>& waypoints, double step, double lift);
