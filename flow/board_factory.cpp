@@ -5,6 +5,8 @@
 #include "engine/scene/content.h"
 #include "flow/board_hash.h"
 #include "flow/daily_seed.h"
+#include "puzzle/board_generator.h"
+#include "puzzle/content_json.h"
 
 namespace {
 
@@ -39,11 +41,21 @@ int CountRopes(const engine::Json& node) {
 }  // namespace
 
 bool BoardFactory::Generate(uint32_t seed, int difficulty, GeneratedLevel& out, std::string& error) {
-    (void)seed;
-    (void)difficulty;
-    (void)out;
-    error = "this build has no board generator";
-    return false;
+    puzzle::BoardGenerator::Options options;
+    // In a running game the solver's check is the board's verification: playing the solution
+    // in-process would replace the world the menu lives in (the tests play every day's board).
+    options.verifyByPlay = false;
+    puzzle::GeneratedBoard board;
+    if (!puzzle::BoardGenerator::Generate(seed, difficulty, options, board, error)) return false;
+    out.seed = seed;
+    out.difficulty = difficulty;
+    out.ropes = static_cast<int>(board.source.ropes.size());
+    // The scene as the builder writes its file: decimal text that is the same on every machine.
+    out.sceneText = puzzle::ContentJson::Dump(board.scene) + "\n";
+    out.solutionText = board.solution;
+    out.pictureSvg = board.picture;
+    out.boardHash = BoardHash::ToHex(BoardHash::Of(out.sceneText, out.solutionText));
+    return true;
 }
 
 bool BoardFactory::BuildDaily(const CalendarDate& date, GeneratedLevel& out, std::string& error) {
