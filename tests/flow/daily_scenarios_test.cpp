@@ -82,6 +82,82 @@ TEST_F(ScenarioTest, ADayAfterTodayIsRefusedAndTheMenuShows) {
     EXPECT_FALSE(dump["preferences"].contains("DailyTried202701"));
 }
 
+TEST_F(ScenarioTest, ADailyBoardOpensByDateIsTheSameEveryRunAndIsWonSharedAndRecorded) {
+    std::string hashes[2];
+    for (std::string& hash : hashes) {
+        Preferences({{"Tutorial", 1}});
+        ASSERT_EQ(Play("daily_open.script", "--daily 2027-01-02 --today 2027-01-02"), 0) << Log("daily_open.script");
+        engine::Json open = Dump("daily_open.json");
+        engine::Json board = Component(open, "GeneratedBoard");
+        ASSERT_FALSE(board.is_null());
+        EXPECT_EQ(board["kind"], "daily");
+        EXPECT_EQ(board["date"], "2027-01-02");
+        EXPECT_EQ(board["difficulty"], 4);  // a Saturday
+        EXPECT_EQ(board["seed"], DailySeed::SeedOf({2027, 1, 2}, board["attempt"].get<int>()));
+        hash = board["boardHash"].get<std::string>();
+        EXPECT_EQ(hash.size(), 16u);
+        EXPECT_NE(open["flow"]["gameManager"], false);
+        EXPECT_EQ(TextAt(open, "LevelUI/LevelCanvas/TitlePlate/Title"), "2 Jan 2027");
+        EXPECT_EQ(open["preferences"]["DailyTried202701"], 1 << 1);
+
+        engine::Json won = Dump("daily_won.json");
+        engine::Json result = won["daily"]["board"];
+        EXPECT_EQ(result["won"], true);
+        EXPECT_EQ(result["onItsDay"], true);
+        EXPECT_EQ(result["streak"], 1);
+        const std::string share = result["shareText"];
+        EXPECT_EQ(share.rfind("Pinstring daily 2027-01-02 \xC2\xB7 " + std::to_string(board["ropes"].get<int>()) + " rope", 0), 0u)
+            << share;
+        EXPECT_NE(share.find("no hints \xC2\xB7 streak 1"), std::string::npos) << share;
+        ASSERT_EQ(won["daily"]["clipboard"].size(), 1u);
+        EXPECT_EQ(won["daily"]["clipboard"][0], share);
+        EXPECT_EQ(Component(won, "Toast")["message"], "Copied to the clipboard");
+        EXPECT_EQ(won["preferences"]["DailyDay202701"], 1 << 1);
+        EXPECT_EQ(won["preferences"]["DailyStreak"], 1);
+
+        // Next leads back to the calendar, which shows the day won.
+        engine::Json after = Dump("daily_after.json");
+        EXPECT_TRUE(after["daily"]["board"].is_null());
+        EXPECT_TRUE(ObjectActive(after, "UI/DailyCanvas/Calendar"));
+        EXPECT_EQ(Component(after, "DailyCalendarScreen")["dayStates"][1], "won3");
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+TEST_F(ScenarioTest, AnArchiveDayIsMarkedLateWithoutAStreak) {
+    Preferences({{"Tutorial", 1}});
+    ASSERT_EQ(Play("daily_open.script", "--daily 2027-01-02 --today 2027-01-05"), 0) << Log("daily_open.script");
+    engine::Json won = Dump("daily_won.json");
+    EXPECT_EQ(won["daily"]["board"]["onItsDay"], false);
+    const std::string share = won["daily"]["board"]["shareText"];
+    EXPECT_NE(share.find("played later"), std::string::npos) << share;
+    EXPECT_EQ(won["preferences"]["DailyLate202701"], 1 << 1);
+    EXPECT_FALSE(won["preferences"].contains("DailyDay202701"));
+    EXPECT_EQ(won["daily"]["streak"], 0);
+    EXPECT_EQ(Component(Dump("daily_after.json"), "DailyCalendarScreen")["dayStates"][1], "late2");
+}
+
+TEST_F(ScenarioTest, PracticeBoardsComeOneAfterAnotherAndCountTheirWins) {
+    Preferences({{"Tutorial", 1}, {"PracticeWon3", 4}});
+    ASSERT_EQ(Play("practice.script", "--scene main --practice-seed 1234"), 0) << Log("practice.script");
+    engine::Json first = Component(Dump("practice_open.json"), "GeneratedBoard");
+    ASSERT_FALSE(first.is_null());
+    EXPECT_EQ(first["kind"], "practice");
+    EXPECT_EQ(first["difficulty"], 3);
+    engine::Json won = Dump("practice_won.json");
+    EXPECT_EQ(won["daily"]["board"]["won"], true);
+    EXPECT_EQ(won["preferences"]["PracticeWon3"], 5);
+    EXPECT_EQ(won["daily"]["practiceWon"][2], 5);
+    // No daily key is written by practice.
+    for (auto& [key, value] : won["preferences"].items()) EXPECT_NE(key.rfind("Daily", 0), 0u) << key;
+    engine::Json next = Component(Dump("practice_next.json"), "GeneratedBoard");
+    ASSERT_FALSE(next.is_null());
+    EXPECT_EQ(next["difficulty"], 3);
+    EXPECT_EQ(next["won"], false);
+    EXPECT_NE(next["boardHash"], first["boardHash"]);
+    EXPECT_NE(next["seed"], first["seed"]);
+}
+
 TEST_F(ScenarioTest, AShippedLevelPlaysByIncludeSolution) {
     ASSERT_EQ(Play("shipped_solution.script", "--scene levels/house"), 0) << Log("shipped_solution.script");
 }
