@@ -1,8 +1,6 @@
 // GeneratedBoard: the generated board's title, clock, win record, panel and ways on.
 #include "flow/generated_board.h"
 
-#include <cmath>
-
 #include "engine/core/log.h"
 #include "engine/core/message_table.h"
 #include "engine/core/time.h"

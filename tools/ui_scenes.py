@@ -433,6 +433,20 @@ def day_cell(i):
     ])
 
 
+def calendar_legend():
+    """What the day colours mean, under the grid."""
+    keys = [("Won", "wonColor", "won"), ("Later", "lateColor", "won later"), ("Tried", "triedColor", "tried"),
+            ("Missed", "missedColor", "missed")]
+    items = []
+    for i, (name, colour, label) in enumerate(keys):
+        x = -345 + i * 230
+        items.append(node(name, [rect((x, 0), (220, 50))], [
+            node("Swatch", [rect((-85, 0), (36, 36)), image(PILL, DAY_COLOURS[colour], sliced=True, raycast=False)]),
+            node("Label", [rect((25, 0), (170, 50)), text(label, 30, INK_SOFT, bold=False, align="MiddleLeft")]),
+        ]))
+    return node("Legend", [rect((0, -420), (920, 50))], items)
+
+
 def calendar_screen():
     """The daily calendar: one month of days, paged by the arrows or a swipe."""
     weekdays = [node("W%d" % i, [rect((-390 + i * CELL_STEP, 440), (CELL, 60)), text(d, 36, INK_SOFT)])
@@ -443,8 +457,8 @@ def calendar_screen():
         icon_button("Prev", (-390, 545), (120, 110), (0.5, 0.5), BLUE, "art/ui/prev.svg", calls((CALENDAR, "PrevMonth"))),
         node("Month", [rect((0, 545), (600, 110)), text("", 56, INK)]),
         icon_button("Next", (390, 545), (120, 110), (0.5, 0.5), BLUE, "art/ui/next.svg", calls((CALENDAR, "NextMonth"))),
-    ] + weekdays + cells + [
-        node("Streak", [rect((0, -470), (860, 90)), text("", 46, INK)]),
+    ] + weekdays + cells + [calendar_legend(),
+        node("Streak", [rect((0, -485), (860, 80)), text("", 46, INK)]),
         icon_button("Today", (-215, -610), (400, 130), (0.5, 0.5), YELLOW, "art/ui/calendar.svg",
                     calls((CALENDAR, "PlayToday")), label="Today"),
         icon_button("Close", (215, -610), (400, 130), (0.5, 0.5), GREEN, "art/ui/check.svg",
