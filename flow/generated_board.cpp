@@ -1,6 +1,8 @@
 // GeneratedBoard: the generated board's title, clock, win record, panel and ways on.
 #include "flow/generated_board.h"
 
+#include "cosmetics/star_fx_controller.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/message_table.h"
 #include "engine/core/time.h"
@@ -75,9 +77,14 @@ void GeneratedBoard::Won(bool hinted) {
             streak = DailyCalendar::CurrentStreak(today);
             shareText = DailyShare::Text(*d, ropes, timeTaken, hintsUsed, onItsDay, streak);
         }
+        if (d) stars = DailyCalendar::DayOf(*d, today).stars;
     } else {
         PracticeRecord::AddWin(difficulty);
+        stars = hinted ? 2 : 3;
     }
+    // The board's star reveal shows the stars the calendar keeps for it.
+    for (starFxController* reveal : engine::FindObjectsOfType<starFxController>(true))
+        if (reveal->gameObject()->scene() == gameObject()->scene()) reveal->ea = stars;
     if (engine::Text* t = timeText.get()) t->text = DailyShare::Duration(timeTaken);
     if (engine::Text* t = hintsText.get()) t->text = HintsLabel(hintsUsed);
     if (engine::Text* t = streakText.get()) {
@@ -134,6 +141,7 @@ void GeneratedBoard::VisitFields(engine::FieldVisitor& v) {
     v.Field("won", won);
     v.Field("onItsDay", onItsDay);
     v.Field("streak", streak);
+    v.Field("stars", stars);
     v.Field("shareText", shareText);
 }
 

@@ -42,6 +42,7 @@ public:
     bool won = false;
     bool onItsDay = false;  // a daily board won on its own day
     int32_t streak = 0;     // the streak after the win
+    int32_t stars = 0;      // 3, one less for a hint, one less for a daily board won later
     std::string shareText;
 
     bool daily() const { return kind == "daily"; }

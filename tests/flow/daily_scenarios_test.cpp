@@ -105,6 +105,8 @@ TEST_F(ScenarioTest, ADailyBoardOpensByDateIsTheSameEveryRunAndIsWonSharedAndRec
         EXPECT_EQ(result["won"], true);
         EXPECT_EQ(result["onItsDay"], true);
         EXPECT_EQ(result["streak"], 1);
+        EXPECT_EQ(Component(won, "GeneratedBoard")["stars"], 3);
+        EXPECT_EQ(Component(won, "starFxController")["ea"], 3);
         const std::string share = result["shareText"];
         EXPECT_EQ(share.rfind("Pinstring daily 2027-01-02 \xC2\xB7 " + std::to_string(board["ropes"].get<int>()) + " rope", 0), 0u)
             << share;
@@ -134,6 +136,7 @@ TEST_F(ScenarioTest, AnArchiveDayIsMarkedLateWithoutAStreak) {
     EXPECT_EQ(won["preferences"]["DailyLate202701"], 1 << 1);
     EXPECT_FALSE(won["preferences"].contains("DailyDay202701"));
     EXPECT_EQ(won["daily"]["streak"], 0);
+    EXPECT_EQ(Component(won, "starFxController")["ea"], 2);
     EXPECT_EQ(Component(Dump("daily_after.json"), "DailyCalendarScreen")["dayStates"][1], "late2");
 }
 
