@@ -1,6 +1,8 @@
 // GeneratedBoard: the generated board's title, clock, win record, panel and ways on.
 #include "flow/generated_board.h"
 
+#include <algorithm>
+
 #include "cosmetics/star_fx_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -56,8 +58,9 @@ void GeneratedBoard::Awake() {
 
 void GeneratedBoard::Start() {
     startTime_ = engine::Time::time;
+    openedOn_ = DailyPuzzle::Today();
     if (daily()) {
-        if (auto d = CalendarDate::Parse(date)) DailyCalendar::MarkTried(*d, DailyPuzzle::Today());
+        if (auto d = CalendarDate::Parse(date)) DailyCalendar::MarkTried(*d, openedOn_);
     }
 }
 
@@ -70,10 +73,13 @@ void GeneratedBoard::Won(bool hinted) {
     if (daily()) {
         auto d = CalendarDate::Parse(date);
         if (d) {
-            const DailyCalendar::Win win = DailyCalendar::RecordWin(*d, today, hinted);
+            // Today's board opened before midnight and won after it still counts as won on its
+            // day: the win is dated by the day the board was opened.
+            const CalendarDate playedOn = std::min(openedOn_, today);
+            const DailyCalendar::Win win = DailyCalendar::RecordWin(*d, playedOn, hinted);
             onItsDay = win == DailyCalendar::Win::OnDay ||
                        (win == DailyCalendar::Win::Again &&
-                        DailyCalendar::DayOf(*d, today).state == DailyCalendar::DayState::WonOnDay && *d == today);
+                        DailyCalendar::DayOf(*d, today).state == DailyCalendar::DayState::WonOnDay && *d == playedOn);
             streak = DailyCalendar::CurrentStreak(today);
             shareText = DailyShare::Text(*d, ropes, timeTaken, hintsUsed, onItsDay, streak);
         }

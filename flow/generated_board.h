@@ -12,6 +12,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object_ptr.h"
 #include "engine/ui/text.h"
+#include "flow/calendar_date.h"
 
 namespace engine {
 class MessageTable;
@@ -68,4 +69,5 @@ public:
 
 private:
     float startTime_ = 0;
+    CalendarDate openedOn_;  // the player's day when the board opened
 };

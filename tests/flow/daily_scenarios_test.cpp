@@ -153,6 +153,8 @@ TEST_F(ScenarioTest, PracticeBoardsComeOneAfterAnotherAndCountTheirWins) {
     EXPECT_EQ(won["daily"]["practiceWon"][2], 5);
     // No daily key is written by practice.
     for (auto& [key, value] : won["preferences"].items()) EXPECT_NE(key.rfind("Daily", 0), 0u) << key;
+    // The next board is run by its own controller, given its identity like the first.
+    EXPECT_EQ(TextAt(Dump("practice_next.json"), "LevelUI/LevelCanvas/TitlePlate/Title"), "Practice 3");
     engine::Json next = Component(Dump("practice_next.json"), "GeneratedBoard");
     ASSERT_FALSE(next.is_null());
     EXPECT_EQ(next["difficulty"], 3);
