@@ -27,6 +27,7 @@ struct SolveReport {
     };
     bool solvable = false;
     std::vector<Route> routes;      // the winning route of every rope (the shortest winning choice)
+    std::vector<std::vector<Route>> winning;  // per rope: every route that fits the win rule on its own
     long long winningChoices = 0;   // choices of one route per rope within the budgets that win
     std::vector<int> candidates;    // per rope: taut routes to its dock within its budget
     std::vector<int> winningRoutes; // per rope: those that also fit the win rule on their own
