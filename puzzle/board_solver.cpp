@@ -438,7 +438,9 @@ SolveReport BoardSolver::Solve(const Json& scene, const Options& options) {
         choice[i] = -1;
     };
     pick(0, 0);
-    rep.solvable = !best.empty();
+    // With the track hidden the player has only the pins to go by: such a board must have one
+    // winning choice, not several.
+    rep.solvable = !best.empty() && (!b.hidden || rep.winningChoices == 1);
 
     // The score: how much a person has to think through.
     std::set<int> onWinning, plausible;
