@@ -73,6 +73,14 @@ int BuildLevel(int argc, char** argv) {
     // Without the demonstration's prefab the first level is an ordinary board.
     bool tutorial = fs::exists(root / "content/prefabs/tutorial.json");
     if (!builder.Prepare(src, number, tutorial, error)) return Fail(error);
+    if (src.hideTrack) {
+        puzzle::BoardSolver::Options check;
+        check.confirmByPlay = false;
+        puzzle::SolveReport rep = puzzle::BoardSolver::Solve(builder.Scene(), check);
+        if (!rep.solvable)
+            return Fail(source + ": the board hides its track, so it needs exactly one winning choice of routes; the solver finds " +
+                        std::to_string(rep.winningChoices));
+    }
     fs::path out = opt["out"];
     if (!WriteText(out / (name + ".json"), builder.SceneText(), error) ||
         !WriteText(out / (name + ".solution"), builder.Solution(), error) ||

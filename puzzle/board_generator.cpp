@@ -20,6 +20,7 @@ constexpr double kBoardHalfW = 2.1, kBoardHalfH = 2.5;  // where a shape's pins 
 
 // What each level asks of a board: ropes, decoys, slack, hidden track, a shared budget.
 struct Level {
+    int minPins, maxPins;  // the outline's size: the main source of a board's search
     int minRopes, maxRopes;
     int minDecoys, maxDecoys;
     int slackLo, slackHi;  // hundredths
@@ -27,11 +28,11 @@ struct Level {
     int pairChance;        // in 4
 };
 const Level kLevels[5] = {
-    {1, 2, 0, 0, 145, 155, 0, 0},
-    {2, 2, 0, 1, 135, 145, 0, 0},
-    {2, 3, 1, 2, 125, 135, 1, 0},
-    {3, 4, 2, 3, 118, 126, 3, 1},
-    {3, 5, 3, 4, 110, 118, 4, 2},
+    {3, 6, 1, 2, 0, 0, 145, 155, 0, 0},
+    {4, 8, 2, 2, 0, 1, 135, 145, 0, 0},
+    {6, 10, 2, 3, 1, 2, 125, 135, 1, 0},
+    {7, 12, 3, 4, 2, 3, 118, 126, 3, 1},
+    {8, 14, 3, 5, 3, 4, 110, 118, 4, 2},
 };
 
 const char* const kColors[] = {"red", "blue", "green", "yellow", "purple", "orange", "teal", "pink", "brown"};
@@ -98,7 +99,7 @@ bool SameRun(const SolveReport::Route& route, const BoardSource::Rope& rope) {
 }  // namespace
 
 void BoardGenerator::Band(int difficulty, double& low, double& high) {
-    static const double edges[6] = {0.0, 3.0, 4.5, 6.0, 7.5, 1e9};
+    static const double edges[6] = {0.0, 5.0, 7.0, 9.0, 11.5, 1e9};
     int d = std::clamp(difficulty, 1, 5);
     low = edges[d - 1];
     high = edges[d];
@@ -128,7 +129,12 @@ bool BoardGenerator::Generate(uint64_t seed, int difficulty, const Options& opti
     BoardRandom rng(seed * 0x100000001B3ull + static_cast<uint64_t>(difficulty));
     std::string lastReason = "no candidate";
     for (int attempt = 1; attempt <= options.maxAttempts; ++attempt) {
-        OutlineLibrary::Outline outline = OutlineLibrary::Make(static_cast<int>(rng.Below(static_cast<uint64_t>(OutlineLibrary::Count()))), rng);
+        OutlineLibrary::Outline outline;
+        for (int pick = 0; pick < 32; ++pick) {
+            outline = OutlineLibrary::Make(static_cast<int>(rng.Below(static_cast<uint64_t>(OutlineLibrary::Count()))), rng);
+            int size = static_cast<int>(outline.points.size());
+            if (size >= lv.minPins && size <= lv.maxPins) break;
+        }
         std::vector<P2> pts = Place(outline, rng);
         int n = static_cast<int>(pts.size());
         int ropes = std::min(rng.Range(lv.minRopes, lv.maxRopes), n / 2);

@@ -208,6 +208,18 @@ public:
             for (size_t i = 0; i < b.boardPins; ++i)
                 if (b.pins[i].name == req) required_.push_back(static_cast<int>(i));
         maxDepth_ = static_cast<int>(r_.required.size()) + kExtraDepth;
+        // Which straight pieces are free of other pins, worked out once: the walk asks often.
+        size_t n = b.pins.size();
+        pinClear_.assign(n * n, false);
+        dockClear_.assign(n * b.docks.size(), false);
+        for (size_t i = 0; i < n; ++i) {
+            for (size_t j = 0; j < n; ++j)
+                if (i != j) pinClear_[i * n + j] = Clear(b.pins[i].at, b.pins[j].at, static_cast<int>(i), static_cast<int>(j));
+            for (size_t d = 0; d < b.docks.size(); ++d)
+                dockClear_[i * b.docks.size() + d] = Clear(b.pins[i].at, b.docks[d].at, static_cast<int>(i), -1);
+        }
+        anchorClear_.assign(n, false);
+        for (size_t j = 0; j < n; ++j) anchorClear_[j] = Clear(r_.anchor, b.pins[j].at, -1, static_cast<int>(j));
     }
 
     void Run() {
@@ -228,13 +240,22 @@ private:
         return true;
     }
     static bool Wraps(P2 prev, P2 p, P2 nxt) {
-        P2 a = Norm(p - prev), c = Norm(nxt - p);
-        double turn = std::acos(std::max(-1.0, std::min(1.0, Dot(a, c)))) * 180 / kPi;
-        return turn >= kMinWrapDegrees;
+        // The turn is at least kMinWrapDegrees: the cosine between the two ways is at most its cosine.
+        static const double kMaxCos = std::cos(kMinWrapDegrees * kPi / 180);
+        P2 a = p - prev, c = nxt - p;
+        double la = Dot(a, a), lc = Dot(c, c);
+        if (la < 1e-18 || lc < 1e-18) return false;
+        return Dot(a, c) <= kMaxCos * std::sqrt(la * lc);
+    }
+    // Distances of the walk by a square root, exact on every platform (the C library's hypot
+    // need not be).
+    static double Far(P2 a, P2 b) {
+        P2 d = a - b;
+        return std::sqrt(Dot(d, d));
     }
     double NearestDock(P2 p) const {
         double best = 1e9;
-        for (int d : docks_) best = std::min(best, Dist(p, b_.docks[static_cast<size_t>(d)].at));
+        for (int d : docks_) best = std::min(best, Far(p, b_.docks[static_cast<size_t>(d)].at));
         return best;
     }
 
@@ -249,7 +270,7 @@ private:
             // A route ends in the dock by its own last pin, or by the anchor itself.
             if (path.empty()) continue;
             if (b_.docks[static_cast<size_t>(d)].pin == b_.pins[static_cast<size_t>(curIndex)].name) continue;
-            if (!Wraps(prev, cur, at) || !Clear(cur, at, curIndex, -1)) continue;
+            if (!Wraps(prev, cur, at) || !dockClear_[static_cast<size_t>(curIndex) * b_.docks.size() + static_cast<size_t>(d)]) continue;
             Finish(path, d);
         }
         if (static_cast<int>(path.size()) >= maxDepth_) return;
@@ -258,10 +279,11 @@ private:
             if (q == b_.boardPins + self_) continue;
             if (std::find(path.begin(), path.end(), qi) != path.end()) continue;
             P2 at = b_.pins[q].at;
-            double next = centreLength + Dist(cur, at);
+            double next = centreLength + Far(cur, at);
             if (next + NearestDock(at) > r_.budget) continue;
             if (!path.empty() && !Wraps(prev, cur, at)) continue;
-            if (!Clear(cur, at, curIndex, qi)) continue;
+            bool clear = curIndex < 0 ? anchorClear_[q] : pinClear_[static_cast<size_t>(curIndex) * b_.pins.size() + q];
+            if (!clear) continue;
             path.push_back(qi);
             Walk(path, cur, at, next);
             path.pop_back();
@@ -321,6 +343,7 @@ private:
     std::vector<int> docks_, required_;
     int maxDepth_ = 0;
     int nodes_ = 0;
+    std::vector<bool> pinClear_, dockClear_, anchorClear_;
 };
 
 double Log2(double v) { return std::log2(std::max(1.0, v)); }
@@ -415,7 +438,9 @@ SolveReport BoardSolver::Solve(const Json& scene, const Options& options) {
         choice[i] = -1;
     };
     pick(0, 0);
-    rep.solvable = !best.empty();
+    // With the track hidden the player has only the pins to go by: such a board must have one
+    // winning choice, not several.
+    rep.solvable = !best.empty() && (!b.hidden || rep.winningChoices == 1);
 
     // The score: how much a person has to think through.
     std::set<int> onWinning, plausible;
@@ -457,10 +482,7 @@ SolveReport BoardSolver::Solve(const Json& scene, const Options& options) {
     rep.difficulty = 0.4 * static_cast<double>(n) + 0.15 * static_cast<double>(requiredPins) + 0.45 * branching +
                      0.6 * rep.decoys + 0.4 * rep.coupled + 3.0 * std::max(0.0, rep.tightness - 0.6) +
                      (rep.hiddenTrack ? 1.5 : 0.0) - 0.3 * Log2(static_cast<double>(rep.winningChoices));
-    if (!rep.solvable) return rep;
-
-    for (size_t i = 0; i < n; ++i) {
-        const Candidate& c = winning[i][static_cast<size_t>(best[i])];
+    auto toRoute = [&](size_t i, const Candidate& c) {
         SolveReport::Route route;
         route.rope = b.ropes[i].name;
         std::vector<P2> chain{b.ropes[i].anchor};
@@ -471,8 +493,14 @@ SolveReport BoardSolver::Solve(const Json& scene, const Options& options) {
                                    static_cast<int>(BoardBuilder::PassSide(chain[k], chain[k + 1], chain[k + 2]))});
         route.dock = b.docks[static_cast<size_t>(c.dock)].pin;
         route.length = c.length;
-        rep.routes.push_back(route);
+        return route;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        rep.winning.emplace_back();
+        for (auto& c : winning[i]) rep.winning.back().push_back(toRoute(i, c));
     }
+    if (!rep.solvable) return rep;
+    for (size_t i = 0; i < n; ++i) rep.routes.push_back(toRoute(i, winning[i][static_cast<size_t>(best[i])]));
     if (options.confirmByPlay) {
         BoardPlayer::Result played = BoardPlayer::Play(scene, RouteScript(scene, rep.routes));
         rep.confirmed = played.won;

@@ -25,8 +25,9 @@ struct SolveReport {
         std::string dock;  // the pin (or "RopeX/Anchor") whose dock ends the route
         double length = 0; // the docked rope's taut length
     };
-    bool solvable = false;
+    bool solvable = false;          // some choice wins (with the track hidden: exactly one)
     std::vector<Route> routes;      // the winning route of every rope (the shortest winning choice)
+    std::vector<std::vector<Route>> winning;  // per rope: every route that fits the win rule on its own
     long long winningChoices = 0;   // choices of one route per rope within the budgets that win
     std::vector<int> candidates;    // per rope: taut routes to its dock within its budget
     std::vector<int> winningRoutes; // per rope: those that also fit the win rule on their own
