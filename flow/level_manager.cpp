@@ -133,7 +133,9 @@ void LevelManager::HintClicked() {
 }
 
 engine::Coroutine LevelManager::ShowSkip() {
-    if (engine::CanvasGroup* skip = m_skipButton.get()) skip->gameObject()->SetActive(true);
+    // A generated board offers no paid skip: a daily or practice board counts only when won.
+    const bool skippable = generated_.get() == nullptr;
+    if (engine::CanvasGroup* skip = m_skipButton.get(); skip && skippable) skip->gameObject()->SetActive(true);
     if (engine::CanvasGroup* hint = m_hintButton.get()) hint->interactable = false;
     float t = 0;
     while (t < 1) {
@@ -142,6 +144,7 @@ engine::Coroutine LevelManager::ShowSkip() {
         co_await engine::NextFrame();
     }
     SetGroupShown(m_hintButton.get(), false);
+    if (!skippable) co_return;
     co_await engine::Seconds(10);
     co_await engine::Until([] { return Facade()->IsRVReady(); });
     if (engine::CanvasGroup* skip = m_skipButton.get()) {

@@ -140,6 +140,19 @@ TEST_F(ScenarioTest, AnArchiveDayIsMarkedLateWithoutAStreak) {
     EXPECT_EQ(Component(Dump("daily_after.json"), "DailyCalendarScreen")["dayStates"][1], "late2");
 }
 
+TEST_F(ScenarioTest, AHintOnADailyBoardOffersNoSkipAndCostsAStar) {
+    Preferences({{"Tutorial", 1}});
+    ASSERT_EQ(Play("daily_hint.script", "--daily 2027-01-02 --today 2027-01-02"), 0) << Log("daily_hint.script");
+    engine::Json hinted = Dump("daily_hinted.json");
+    EXPECT_EQ(hinted["flow"]["levelManager"]["m_hintClicked"], true);
+    EXPECT_FALSE(ObjectActive(hinted, "LevelUI/LevelCanvas/Skip"));
+    engine::Json won = Dump("daily_hint_won.json");
+    EXPECT_EQ(won["daily"]["board"]["hintsUsed"], 1);
+    EXPECT_EQ(Component(won, "GeneratedBoard")["stars"], 2);
+    EXPECT_EQ(won["preferences"]["DailyHinted202701"], 1 << 1);
+    EXPECT_EQ(won["preferences"]["DailyDay202701"], 1 << 1);
+}
+
 TEST_F(ScenarioTest, PracticeBoardsComeOneAfterAnotherAndCountTheirWins) {
     Preferences({{"Tutorial", 1}, {"PracticeWon3", 4}});
     ASSERT_EQ(Play("practice.script", "--scene main --practice-seed 1234"), 0) << Log("practice.script");
