@@ -20,6 +20,7 @@
 #include "puzzle/board_solver.h"
 #include "puzzle/board_source.h"
 #include "puzzle/content_json.h"
+#include "puzzle/sandbox_board.h"
 
 namespace app {
 namespace {
@@ -52,9 +53,31 @@ bool Options(int argc, char** argv, int from, std::map<std::string, std::string>
     return true;
 }
 
+bool ReadText(const fs::path& p, std::string& out) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return false;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
 int Fail(const std::string& message) {
     std::fprintf(stderr, "pinstring: %s\n", message.c_str());
     return 1;
+}
+
+int BuildSandbox(const engine::Json& src, const fs::path& out) {
+    puzzle::SandboxBoard board;
+    std::string error;
+    if (!board.Parse(src, error)) return Fail(error);
+    const engine::Json& outputs = src["outputs"];
+    if (outputs.contains("scene") && !WriteText(out / "scene", puzzle::ContentJson::Dump(board.Scene(true)) + "\n", error))
+        return Fail(error);
+    if (outputs.contains("noroot") && !WriteText(out / "noroot", puzzle::ContentJson::Dump(board.Scene(false)) + "\n", error))
+        return Fail(error);
+    if (outputs.contains("solution") && !WriteText(out / "solution", board.Solution(), error)) return Fail(error);
+    return 0;
 }
 
 int BuildLevel(int argc, char** argv) {
@@ -65,6 +88,14 @@ int BuildLevel(int argc, char** argv) {
     if (!Options(argc, argv, 3, opt, error)) return Fail(error);
     if (!opt.count("out")) return Fail("--build-level needs --out DIR");
     std::string name = opt.count("name") ? opt["name"] : fs::path(source).stem().string();
+    {
+        // The demo board's older format names its outputs: each is written as DIR/KEY.
+        std::string text;
+        engine::Json raw;
+        if (ReadText(source, text) && engine::ParseJson(text, raw, error) && raw.is_object() && raw.contains("outputs"))
+            return BuildSandbox(raw, opt["out"]);
+        error.clear();
+    }
     int number = opt.count("number") ? std::atoi(opt["number"].c_str()) : 0;
     fs::path root = opt.count("root") ? fs::path(opt["root"]) : fs::path(PINSTRING_SOURCE_DIR);
     puzzle::BoardSource src;
@@ -89,14 +120,6 @@ int BuildLevel(int argc, char** argv) {
     return 0;
 }
 
-bool ReadText(const fs::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
 
 // A scene file, or a scene name as --scene takes it (content/scenes/NAME.json).
 bool FindScene(const std::string& what, fs::path& path) {

@@ -23,6 +23,7 @@ public:
     // repeating past the end.
     static void PinLit(int step);
     static void Dock();      // a handle settled into a dock
+    static void WrongDock(); // a handle let go over another rope's dock: a short "no"
     static void Return();    // a rope came home
     static void Win();       // a level won
     static void Tap();       // a button tapped

@@ -29,4 +29,5 @@ engine::MaterialPtr RopeGameBridge::RopeSkinMaterial() {
 
 void RopeGameBridge::PinLit() { Vibrations::LightVibration(); }
 void RopeGameBridge::RopeDocked() { Vibrations::HeavyVibration(); }
+void RopeGameBridge::DockRefused() { Vibrations::LightVibration(); }
 void RopeGameBridge::RopeCreated() { Corvane::SendDeltaEvent::AnnounceRope(); }

@@ -11,5 +11,6 @@ public:
     engine::MaterialPtr RopeSkinMaterial() override;
     void PinLit() override;
     void RopeDocked() override;
+    void DockRefused() override;
     void RopeCreated() override;
 };

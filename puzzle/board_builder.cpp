@@ -381,7 +381,7 @@ std::vector<P2> BoardBuilder::Zones() const {
 
 namespace {
 
-Json PinNode(const std::string& name, P2 pos, const P2* dockAt, const Json& tint) {
+Json PinNode(const std::string& name, P2 pos, const P2* dockAt, const Json& tint, const std::string& owner) {
     Json node = Json::object();
     node["name"] = name;
     node["prefab"] = "prefabs/pin.json";
@@ -391,7 +391,8 @@ Json PinNode(const std::string& name, P2 pos, const P2* dockAt, const Json& tint
         dock["prefab"] = "prefabs/dock.json";
         dock["name"] = "Dock";
         dock["transform"] = {{"position", R4z(*dockAt - pos)}};
-        dock["components"] = {{"SpriteRenderer", {{"color", tint}}}};
+        // The dock names its rope: only that rope docks there.
+        dock["components"] = {{"SpriteRenderer", {{"color", tint}}}, {"DockMark", {{"rope", "Level/Ropes/" + owner}}}};
         node["children"] = Json::array({dock});
     }
     return node;
@@ -540,10 +541,11 @@ Json BoardBuilder::Scene() const {
     for (auto& [n, p] : m_src->pins) {
         if (anchors.count(n)) continue;
         auto d = docks.find(n);
-        pins["children"].push_back(PinNode(n, p, d == docks.end() ? nullptr : &d->second,
-                                           d == docks.end() ? Json() : tint(*dockOwner[n])));
+        bool hasDock = d != docks.end();
+        pins["children"].push_back(PinNode(n, p, hasDock ? &d->second : nullptr, hasDock ? tint(*dockOwner[n]) : Json(),
+                                           hasDock ? dockOwner[n]->src->name : std::string()));
     }
-    for (auto& [n, p] : m_src->distractors) pins["children"].push_back(PinNode(n, p, nullptr, Json()));
+    for (auto& [n, p] : m_src->distractors) pins["children"].push_back(PinNode(n, p, nullptr, Json(), ""));
     board["children"].push_back(pins);
 
     Json ropes = Json::object();
@@ -573,7 +575,8 @@ Json BoardBuilder::Scene() const {
             Json o = Json::object();
             o["active"] = true;
             o["transform"] = {{"position", R4z(d->second - at)}};
-            o["components"] = {{"SpriteRenderer", {{"color", tint(*dockOwner[r.src->anchor])}}}};
+            o["components"] = {{"SpriteRenderer", {{"color", tint(*dockOwner[r.src->anchor])}}},
+                               {"DockMark", {{"rope", "Level/Ropes/" + dockOwner[r.src->anchor]->src->name}}}};
             node["overrides"] = {{"Anchor/Pin/Dock", o}};
         }
         ropes["children"].push_back(node);

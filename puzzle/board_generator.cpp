@@ -177,6 +177,11 @@ bool BoardGenerator::Generate(uint64_t seed, int difficulty, const Options& opti
             P2 p = DecoySpot(pts, rng);
             p = {Snap(p.x), Snap(p.y)};
             if (std::fabs(p.x) > kBoardHalfW + 0.3 || std::fabs(p.y) > kBoardHalfH + 0.3) continue;
+            // Apart from every pin, so each decoy reads as a pin of its own.
+            bool apart = true;
+            for (auto& [name, at] : src.pins) apart = apart && Dist(at, p) >= 0.6;
+            for (auto& [name, at] : src.distractors) apart = apart && Dist(at, p) >= 0.6;
+            if (!apart) continue;
             BoardSource trial = src;
             trial.distractors.emplace_back("X" + std::to_string(d), p);
             BoardBuilder check;

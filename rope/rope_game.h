@@ -14,9 +14,10 @@ public:
     virtual engine::PrefabRef PinSkinTemplate() { return {}; }
     // The material a new rope's line draws with, or null to keep the prefab's own.
     virtual engine::MaterialPtr RopeSkinMaterial() { return nullptr; }
-    // Feedback: a pin lights up; a handle docks.
+    // Feedback: a pin lights up; a handle docks; a handle let go over another rope's dock.
     virtual void PinLit() {}
     virtual void RopeDocked() {}
+    virtual void DockRefused() {}
     // A rope was created (counted for the level's analytics).
     virtual void RopeCreated() {}
 

@@ -121,6 +121,8 @@ TEST_F(PlayerTest, DamagedRecordingsAreRefusedWithTheLine) {
         {"pinstring-input 1\n{\"frame\": 5, \"event\": \"move\", \"x\": 1, \"y\": 2}\n{\"frame\": 4, \"event\": \"up\", \"x\": 1, \"y\": 2}\n",
          "line 3: frames must not go back"},
         {"pinstring-input 1\n[[[[[[1]]]]]]\n", "line 2: JSON nests"},
+        {"pinstring-input 1\n{\"frame\": 3, \"event\": \"down\", \"x\": 1, \"y\": 2, \"pointer\": \"pen\"}\n",
+         "line 2: \"pointer\" must be \"mouse\" or \"touch\""},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);

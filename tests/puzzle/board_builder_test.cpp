@@ -9,6 +9,7 @@
 #include "puzzle/board_builder.h"
 #include "puzzle/board_source.h"
 #include "puzzle/content_json.h"
+#include "puzzle/sandbox_board.h"
 #include "tests/support/read_file.h"
 
 namespace {
@@ -61,6 +62,16 @@ TEST(BoardBuilder, WritesEveryShippedLevelAsItIsInContent) {
         EXPECT_EQ(b.Solution(), test_support::ReadFile(kSource / "content/scenes/levels" / (name + ".solution")));
         EXPECT_EQ(b.Picture(), test_support::ReadFile(kSource / "content/art/levels" / (name + ".svg")));
     }
+}
+
+TEST(BoardBuilder, WritesTheSandboxAsItIsInContent) {
+    engine::Json src = engine::Json::parse(test_support::ReadFile(kSource / "tools/levels/sandbox.json"));
+    puzzle::SandboxBoard board;
+    std::string error;
+    ASSERT_TRUE(board.Parse(src, error)) << error;
+    EXPECT_EQ(ContentJson::Dump(board.Scene(true)) + "\n", test_support::ReadFile(kSource / "content/scenes/sandbox.json"));
+    EXPECT_EQ(ContentJson::Dump(board.Scene(false)) + "\n", test_support::ReadFile(kSource / "content/scenes/sandbox_noroot.json"));
+    EXPECT_EQ(board.Solution(), test_support::ReadFile(kSource / "content/scenes/sandbox.solution"));
 }
 
 TEST(BoardBuilder, HiddenTrackKeepsTheStripsButDrawsNone) {

@@ -56,6 +56,32 @@ TEST(BoardGenerator, SameArgumentsGiveTheSameBoard) {
     }
 }
 
+uint64_t Fnv1a(const std::string& text) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+// The boards of a few seeds as this machine made them when the generator was written: a board
+// that comes out differently elsewhere (another compiler, library or platform) fails here.
+TEST(BoardGenerator, SeedsGiveTheBoardsRecordedForThem) {
+    struct Case {
+        uint64_t seed;
+        int difficulty;
+        uint64_t sourceHash;
+    } cases[] = {
+        {1, 1, 6493094712771351425ull}, {2, 2, 12141410692134355632ull}, {3, 3, 7211519491082587410ull},
+        {4, 4, 8153533146472172118ull}, {5, 5, 3532537626162134079ull},
+    };
+    for (auto& c : cases) {
+        GeneratedBoard b;
+        std::string error;
+        ASSERT_TRUE(BoardGenerator::Generate(c.seed, c.difficulty, b, error)) << error;
+        EXPECT_EQ(Fnv1a(ContentJson::Dump(b.source.ToJson())), c.sourceHash)
+            << "seed " << c.seed << " difficulty " << c.difficulty << " source:\n" << ContentJson::Dump(b.source.ToJson());
+    }
+}
+
 TEST(BoardGenerator, RefusesADifficultyOutOfRange) {
     GeneratedBoard b;
     std::string error;

@@ -83,6 +83,13 @@ TEST(BoardSolver, FindsTheStoredSolutionOfEveryShippedLevelAndPlaysItToAWin) {
     }
 }
 
+// The docks on two ropes' anchors change owners (the rope each names and its colour).
+void SwapDocks(Json& s, const char* ropeA, const char* ropeB) {
+    Json& a = (*Named(s, ropeA))["overrides"]["Anchor/Pin/Dock"]["components"];
+    Json& b = (*Named(s, ropeB))["overrides"]["Anchor/Pin/Dock"]["components"];
+    std::swap(a, b);
+}
+
 TEST(BoardSolver, RefusesBoardsMadeUnsolvable) {
     struct Case {
         const char* what;
@@ -102,18 +109,8 @@ TEST(BoardSolver, RefusesBoardsMadeUnsolvable) {
              pos[0] = pos[0].get<double>() * 0.5;
              pos[1] = pos[1].get<double>() * 0.5;
          }},
-        {"two docks swapped", "house",
-         [](Json& s) {
-             Json& a = (*Named(s, "RopeA"))["overrides"]["Anchor/Pin/Dock"]["components"]["SpriteRenderer"]["color"];
-             Json& b = (*Named(s, "RopeB"))["overrides"]["Anchor/Pin/Dock"]["components"]["SpriteRenderer"]["color"];
-             std::swap(a, b);
-         }},
-        {"two docks swapped", "penguin",
-         [](Json& s) {
-             Json& a = (*Named(s, "RopeA"))["overrides"]["Anchor/Pin/Dock"]["components"]["SpriteRenderer"]["color"];
-             Json& b = (*Named(s, "RopeB"))["overrides"]["Anchor/Pin/Dock"]["components"]["SpriteRenderer"]["color"];
-             std::swap(a, b);
-         }},
+        {"two docks swapped", "house", [](Json& s) { SwapDocks(s, "RopeA", "RopeB"); }},
+        {"two docks swapped", "penguin", [](Json& s) { SwapDocks(s, "RopeA", "RopeB"); }},
     };
     BoardSolver::Options noPlay = NoPlay();
     for (auto& c : cases) {
