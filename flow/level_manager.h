@@ -64,7 +64,8 @@ public:
     void RestartClicked();
     engine::Coroutine ShowSkip();
     // "Level " and the number the level's grid slot shows; a board started on its own is
-    // numbered by its place in the build list ("Level" alone when it is not in the list).
+    // numbered by its place in the build list ("Level" alone when it is not in the list). A
+    // generated board gives its own title (its date, or its practice difficulty).
     std::string Title() const;
     engine::Coroutine LevelCompleteCoro();
     bool HandleBackButton() override;

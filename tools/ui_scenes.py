@@ -437,20 +437,22 @@ def hex_colour(value):
 
 
 def daily_menu_bar():
-    """The menu's row of the daily puzzle and practice, between the grid and the bottom bar."""
-    return node("ModeBar", [rect((0, 330), (1000, 140), (0.5, 0))], [
-        icon_button("Daily", (-240, 0), (440, 140), (0.5, 0.5), YELLOW, "art/ui/calendar.svg",
+    """The menu's row of the daily puzzle and practice, under the top bar and above the grid (the
+    keyboard's focus reaches it from the grid's first row, and leaves the grid's last row for the
+    cells below the fold)."""
+    return node("ModeBar", [rect((0, -345), (1000, 130), (0.5, 1))], [
+        icon_button("Daily", (-240, 0), (440, 120), (0.5, 0.5), YELLOW, "art/ui/calendar.svg",
                     calls((CALENDAR, "Open")), label="Daily"),
-        icon_button("Practice", (240, 0), (440, 140), (0.5, 0.5), GREEN, "art/ui/practice.svg",
+        icon_button("Practice", (240, 0), (440, 120), (0.5, 0.5), GREEN, "art/ui/practice.svg",
                     calls((PRACTICE, "Open")), label="Practice"),
     ])
 
 
 def daily_grid_override():
-    """The grid in the menu's column, leaving room for the mode bar: its bottom edge moves up 140
+    """The grid in the menu's column, leaving room for the mode bar: its top edge moves down 150
     units."""
-    return {"RectTransform": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 1], "anchoredPosition": [0, 70],
-                              "sizeDelta": [MENU_W, -660]}}
+    return {"RectTransform": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 1], "anchoredPosition": [0, -75],
+                              "sizeDelta": [MENU_W, -670]}}
 
 
 def day_cell(i):
