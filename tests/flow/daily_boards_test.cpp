@@ -1,7 +1,6 @@
 // Daily boards over a run of consecutive days: every day gives a board, no two days the same
 // board, and the real rope code wins each one by its own solution. The same day built twice is
-// the same board. Two weeks by default (every weekday's difficulty twice); set
-// PINSTRING_DAILY_DAYS=365 for the whole year (or use `pinstring --daily-boards`).
+// the same board. A whole year (about 7 s); PINSTRING_DAILY_DAYS=N checks N days instead.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,7 +17,7 @@ namespace {
 int DaysToCheck() {
     const char* env = std::getenv("PINSTRING_DAILY_DAYS");
     const int n = env ? std::atoi(env) : 0;
-    return n > 0 ? n : 14;
+    return n > 0 ? n : 365;
 }
 
 TEST(DailyBoardsTest, ConsecutiveDaysGiveDifferentBoardsEachWonByItsSolution) {
