@@ -106,6 +106,7 @@ bool BoardFactory::Mount(const GeneratedLevel& level, std::string& error) {
         {"difficulty", level.difficulty},
         {"boardHash", level.boardHash},
         {"ropes", level.ropes > 0 ? level.ropes : CountRopes(scene)},
+        {"nextLabel", "LevelUI/LevelCanvas/Skip/Label"},  // a path among the scene's roots
     };
     scene["objects"].push_back({{"prefab", "prefabs/ui/board_panel.json"}, {"components", {{"GeneratedBoard", board}}}});
     // One board at a time: the scene of the previous one was read when it loaded.

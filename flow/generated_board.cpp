@@ -101,6 +101,10 @@ void GeneratedBoard::Won(bool hinted) {
         }
     }
     if (engine::GameObject* share = shareButton.get()) share->SetActive(daily());
+    if (engine::Text* next = nextLabel.get(); next && !daily()) {
+        next->text = "Next board";
+        next->fontSize = next->fontSize * 4 / 5;  // the longer label stays on one line of the button
+    }
     if (engine::GameObject* panel = wonPanel.get()) panel->SetActive(true);
 }
 
@@ -142,6 +146,7 @@ void GeneratedBoard::VisitFields(engine::FieldVisitor& v) {
     v.Field("streakText", streakText);
     v.Field("shareButton", shareButton);
     v.Field("toast", toast);
+    v.Field("nextLabel", nextLabel);
     v.Field("timeTaken", timeTaken);
     v.Field("hintsUsed", hintsUsed);
     v.Field("won", won);

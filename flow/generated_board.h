@@ -36,6 +36,7 @@ public:
     engine::ObjectPtr<engine::Text> streakText;
     engine::ObjectPtr<engine::GameObject> shareButton;  // daily boards only
     engine::ObjectPtr<Toast> toast;
+    engine::ObjectPtr<engine::Text> nextLabel;  // the level's Next button: "Next board" in practice
 
     // Filled in as the board is played.
     float timeTaken = 0;  // seconds from the board's first frame to the win

@@ -164,6 +164,7 @@ TEST_F(ScenarioTest, PracticeBoardsComeOneAfterAnotherAndCountTheirWins) {
     EXPECT_EQ(won["daily"]["board"]["won"], true);
     EXPECT_EQ(won["preferences"]["PracticeWon3"], 5);
     EXPECT_EQ(won["daily"]["practiceWon"][2], 5);
+    EXPECT_EQ(TextAt(won, "LevelUI/LevelCanvas/Skip/Label"), "Next board");
     // No daily key is written by practice.
     for (auto& [key, value] : won["preferences"].items()) EXPECT_NE(key.rfind("Daily", 0), 0u) << key;
     // The next board is run by its own controller, given its identity like the first.
