@@ -14,6 +14,10 @@ void Sounds::Effect(const char* clip, float volume) {
     if (SoundEnabled()) engine::Audio::PlayEffect(clip, volume);
 }
 
+void Sounds::Play(const std::string& clip, float volume) {
+    if (SoundEnabled()) engine::Audio::PlayEffect(clip, volume);
+}
+
 void Sounds::Grab() { Effect("sounds/grab.wav", 0.8f); }
 void Sounds::PinLit(int step) {
     if (SoundEnabled()) engine::Audio::PlayEffect(PinClip(step), 0.7f);

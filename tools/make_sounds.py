@@ -118,6 +118,13 @@ def win():
     return mix(*parts, offsets=[0.0, 0.09, 0.18, 0.27, 0.27])
 
 
+def star():
+    # A won level's star popping in: a quick bright sparkle, a fifth over a high chime.
+    return mix(tone(note(15), 0.3, 0.32, harmonics=BELL, release=0.24, decay=7.0),
+               tone(note(22), 0.24, 0.18, harmonics=BELL, release=0.2, decay=9.0), noise(0.04, 0.05, 11, 0.03, 0.6),
+               offsets=[0.0, 0.04, 0.0])
+
+
 def tap():
     return tone(note(10), 0.045, 0.3, harmonics=SOFT, release=0.035, decay=30.0)
 
@@ -146,6 +153,7 @@ def menu_music():
 def sounds():
     out = {"grab": grab(), "dock": dock(), "wrong_dock": wrong_dock(), "return": rope_return(), "win": win(), "tap": tap(),
            "menu_music": menu_music()}
+    out["star"] = star()
     for step in range(PIN_STEPS):
         out["pin_%d" % step] = pin(step)
     return out

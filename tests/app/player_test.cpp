@@ -242,3 +242,20 @@ TEST(PlayerOptionsTest, RecordReplayHashAndMonkeyOptions) {
 
 }  // namespace
 #endif
+
+// A desktop player has no advertising network: placeholder adverts only when --ads asks for them.
+TEST_F(PlayerTest, PlaceholderAdvertsOnlyWhenAsked) {
+    const fs::path dump = dir_ / "ads.json";
+    const fs::path script = Write("ads.script", "frames 3\ndump " + dump.string() + "\n");
+    for (auto [args, installed] : {std::pair{"", false}, {"--ads off", false}, {"--ads simulate", true}, {"--ads always", true}}) {
+        SCOPED_TRACE(args);
+        fs::remove(dump);
+        PlayerRun run = Play(std::string(args) + " --script " + script.string());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        engine::Json j;
+        std::string error;
+        ASSERT_TRUE(engine::ParseJson(ReadFile(dump), j, error)) << error;
+        EXPECT_EQ(j["services"]["ads"]["installed"], installed);
+        EXPECT_EQ(run.log.find("[error]"), std::string::npos) << run.log;  // no plugin is no fault
+    }
+}
