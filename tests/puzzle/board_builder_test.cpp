@@ -61,6 +61,14 @@ TEST(BoardBuilder, WritesEveryShippedLevelAsItIsInContent) {
         EXPECT_EQ(b.SceneText(), test_support::ReadFile(kSource / "content/scenes/levels" / (name + ".json")));
         EXPECT_EQ(b.Solution(), test_support::ReadFile(kSource / "content/scenes/levels" / (name + ".solution")));
         EXPECT_EQ(b.Picture(), test_support::ReadFile(kSource / "content/art/levels" / (name + ".svg")));
+
+        // The source as written back (the generator's board files) builds the same level.
+        BoardSource again;
+        ASSERT_TRUE(BoardSource::Parse(name, src.ToJson(), src.where, again, error)) << error;
+        BoardBuilder b2;
+        ASSERT_TRUE(b2.Prepare(again, static_cast<int>(number), true, error)) << error;
+        EXPECT_EQ(b2.SceneText(), b.SceneText());
+        EXPECT_EQ(b2.Solution(), b.Solution());
     }
 }
 
