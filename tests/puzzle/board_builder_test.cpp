@@ -97,4 +97,26 @@ TEST(BoardBuilder, HiddenTrackKeepsTheStripsButDrawsNone) {
     for (auto& strip : backing["children"]) EXPECT_EQ(strip["components"][1]["color"][3].get<double>(), 0.0);
 }
 
+TEST(BoardBuilder, RefusesAPictureDetailItCannotDraw) {
+    struct Case {
+        const char* detail;
+        const char* message;
+    } cases[] = {
+        {R"({"fill": "red"})", "needs poly, line, circle or rect"},
+        {R"({"circle": [0, "x", 1]})", "not numbers"},
+        {R"({"poly": [[0, 1], [2]]})", "not numbers"},
+        {R"({"rect": [0, 0, 1, 1], "width": "wide"})", "not numbers"},
+    };
+    for (auto& c : cases) {
+        std::string text = std::string(R"({"pins": {"A": [0, 2.0], "B": [-2.0, -1.6], "C": [2.0, -1.6]},
+            "ropes": [{"anchor": "A", "run": ["B", "C"], "dock": "A"}], "picture": {"details": [)") + c.detail + "]}}";
+        BoardSource src;
+        std::string error;
+        ASSERT_TRUE(BoardSource::Parse("t", engine::Json::parse(text), "t.json", src, error)) << error;
+        BoardBuilder b;
+        EXPECT_FALSE(b.Prepare(src, 0, false, error)) << c.detail;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
 }  // namespace
