@@ -202,6 +202,17 @@ int Generate(int argc, char** argv) {
 bool PuzzleTool::Run(int argc, char** argv, int& status) {
     if (argc < 2) return false;
     std::string cmd = argv[1];
+    if (cmd != "--build-level" && cmd != "--solve" && cmd != "--generate") return false;
+    try {
+        return Dispatch(cmd, argc, argv, status);
+    } catch (const std::exception& e) {
+        // A source or scene of an unexpected shape ends the command with its reason.
+        status = Fail(std::string(argv[2 < argc ? 2 : 1]) + ": " + e.what());
+        return true;
+    }
+}
+
+bool PuzzleTool::Dispatch(const std::string& cmd, int argc, char** argv, int& status) {
     if (cmd == "--build-level") {
         status = BuildLevel(argc, argv);
         return true;

@@ -4,6 +4,8 @@
 //   pinstring --generate SEED --difficulty D --out DIR
 #pragma once
 
+#include <string>
+
 namespace app {
 
 class PuzzleTool {
@@ -11,6 +13,9 @@ public:
     PuzzleTool() = delete;
     // True when argv asks for a board command; `status` is then the process's exit status.
     static bool Run(int argc, char** argv, int& status);
+
+private:
+    static bool Dispatch(const std::string& cmd, int argc, char** argv, int& status);
 };
 
 }  // namespace app

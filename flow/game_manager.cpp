@@ -35,7 +35,7 @@ void GameManager::Start() {
     if (auto day = DailyPuzzle::TakeStartRequest()) {
         // --daily: straight into that day's board; the menu comes when it is left.
         if (!DailyPuzzle::OpenDaily(*day)) SetMainMenu();
-    } else if (engine::Preferences::GetInt("Tutorial", 0) != 0) {
+    } else if (LevelData::TutorialDone()) {
         SetMainMenu();
     } else {
         // The first run goes straight to the tutorial board: the menu (still empty, its grid not
@@ -146,12 +146,19 @@ void GameManager::WatchLoad(const std::shared_ptr<engine::AsyncOperation>& op, i
         root->m_loadedScene = board ? 0 : levelIndex;
         root->m_loadedBoard = board && done && done->scene ? done->scene->handle : 0;
         Corvane::LoadingCanvas::Toggle(false);
-        if (engine::GameObject* ui = root->uiRoot.get()) ui->SetActive(false);
-        if (LevelManager* level = engine::FindObjectOfType<LevelManager>()) {
-            level->InitializeData(groupIndex, levelIndex);
-        } else {
-            engine::Log::Error("Level " + std::to_string(levelIndex) + " has no active LevelManager");
+        LevelManager* level = engine::FindObjectOfType<LevelManager>();
+        if (!level) {
+            // A damaged scene file that still parsed: there is nothing to play, so the menu stays.
+            const std::string path = done && done->scene && !done->scene->path.empty()
+                                         ? done->scene->path
+                                         : engine::SceneManager::ScenePathByBuildIndex(levelIndex);
+            engine::Log::Error("Level " + std::to_string(levelIndex) + " (" + path +
+                               ") has no active LevelManager; back to the menu");
+            root->LoadMainMenu();
+            return;
         }
+        if (engine::GameObject* ui = root->uiRoot.get()) ui->SetActive(false);
+        level->InitializeData(groupIndex, levelIndex);
     });
 }
 

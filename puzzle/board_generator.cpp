@@ -213,6 +213,11 @@ bool BoardGenerator::Generate(uint64_t seed, int difficulty, const Options& opti
             lastReason = "difficulty " + ContentJson::Number(report.difficulty) + " is outside the band";
             continue;
         }
+        // Decoys count where a route could plausibly go, not anywhere on the board.
+        if (report.decoys < lv.minDecoys) {
+            lastReason = "too few decoys on plausible routes";
+            continue;
+        }
         // The shortest winning choice must be the board's own: no shortcut wins.
         bool own = report.routes.size() == src.ropes.size();
         for (size_t i = 0; own && i < src.ropes.size(); ++i) own = SameRun(report.routes[i], src.ropes[i]);

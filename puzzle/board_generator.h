@@ -45,7 +45,9 @@ public:
 
     BoardGenerator() = delete;
 
-    // False with a message when no candidate of this seed passes within maxAttempts.
+    // False with a message when no candidate of this seed passes within maxAttempts. With
+    // verifyByPlay off it touches no engine state, so it may run on a worker thread (a board
+    // takes some tens of milliseconds: too long for a frame).
     static bool Generate(uint64_t seed, int difficulty, GeneratedBoard& out, std::string& error);
     static bool Generate(uint64_t seed, int difficulty, const Options& options, GeneratedBoard& out,
                          std::string& error);

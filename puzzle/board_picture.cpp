@@ -175,12 +175,36 @@ void BoardPicture::Shapes(const BoardBuilder& board, std::vector<std::vector<std
 bool BoardPicture::Check(const BoardBuilder& board, std::string& error) {
     const Json& pic = board.Source().picture;
     if (!pic.is_object() || !pic.contains("details")) return true;
+    if (!pic["details"].is_array()) {
+        error = board.Source().where + ": the picture's details are not a list";
+        return false;
+    }
+    auto numbers = [](const Json& v, size_t n) {
+        if (!v.is_array() || v.size() != n) return false;
+        for (auto& x : v)
+            if (!x.is_number()) return false;
+        return true;
+    };
     for (auto& d : pic["details"]) {
-        bool known = false;
-        for (const char* k : {"poly", "line", "circle", "rect"})
-            if (d.is_object() && d.contains(k)) known = true;
+        bool known = false, ok = true;
+        if (d.is_object()) {
+            for (const char* k : {"poly", "line"})
+                if (d.contains(k)) {
+                    known = true;
+                    ok = d[k].is_array();
+                    for (auto& p : d[k]) ok = ok && numbers(p, 2);
+                }
+            if (d.contains("circle")) known = true, ok = numbers(d["circle"], 3);
+            if (d.contains("rect")) known = true, ok = numbers(d["rect"], 4);
+            for (const char* k : {"width", "round"})
+                if (d.contains(k) && !d[k].is_number()) ok = false;
+        }
         if (!known) {
             error = board.Source().where + ": a picture detail needs poly, line, circle or rect";
+            return false;
+        }
+        if (!ok) {
+            error = board.Source().where + ": a picture detail's points or sizes are not numbers";
             return false;
         }
     }

@@ -102,7 +102,20 @@ bool SameColour(const Json& a, const Json& b) {
 
 std::string Last(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+bool ReadBoardFields(const Json& scene, Board& b, std::string& error);
+
+// A scene of the wrong shape (a number where a list should be, a field missing) is named, not
+// thrown.
 bool ReadBoard(const Json& scene, Board& b, std::string& error) {
+    try {
+        return ReadBoardFields(scene, b, error);
+    } catch (const std::exception& e) {
+        error = std::string("the scene is malformed (") + e.what() + ")";
+        return false;
+    }
+}
+
+bool ReadBoardFields(const Json& scene, Board& b, std::string& error) {
     const Json* level = nullptr;
     if (scene.contains("objects") && scene["objects"].is_array())
         for (auto& o : scene["objects"])

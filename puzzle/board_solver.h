@@ -35,6 +35,9 @@ struct SolveReport {
     int coupled = 0;                // ropes whose choices constrain another rope's
     bool hiddenTrack = false;
     double tightness = 0;           // mean of need / budget over the ropes (1: no slack at all)
+    // 0.4 a rope + 0.15 a required pin + 0.45 log2(1 + candidates) a rope + 0.6 a decoy
+    // + 0.4 a coupled rope + 3 (tightness - 0.6, when above) + 1.5 with the track hidden
+    // - 0.3 log2(winning choices): the shipped levels measure from about 2 to 18.
     double difficulty = 0;
     bool confirmed = false;         // the real rope code played the winning routes to a win
     std::string error;              // a scene the solver cannot read

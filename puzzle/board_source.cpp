@@ -172,6 +172,7 @@ engine::Json BoardSource::ToJson() const {
         if (!r.pair.empty()) o["pair"] = r.pair;
         if (r.length) o["length"] = *r.length;
         else if (r.slack != 1.35) o["slack"] = r.slack;
+        if (r.swingRadius != 0.24 || r.swingOvershoot != 45) o["swing"] = engine::Json::array({r.swingRadius, r.swingOvershoot});
         rs.push_back(o);
     }
     j["ropes"] = rs;

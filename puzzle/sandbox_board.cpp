@@ -19,6 +19,7 @@ constexpr double kBackingZ = 0.4;
 constexpr double kWaypointOut = 0.45;  // how far outside a pin the solution swings the handle
 constexpr double kStep = 0.035;
 constexpr double kTargetAboveFinger = 0.5;
+constexpr const char* kSandboxWinLine = "Level won";  // what the sandbox win logger writes
 constexpr long long kHideLayerBit = 1 << 10;
 constexpr long long kEventDeafLayers = (1 << 8) | (1 << 9) | (1 << 10) | (1 << 11);
 
@@ -304,6 +305,8 @@ std::string SandboxBoard::Solution() const {
         for (auto& l : BoardBuilder::DragLines(At(r.anchor), pts, kStep, kTargetAboveFinger)) out += l + "\n";
         out += "frames 30\nrelease\nframes 20\n";
     }
+    // A broken solution must fail its run: it ends by expecting the sandbox win logger's line.
+    out += "frames 30\nexpect-log " + std::string(kSandboxWinLine) + "\n";
     return out;
 }
 

@@ -238,16 +238,14 @@ protected:
     std::string Solution() const { return ReadFile(kSource / "content/scenes/levels" / (GetParam() + ".solution")); }
 };
 
-// The log of a run holds no error, and no warning but the mission events' note that the SDK's
-// analytics service is absent (this build has no native SDK).
+// The log of a run holds no error and no warning (the SDK's absent analytics service is an
+// information line: this build has no native SDK).
 void ExpectCleanLog(const engine::Json& dump) {
     ASSERT_TRUE(dump.contains("log"));
     for (auto& line : dump["log"]) {
         std::string level = line.value("level", ""), text = line.value("text", "");
         EXPECT_NE(level, "error") << text;
-        if (level == "warning") {
-            EXPECT_EQ(text, "Analytics service is null");
-        }
+        EXPECT_NE(level, "warning") << text;
     }
 }
 

@@ -61,6 +61,14 @@ TEST(BoardBuilder, WritesEveryShippedLevelAsItIsInContent) {
         EXPECT_EQ(b.SceneText(), test_support::ReadFile(kSource / "content/scenes/levels" / (name + ".json")));
         EXPECT_EQ(b.Solution(), test_support::ReadFile(kSource / "content/scenes/levels" / (name + ".solution")));
         EXPECT_EQ(b.Picture(), test_support::ReadFile(kSource / "content/art/levels" / (name + ".svg")));
+
+        // The source as written back (the generator's board files) builds the same level.
+        BoardSource again;
+        ASSERT_TRUE(BoardSource::Parse(name, src.ToJson(), src.where, again, error)) << error;
+        BoardBuilder b2;
+        ASSERT_TRUE(b2.Prepare(again, static_cast<int>(number), true, error)) << error;
+        EXPECT_EQ(b2.SceneText(), b.SceneText());
+        EXPECT_EQ(b2.Solution(), b.Solution());
     }
 }
 
@@ -87,6 +95,28 @@ TEST(BoardBuilder, HiddenTrackKeepsTheStripsButDrawsNone) {
     ASSERT_EQ(backing["name"], "Backing");
     ASSERT_EQ(backing["children"].size(), 3u);
     for (auto& strip : backing["children"]) EXPECT_EQ(strip["components"][1]["color"][3].get<double>(), 0.0);
+}
+
+TEST(BoardBuilder, RefusesAPictureDetailItCannotDraw) {
+    struct Case {
+        const char* detail;
+        const char* message;
+    } cases[] = {
+        {R"({"fill": "red"})", "needs poly, line, circle or rect"},
+        {R"({"circle": [0, "x", 1]})", "not numbers"},
+        {R"({"poly": [[0, 1], [2]]})", "not numbers"},
+        {R"({"rect": [0, 0, 1, 1], "width": "wide"})", "not numbers"},
+    };
+    for (auto& c : cases) {
+        std::string text = std::string(R"({"pins": {"A": [0, 2.0], "B": [-2.0, -1.6], "C": [2.0, -1.6]},
+            "ropes": [{"anchor": "A", "run": ["B", "C"], "dock": "A"}], "picture": {"details": [)") + c.detail + "]}}";
+        BoardSource src;
+        std::string error;
+        ASSERT_TRUE(BoardSource::Parse("t", engine::Json::parse(text), "t.json", src, error)) << error;
+        BoardBuilder b;
+        EXPECT_FALSE(b.Prepare(src, 0, false, error)) << c.detail;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
 }
 
 }  // namespace

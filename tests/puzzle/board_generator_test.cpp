@@ -4,6 +4,8 @@
 
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "puzzle/board_generator.h"
 #include "puzzle/board_random.h"
@@ -71,7 +73,7 @@ TEST(BoardGenerator, SeedsGiveTheBoardsRecordedForThem) {
         uint64_t sourceHash;
     } cases[] = {
         {1, 1, 6493094712771351425ull}, {2, 2, 12141410692134355632ull}, {3, 3, 7211519491082587410ull},
-        {4, 4, 8153533146472172118ull}, {5, 5, 3532537626162134079ull},
+        {4, 4, 14562705723269336507ull}, {5, 5, 3532537626162134079ull},
     };
     for (auto& c : cases) {
         GeneratedBoard b;
@@ -80,6 +82,25 @@ TEST(BoardGenerator, SeedsGiveTheBoardsRecordedForThem) {
         EXPECT_EQ(Fnv1a(ContentJson::Dump(b.source.ToJson())), c.sourceHash)
             << "seed " << c.seed << " difficulty " << c.difficulty << " source:\n" << ContentJson::Dump(b.source.ToJson());
     }
+}
+
+// Without play verification a board is made from its arguments alone, so boards made on two
+// threads at once are the ones made one after the other.
+TEST(BoardGenerator, TwoThreadsMakeTheSameBoardsAsOne) {
+    auto make = [](std::vector<std::string>& out) {
+        for (uint64_t seed = 1; seed <= 6; ++seed) {
+            GeneratedBoard b;
+            std::string error;
+            out.push_back(BoardGenerator::Generate(seed, static_cast<int>(seed % 5) + 1, b, error) ? Text(b) : error);
+        }
+    };
+    std::vector<std::string> alone, first, second;
+    make(alone);
+    std::thread a([&] { make(first); }), b([&] { make(second); });
+    a.join();
+    b.join();
+    EXPECT_EQ(first, alone);
+    EXPECT_EQ(second, alone);
 }
 
 TEST(BoardGenerator, RefusesADifficultyOutOfRange) {

@@ -162,9 +162,20 @@ TEST(BoardSolver, ScoreRisesWithDecoysOnPlausibleRoutesAHiddenTrackAndATightBudg
 }
 
 TEST(BoardSolver, NamesWhatItCannotRead) {
-    SolveReport rep = BoardSolver::Solve(Json::parse(R"({"objects": [{"name": "Main Camera"}]})"));
-    EXPECT_FALSE(rep.solvable);
-    EXPECT_NE(rep.error.find("Level"), std::string::npos);
+    struct Case {
+        const char* scene;
+        const char* named;
+    } cases[] = {
+        {R"({"objects": [{"name": "Main Camera"}]})", "Level"},
+        {R"({"objects": [{"name": "Level", "children": [{"name": "Board", "children": [{"name": "Pins",
+            "components": [{"type": "BoxCollider", "center": 3}]}]}, {"name": "Ropes"}]}]})", "malformed"},
+        {R"({"objects": 7})", "Level"},
+    };
+    for (auto& c : cases) {
+        SolveReport rep = BoardSolver::Solve(Json::parse(c.scene));
+        EXPECT_FALSE(rep.solvable) << c.scene;
+        EXPECT_NE(rep.error.find(c.named), std::string::npos) << rep.error;
+    }
 }
 
 }  // namespace
