@@ -115,9 +115,11 @@ double FirstTouch(D2 b, D2 h0, D2 h1, D2 c, double r, double zone, double t0) {
     const D2 d = h1 - h0, w = c - b;
     if (Len(w) <= r) return -1;
     auto handleAt = [&](double t) { return h0 + d * t; };
+    // (A handle resting on the rim, where a blocked move leaves it, is not inside.)
+    const double inner = zone - 1e-3;
     auto inZone = [&](double t) {
         D2 e = handleAt(t) - c;
-        return Dot(e, e) < zone * zone;
+        return Dot(e, e) < inner * inner;
     };
     // The segment cuts the disc: its line passes closer than r, between its ends (both ends lie
     // outside the disc, so then the whole chord lies between them).
@@ -133,7 +135,7 @@ double FirstTouch(D2 b, D2 h0, D2 h1, D2 c, double r, double zone, double t0) {
     double start = t0;
     if (inZone(start)) {
         D2 e0 = h0 - c;
-        double qa = Dot(d, d), qb = 2 * Dot(e0, d), qc = Dot(e0, e0) - zone * zone;
+        double qa = Dot(d, d), qb = 2 * Dot(e0, d), qc = Dot(e0, e0) - inner * inner;
         double disc = qb * qb - 4 * qa * qc;
         if (qa < 1e-18 || disc < 0) return -1;
         double exit = (-qb + std::sqrt(disc)) / (2 * qa);
@@ -174,31 +176,29 @@ double FirstTouch(D2 b, D2 h0, D2 h1, D2 c, double r, double zone, double t0) {
     return -1;
 }
 
-// Where the rope bends round the circle (c, radius) when the line from b to h meets the pin, the
-// pin lying on `side` of the line (+1 left): where a line from b is tangent to the circle, on
-// that side. From b on the circle itself (the rope winding on round the same pin) it is the
-// circle's point nearest the line from b to h.
-D2 BendPoint(D2 b, D2 h, D2 c, double radius, int side) {
+// Where the rope bends round a pin (centre c, radius pin) when the line from b to h meets it, the
+// pin lying on `side` of the line (+1 left): on the circle of radius `bend` round the pin, where a
+// line from b is tangent to that circle. From b on that circle itself (the rope winding on round
+// the same pin) it is where the line from b touches the pin, carried out to the circle: the
+// bends round one pin then lie evenly spaced, and the chord between two stays clear of the pin.
+D2 BendPoint(D2 b, D2 h, D2 c, double pin, double bend, int side) {
     const D2 w = b - c;
     const double d = Len(w);
-    if (d > radius * 1.02) {
-        const double beta = std::acos(radius / d);
+    const double touch = d > bend * 1.02 ? bend : pin;
+    if (d > touch) {
+        const double beta = std::acos(touch / d);
         const D2 n = w * (1 / d);
         for (double sign : {1.0, -1.0}) {
-            D2 t = c + Rotate(n, sign * beta) * radius;
-            if (Cross(t - b, c - b) * side > 0) return t;
+            D2 t = c + Rotate(n, sign * beta) * touch;
+            if (Cross(t - b, c - b) * side > 0) return c + (t - c) * (bend / touch);
         }
     }
+    // b lies on the pin itself: the bend goes straight out from the centre, across the line.
     const D2 u = h - b;
-    const double uu = Dot(u, u);
-    D2 e = uu > 1e-18 ? b + u * (Dot(c - b, u) / uu) - c : w;
+    D2 e = D2{u.y, -u.x} * static_cast<double>(side);
     double le = Len(e);
-    if (le < 1e-12) {  // the line runs through the centre: the bend goes on the side facing away
-        e = D2{u.y, -u.x} * static_cast<double>(side);
-        le = Len(e);
-    }
     if (le < 1e-12) return b;
-    return c + e * (radius / le);
+    return c + e * (bend / le);
 }
 
 // Sets the return's bookkeeping back if the sequence is stopped from outside (the hint system
@@ -432,7 +432,8 @@ void PullRope::ReleaseLastBend() {
     m_fullPinList.pop_back();
     if (!m_bendSides.empty()) m_bendSides.pop_back();
     PopPoint();
-    if (pin && !InPinList(pin)) pin->DeactivatePin(this);
+    // The rope's own anchor pin stays lit for the whole pull, bent round or not.
+    if (pin && !InPinList(pin) && !(pin == AnchorPin() && m_pulling)) pin->DeactivatePin(this);
 }
 
 void PullRope::ScrollTexture(float length) {
@@ -613,7 +614,14 @@ void PullRope::SweepPath(const std::vector<Vec3>& path) {
             }
             const D2 c = ToD(caught->centre);
             const int side = Cross(at - b, c - b) >= 0 ? 1 : -1;
-            const D2 bend = BendPoint(b, at, c, caught->radius + kBendPush, side);
+            const D2 bend = BendPoint(b, at, c, caught->radius, caught->radius + kBendPush, side);
+            // The rope now runs from the last bend to the new one rather than to the handle. If
+            // that straightens the last bend past its pin, the last bend goes first, and the line
+            // from the bend before it is tested again.
+            if (p.size() >= 3 && !m_bendSides.empty() && LastBendSide() * Turn(ToD(p[p.size() - 3]), b, bend) < 0) {
+                ReleaseLastBend();
+                continue;
+            }
             const PinDisc disc = *caught;  // AddPoint may run queries of its own later
             ApplyWrap(disc, {static_cast<float>(bend.x), static_cast<float>(bend.y), 0}, side);
         }
