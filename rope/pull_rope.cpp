@@ -456,105 +456,126 @@ std::vector<Vec3> PullRope::MoveHandle(Vec3 from, Vec3 target, float maxDistance
     if (reach <= 0) return {from, free};
     const Vec2 f(from);
     NeedPins({f.x - reach, f.y - reach}, {f.x + reach, f.y + reach});
-    // The pins that stop the handle: not the rope's own anchor pin, not the pin of a dock the
-    // handle is heading for, not a pin the handle is inside already (it leaves freely).
+    // The pins that may stop the handle: those it could reach this step (sliding round one can
+    // lead it to another), but not the rope's own anchor pin, nor a pin the handle is inside
+    // already (it leaves freely). A handle resting on the rim is not inside: the rim is where a
+    // blocked move leaves it.
     const Pin* own = AnchorPin();
     const engine::Transform* ownPin = own ? own->transform() : nullptr;
+    const Vec2 seg = Vec2(free) - f;
+    bool onTheWay = false;
     std::vector<const PinDisc*> blockers;
     for (const PinDisc& disc : m_discs) {
         float zone = disc.radius + kHandleClearance;
-        // (A handle resting on the rim is not inside: the rim is where a blocked move leaves it.)
         if (disc.transform == ownPin || Vec2::Distance(f, disc.centre) < zone - 1e-3f) continue;
-        // Only a pin the straight move would come near can stop it.
-        Vec2 seg = Vec2(free) - f;
         float s = std::clamp(Vec2::Dot(disc.centre - f, seg) / std::max(seg.sqrMagnitude(), 1e-12f), 0.0f, 1.0f);
-        if (Vec2::Distance(f + seg * s, disc.centre) >= zone + reach) continue;
-        bool dockAhead = false;
-        for (int i = 0; i < disc.transform->childCount() && !dockAhead; ++i) {
-            engine::Transform* child = disc.transform->GetChild(i);
-            dockAhead = child->gameObject()->activeInHierarchy() && IsDock(child->gameObject()) &&
-                        Distance2D(child->position(), target) <= m_radius;
-        }
-        if (!dockAhead) blockers.push_back(&disc);
+        float d = Vec2::Distance(f + seg * s, disc.centre);
+        if (d >= zone + reach) continue;
+        onTheWay = onTheWay || d < zone;
+        blockers.push_back(&disc);
     }
-    if (blockers.empty()) return {from, free};
-    // Short moves toward the target. A move that would enter a pin's zone goes as far as its
-    // rim and the rest of it slides round the rim, toward the side the target lies on, until the
-    // way to the target is clear of the pin (or, for a target inside the zone, the point of the
-    // rim nearest it).
+    // Nothing in the straight way: the handle goes straight.
+    if (!onTheWay) return {from, free};
+    // The pin of a dock the handle is heading for lets it in. Asked only of a pin the handle
+    // runs into, once.
+    std::vector<signed char> letsIn(blockers.size(), -1);
+    auto admits = [&](size_t k) {
+        if (letsIn[k] < 0) {
+            const PinDisc* d = blockers[k];
+            bool dock = false;
+            if (Vec2::Distance(d->centre, Vec2(target)) <= m_radius + d->radius + kHandleClearance) {
+                for (int i = 0; i < d->transform->childCount() && !dock; ++i) {
+                    engine::Transform* child = d->transform->GetChild(i);
+                    dock = child->gameObject()->activeInHierarchy() && IsDock(child->gameObject()) &&
+                           Distance2D(child->position(), target) <= m_radius;
+                }
+            }
+            letsIn[k] = dock ? 1 : 0;
+        }
+        return letsIn[k] == 1;
+    };
+    auto insideAny = [&](Vec2 q) {
+        for (size_t k = 0; k < blockers.size(); ++k)
+            if (Vec2::Distance(q, blockers[k]->centre) < blockers[k]->radius + kHandleClearance - 1e-4f && !admits(k)) return true;
+        return false;
+    };
+    // Straight toward the target; a move that would enter a pin's zone goes as far as its rim and
+    // the rest slides round the rim, toward the side the target lies on, until the way to the
+    // target is clear of the pin (or, for a target inside the zone, to the rim's point nearest it).
     std::vector<Vec3> path{from};
     Vec2 pos = f;
     const Vec2 goal(target);
     float left = maxDistance;
-    auto insideAny = [&](Vec2 q) {
-        return std::any_of(blockers.begin(), blockers.end(), [&](const PinDisc* d) {
-            return Vec2::Distance(q, d->centre) < d->radius + kHandleClearance - 1e-4f;
-        });
-    };
     auto push = [&](Vec2 q) { path.push_back({q.x, q.y, Lerp3(from, free, 1 - left / std::max(maxDistance, 1e-6f)).z}); };
-    for (int guard = 0; left > 1e-6f && guard < 1000; ++guard) {
+    for (int guard = 0; left > 1e-6f && guard < 64; ++guard) {
         Vec2 to = goal - pos;
         float dist = to.magnitude();
         if (dist < 1e-6f) break;
-        float step = std::min({kSlideStep, left, dist});
+        float run = std::min(left, dist);
         Vec2 dir = to / dist;
-        Vec2 next = pos + dir * step;
-        // The first pin's zone the move enters, and where.
+        // The first zone the straight run enters, and where.
         const PinDisc* hit = nullptr;
-        float enter = step;
-        for (const PinDisc* d : blockers) {
+        float enter = run;
+        for (size_t k = 0; k < blockers.size(); ++k) {
+            const PinDisc* d = blockers[k];
             float zone = d->radius + kHandleClearance;
             Vec2 e = pos - d->centre;
             float bq = Vec2::Dot(e, dir), cq = e.sqrMagnitude() - zone * zone;
             float disc = bq * bq - cq;
-            if (disc <= 0) continue;
+            if (disc <= 0 || bq >= 0) continue;  // missed, or moving away from it
             float t = -bq - std::sqrt(disc);
-            if (t < -1e-4f || t >= enter) continue;
-            if (-bq <= 0) continue;  // moving away from it
+            if (t < -1e-4f || t >= enter || admits(k)) continue;
             enter = std::max(t, 0.0f);
             hit = d;
         }
-        if (!hit) {
-            left -= step;
-            pos = next;
-            push(pos);
-            continue;
-        }
         pos = pos + dir * enter;
         left -= enter;
-        float slide = std::min(step - enter, left);
+        if (!hit) {
+            push(pos);
+            break;
+        }
         const float zone = hit->radius + kHandleClearance;
         Vec2 n = pos - hit->centre;
         float ln = n.magnitude();
         if (ln < 1e-6f) break;
-        n = n / ln;
-        pos = hit->centre + n * zone;
-        // Round the rim toward the target: at most to where the target comes into view.
-        D2 tc = ToD(goal - hit->centre);
-        double targetAngle = std::atan2(tc.y, tc.x), here = std::atan2(n.y, n.x);
+        pos = hit->centre + n * (zone / ln);
+        // How far round the rim the target comes into view.
+        D2 rel = ToD(pos - hit->centre), tc = ToD(goal - hit->centre);
+        double towards = std::remainder(std::atan2(tc.y, tc.x) - std::atan2(rel.y, rel.x), 2 * 3.14159265358979323846);
         double spread = Len(tc) > zone ? std::acos(zone / Len(tc)) : 0.0;
-        double towards = std::remainder(targetAngle - here, 2 * 3.14159265358979323846);  // in [-pi, pi]
-        double sign = towards >= 0 ? 1.0 : -1.0;
         double room = std::max(0.0, std::fabs(towards) - spread);
-        double angle = std::min(static_cast<double>(slide) / zone, room);
-        if (room <= 1e-7) {
-            // The target is in view from here: the move only grazes the rim. It goes straight on,
-            // kept out of the zone.
-            Vec2 on = pos + dir * slide;
+        double angle = std::min(static_cast<double>(left) / zone, room);
+        if (angle <= 1e-6) {
+            // The target is in view from here: the run only grazed the rim. A little of it goes
+            // straight on, kept out of the zone.
+            float graze = std::min(left, kSlideStep);
+            Vec2 on = pos + dir * graze;
             Vec2 e = on - hit->centre;
             if (e.magnitude() < zone) on = hit->centre + e.normalized() * zone;
             if (insideAny(on)) break;
-            left -= slide;
+            left -= graze;
             pos = on;
             push(pos);
             continue;
         }
-        D2 m = Rotate(ToD(n), sign * angle);
-        Vec2 slid = hit->centre + Vec2{static_cast<float>(m.x), static_cast<float>(m.y)} * zone;
-        if (insideAny(slid)) break;  // wedged between two pins: it stays
-        left -= static_cast<float>(angle) * zone;
-        pos = slid;
-        push(pos);
+        // Round the rim in pieces short enough for the rope's sweep to follow it.
+        const int pieces = std::max(1, static_cast<int>(std::ceil(angle * zone / kSlideStep)));
+        const double stepAngle = (towards >= 0 ? angle : -angle) / pieces;
+        const double cs = std::cos(stepAngle), sn = std::sin(stepAngle);
+        D2 r = rel;
+        bool wedged = false;
+        for (int i = 0; i < pieces; ++i) {
+            r = {r.x * cs - r.y * sn, r.x * sn + r.y * cs};
+            Vec2 q = hit->centre + Vec2{static_cast<float>(r.x), static_cast<float>(r.y)};
+            if (insideAny(q)) {  // wedged against a second pin: it stays there
+                wedged = true;
+                break;
+            }
+            left -= static_cast<float>(std::fabs(stepAngle)) * zone;
+            pos = q;
+            push(pos);
+        }
+        if (wedged) break;
     }
     if (path.size() == 1) path.push_back(from);
     return path;
