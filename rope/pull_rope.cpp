@@ -48,6 +48,9 @@ constexpr float kBendPush = 0.02f;
 // The handle keeps this far from a pin's surface: it stops there and slides round the pin.
 // Pins 0.6 apart (0.36 between their surfaces) leave it a way through.
 constexpr float kHandleClearance = 0.05f;
+// A finger's path that turns more than this (the sine of about 20 degrees) while over a pin
+// takes the handle round that pin the way it turned.
+constexpr float kPassTurn = 0.34f;
 // The handle's motion past a pin is worked out in pieces of at most this length.
 constexpr float kSlideStep = 0.02f;
 // The pins gathered for a step are those within this distance of the box the step works in.
@@ -450,6 +453,41 @@ std::vector<Vec3> PullRope::HandlePath(Vec3 from, Vec3 target, float maxDistance
     return MoveHandle(from, target, maxDistance);
 }
 
+void PullRope::TrackTarget(Vec2 target) {
+    const Vec2 prev = m_targetKnown ? m_lastTarget : target;
+    m_lastTarget = target;
+    m_targetKnown = true;
+    const Vec2 move = target - prev;
+    const float length = move.magnitude();
+    if (length < 1e-6f) return;
+    const Vec2 dir = move / length;
+    const Pin* own = AnchorPin();
+    const engine::Transform* ownPin = own ? own->transform() : nullptr;
+    for (const PinDisc& disc : m_discs) {
+        if (disc.transform == ownPin) continue;
+        const float zone = disc.radius + kHandleClearance;
+        const bool wasIn = Vec2::Distance(prev, disc.centre) < zone, isIn = Vec2::Distance(target, disc.centre) < zone;
+        if (!wasIn && isIn) {
+            m_passPin = disc.transform;
+            m_passHeading = dir;
+            m_passInside = true;
+            m_passTurn = 0;
+        } else if (wasIn && !isIn && disc.transform == m_passPin.get()) {
+            // Out again: a path that turned on its way over the pin went round it.
+            const float turn = Vec2::Cross(m_passHeading, dir);
+            m_passInside = false;
+            m_passTurn = turn > kPassTurn ? 1 : turn < -kPassTurn ? -1 : 0;
+        } else if (!wasIn && !isIn) {
+            float s = std::clamp(Vec2::Dot(disc.centre - prev, move) / (length * length), 0.0f, 1.0f);
+            if (Vec2::Distance(prev + move * s, disc.centre) < zone) {  // straight over it in one step
+                m_passPin = disc.transform;
+                m_passInside = false;
+                m_passTurn = 0;
+            }
+        }
+    }
+}
+
 std::vector<Vec3> PullRope::MoveHandle(Vec3 from, Vec3 target, float maxDistance) {
     const Vec3 free = Vec3::MoveTowards(from, target, maxDistance);
     const float reach = Distance2D(from, free);
@@ -539,12 +577,25 @@ std::vector<Vec3> PullRope::MoveHandle(Vec3 from, Vec3 target, float maxDistance
         float ln = n.magnitude();
         if (ln < 1e-6f) break;
         pos = hit->centre + n * (zone / ln);
-        // How far round the rim the target comes into view.
+        const bool passed = hit->transform == m_passPin.get();
+        // The finger is over this pin: the handle waits on the rim until it has gone by.
+        if (passed && m_passInside) {
+            push(pos);
+            break;
+        }
+        // How far round the rim the target comes into view: the short way, or, where the finger's
+        // path turned on its way over the pin, round the pin the way it turned.
+        constexpr double kTwoPi = 2 * 3.14159265358979323846;
         D2 rel = ToD(pos - hit->centre), tc = ToD(goal - hit->centre);
-        double towards = std::remainder(std::atan2(tc.y, tc.x) - std::atan2(rel.y, rel.x), 2 * 3.14159265358979323846);
+        double towards = std::remainder(std::atan2(tc.y, tc.x) - std::atan2(rel.y, rel.x), kTwoPi);
         double spread = Len(tc) > zone ? std::acos(zone / Len(tc)) : 0.0;
         double room = std::max(0.0, std::fabs(towards) - spread);
+        if (passed && m_passTurn != 0 && (towards >= 0 ? 1 : -1) != m_passTurn) {
+            towards = towards >= 0 ? towards - kTwoPi : towards + kTwoPi;
+            room = std::max(0.0, std::fabs(towards) - spread);
+        }
         double angle = std::min(static_cast<double>(left) / zone, room);
+        if (passed && angle >= room) m_passTurn = 0;  // round it: the turn is spent
         if (angle <= 1e-6) {
             // The target is in view from here: the run only grazed the rim. A little of it goes
             // straight on, kept out of the zone.
@@ -666,7 +717,10 @@ void PullRope::FixedUpdate() {
     // heads, and the two rings would disagree.
     const bool partnerMeasures = !m_pulling && pair && pair->m_pulling && pair->m_pullRope.get() == this;
     if (!partnerMeasures) LengthUpdate(used);
-    if (!m_pulling) return;
+    if (!m_pulling) {
+        m_targetKnown = false;
+        return;
+    }
     if (pair && !pair->m_pulling && pair->m_pullRope.get() == this) pair->LengthUpdate(used);
     if (!m_isDocked && !m_wasDocked) LengthLimit(used);
 
@@ -678,7 +732,14 @@ void PullRope::FixedUpdate() {
         // An unauthored curve (no keys) would evaluate to 0 and freeze the handle; it means "no
         // shaping" instead.
         float c = m_movementCurve.length() > 0 ? m_movementCurve.Evaluate(0.5f * Vec3::Distance(from, m_cursorPosition)) : 1.0f;
-        path = MoveHandle(from, m_cursorPosition, engine::Time::deltaTime * m_movementSpeed * c);
+        const float reach = engine::Time::deltaTime * m_movementSpeed * c;
+        // One gathering of the pins for the whole step: round the rope's free end, the handle's
+        // reach and the target's move.
+        const Vec2 last(p[p.size() - 2]), target(m_cursorPosition), prev = m_targetKnown ? m_lastTarget : target;
+        NeedPins({std::min({last.x, from.x - reach, prev.x, target.x}), std::min({last.y, from.y - reach, prev.y, target.y})},
+                 {std::max({last.x, from.x + reach, prev.x, target.x}), std::max({last.y, from.y + reach, prev.y, target.y})});
+        TrackTarget(target);
+        path = MoveHandle(from, m_cursorPosition, reach);
     }
     SweepPath(path);
     GiveToLines(m_connectedPoints);

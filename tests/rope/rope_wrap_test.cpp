@@ -83,7 +83,7 @@ TEST_F(RopeWrapTest, SweptPinGetsABendJustOutsideItsSurfaceAndLights) {
 struct BlockCase {
     const char* name;
     std::vector<std::pair<const char*, Vec2>> pins;
-    Vec2 to;
+    std::vector<Vec2> through;         // the target goes in straight lines through these
     std::vector<const char*> wrapped;  // pins, adjacent repeats merged
 };
 
@@ -101,13 +101,25 @@ TEST_P(RopeBlockTest, HandleGoesRoundPinsNeverThrough) {
     Grab(rope);
     rope->m_movementSpeed = 8;  // a finger's pace: the handle trails the target
     Vec2 from(Handle(rope)->position());
-    int n = static_cast<int>(std::ceil(Vec2::Distance(from, c.to) / 0.05f));
-    for (int i = 1; i <= n + 120; ++i) {
-        Step(rope, Vec2::LerpUnclamped(from, c.to, std::min(1.0f, static_cast<float>(i) / static_cast<float>(n))));
+    int step = 0;
+    auto check = [&]() {
+        ++step;
         Vec2 h(Handle(rope)->position());
-        for (auto& [name, at] : c.pins) ASSERT_GE(Vec2::Distance(h, at), 0.17f - 1e-3f) << name << " step " << i << " at " << h.x << "," << h.y;
+        for (auto& [name, at] : c.pins) ASSERT_GE(Vec2::Distance(h, at), 0.17f - 1e-3f) << name << " step " << step << " at " << h.x << "," << h.y;
+    };
+    for (Vec2 to : c.through) {
+        int n = static_cast<int>(std::ceil(Vec2::Distance(from, to) / 0.05f));
+        for (int i = 1; i <= n; ++i) {
+            Step(rope, Vec2::LerpUnclamped(from, to, static_cast<float>(i) / static_cast<float>(n)));
+            check();
+        }
+        from = to;
     }
-    EXPECT_LT(Vec2::Distance(Vec2(Handle(rope)->position()), c.to), 1e-3f) << "the handle got where it was led";
+    for (int i = 0; i < 120; ++i) {
+        Step(rope, c.through.back());
+        check();
+    }
+    EXPECT_LT(Vec2::Distance(Vec2(Handle(rope)->position()), c.through.back()), 1e-3f) << "the handle got where it was led";
     std::vector<std::string> expected(c.wrapped.begin(), c.wrapped.end()), wrapped;
     for (Pin* pin : Pins(rope)) wrapped.push_back(pin ? pin->gameObject()->name : "?");
     EXPECT_EQ(wrapped, expected);
@@ -117,13 +129,19 @@ INSTANTIATE_TEST_SUITE_P(
     Boards, RopeBlockTest,
     ::testing::Values(
         // Led straight through a pin's centre: round it, and the rope is caught on it.
-        BlockCase{"ThroughTheCentre", {{"P", {1, 0}}}, {2, 0}, {"P"}},
+        BlockCase{"ThroughTheCentre", {{"P", {1, 0}}}, {{2, 0}}, {"P"}},
         // Led past a pin's edge: the handle slides round that side.
-        BlockCase{"ThroughTheRim", {{"P", {1, 0.1f}}}, {2, 0}, {"P"}},
+        BlockCase{"ThroughTheRim", {{"P", {1, 0.1f}}}, {{2, 0}}, {"P"}},
         // Two pins on the way: both are caught, in order.
-        BlockCase{"TwoInLine", {{"P", {1, 0}}, {"Q", {1.6f, 0}}}, {2.4f, 0}, {"P", "Q"}},
+        BlockCase{"TwoInLine", {{"P", {1, 0}}, {"Q", {1.6f, 0}}}, {{2.4f, 0}}, {"P", "Q"}},
         // Between two pins 0.6 apart there is room: nothing stops or catches it.
-        BlockCase{"ThroughAGap", {{"P", {1, 0.3f}}, {"Q", {1, -0.3f}}}, {2, 0}, {}}),
+        BlockCase{"ThroughAGap", {{"P", {1, 0.3f}}, {"Q", {1, -0.3f}}}, {{2, 0}}, {}},
+        // A path that turns while over a pin takes the handle round the pin the way it turned,
+        // so tracing an outline through its corner pins winds the rope on each of them.
+        BlockCase{"TurnOverAPin", {{"P", {1, 0}}}, {{1, 0}, {1, 1}}, {"P"}},
+        BlockCase{"TracedCorners", {{"P", {1, 0}}, {"Q", {1, 1.2f}}}, {{1, 0}, {1, 1.2f}, {0, 1.2f}}, {"P", "Q"}},
+        // The same corner cut on its inside, clear of the pin: nothing is caught.
+        BlockCase{"CornerCutInside", {{"P", {1, 0}}}, {{0.75f, 0}, {0.75f, 1}}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RopeWrapTest, HandleReachesTheDockOfAPinItIsLedTo) {
