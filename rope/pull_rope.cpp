@@ -8,8 +8,6 @@
 #include <cmath>
 #include <string>
 
-#include "cosmetics/material_skin.h"
-#include "cosmetics/vibrations.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -20,17 +18,16 @@
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/physics2d.h"
 #include "engine/physics/rigidbody2d.h"
-#include "engine/platform/preferences.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
-#include "flow/game_manager.h"
+#include "rope/dock_mark.h"
 #include "rope/length_indicator.h"
 #include "rope/pin.h"
+#include "rope/rope_game.h"
 #include "rope/rope_level_controller.h"
-#include "services/send_delta_event.h"
 #include "engine/ui/input_field.h"
 
 using engine::Vec2;
@@ -782,9 +779,8 @@ void PullRope::Awake() {
     m_levelManager = engine::FindObjectOfType<RopeLevelController>();
     if (RopeLevelController* level = m_levelManager.get()) level->SetPullCount(0);
 
-    if (GameManager* root = GameManager::Instance(); root && root->stringSkins) {
-        MaterialSkin::SkinData skin = root->stringSkins->GetSkin(engine::Preferences::GetInt("StringSkin", 0));
-        if (engine::LineRenderer* line = m_ropeLine.get(); line && skin.material) line->SetSharedMaterial(skin.material);
+    if (engine::MaterialPtr skin = RopeGame::Current().RopeSkinMaterial()) {
+        if (engine::LineRenderer* line = m_ropeLine.get()) line->SetSharedMaterial(skin);
     }
     if (handle) enterPoint = handle->position();
     // The no-target zero point would otherwise make a paired rope that was never grabbed measure
@@ -798,7 +794,7 @@ void PullRope::Awake() {
     }
 
     HookSpeedModifier();
-    Corvane::SendDeltaEvent::AnnounceRope();
+    RopeGame::Current().RopeCreated();
 
     SetLimitReached(false);
     if (PullRope* pair = m_pullRope.get()) pair->SetLimitReached(false);
@@ -889,8 +885,16 @@ void PullRope::OnMouseDrag() {
     if (!cam) return;
     Vec3 mouse = engine::Input::mousePosition();
     float depth = m_startPoint ? m_startPoint->position().z : 0.0f;
-    Vec3 w = cam->ScreenToWorldPoint({mouse.x, mouse.y, depth}) + m_startingOffset;
-    m_cursorPosition = w + Vec3{0, kTargetAboveFinger, 0};
+    Vec3 w = cam->ScreenToWorldPoint({mouse.x, mouse.y, depth});
+    if (engine::Input::pointerKind() == engine::PointerKind::Mouse) {
+        // A cursor hides nothing: the handle goes right under it, wherever on the ring it was
+        // pressed, so letting go with the cursor on a dock drops the handle there.
+        m_cursorPosition = {w.x, w.y, w.z + m_startingOffset.z};
+    } else {
+        // A finger would cover the handle: the target keeps where the handle was pressed and
+        // sits half a unit above the finger.
+        m_cursorPosition = w + m_startingOffset + Vec3{0, kTargetAboveFinger, 0};
+    }
 }
 
 bool PullRope::IsDock(const engine::GameObject* go) {
@@ -967,8 +971,9 @@ engine::Coroutine PullRope::ReturnRope() {
     m_returning = true;
     guard.armed = true;
     // A docked rope sent back (the hint system returns every rope) walks its bends releasing
-    // one entry each, so the list must follow the bends again.
-    RestoreBendPins();
+    // one entry each, so the list must follow the bends again. It lights nothing on its way
+    // home: a hint has just put out the required pins and they stay out.
+    RestoreBendPins(false);
     bool ignore = false;
     if (m_handle) {
         if (auto* body = m_handle->GetComponent<engine::Rigidbody2D>()) body->SetKinematic(true);
@@ -1099,6 +1104,12 @@ void PullRope::Dock(engine::Transform* pin) {
     if (!pin || !m_startPoint) return;
     float length = CalculateRopeLength(m_connectedPoints);
     if (length < kShortPull && Vec3::Distance(pin->position(), m_startPoint->position()) < kSameSpot) return;
+    // Another rope's dock: the level can never be won with this rope in it.
+    if (const DockMark* mark = pin->GetComponent<DockMark>(); mark && !mark->Admits(this)) {
+        RopeGame::Current().DockRefused();
+        OnDockRefused.Invoke();
+        return;
+    }
     if (Pin* owner = pin->GetComponentInParent<Pin>()) owner->RangeLeft(nullptr);
     m_wasDocked = true;
     m_lastPin = pin->parent();
@@ -1106,7 +1117,7 @@ void PullRope::Dock(engine::Transform* pin) {
     if (PullRope* pair = m_pullRope.get()) pair->m_checking = true;
     Vec3 at = pin->position();
     m_cursorPosition = {at.x, at.y, 0};
-    Vibrations::HeavyVibration();
+    RopeGame::Current().RopeDocked();
 }
 
 void PullRope::DockedRescan() {
@@ -1129,7 +1140,7 @@ void PullRope::DockedRescan() {
     m_fullPinList.emplace_back(m_lastPin.get());
 }
 
-void PullRope::RestoreBendPins() {
+void PullRope::RestoreBendPins(bool lightBends) {
     if (!m_rescanned) return;
     m_rescanned = false;
     std::vector<engine::ObjectPtr<engine::Transform>> scanned = std::move(m_fullPinList);
@@ -1139,12 +1150,13 @@ void PullRope::RestoreBendPins() {
     size_t bends = m_connectedPoints.size() >= 2 ? m_connectedPoints.size() - 2 : 0;
     if (m_fullPinList.size() > bends) m_fullPinList.resize(bends);
     // The pins the scan lit that no bend wraps go out (the rope's own anchor pin is lit for the
-    // whole pull and is left alone); the pins the bends wrap are lit.
+    // whole pull and is left alone); for a pull, the pins the bends wrap are lit.
     Pin* own = AnchorPin();
     for (const auto& t : scanned) {
         Pin* pin = t ? t->GetComponent<Pin>() : nullptr;
         if (pin && pin != own && pin->IsOn() && !InPinList(pin)) pin->DeactivatePin(this);
     }
+    if (!lightBends) return;
     for (const auto& t : m_fullPinList) {
         Pin* pin = t ? t->GetComponent<Pin>() : nullptr;
         if (pin && (!pin->IsOn() || !pin->IsSnappedBy(this))) pin->ActivatePin(this);
@@ -1186,7 +1198,7 @@ void PullRope::UnDock() {
     // goes with the rest). Without one, the list already follows the bends but for trailing
     // entries of the dock's pin.
     const bool restored = m_rescanned;
-    RestoreBendPins();
+    RestoreBendPins(true);
     if (engine::Transform* lastPin = m_lastPin.get()) {
         if (!restored) {
             while (!m_fullPinList.empty() && m_fullPinList.back().get() == lastPin) m_fullPinList.pop_back();

@@ -51,6 +51,9 @@ public:
     engine::Event<> OnMouseRelease;  // a release has settled (the win check listens)
     engine::Event<> OnMouseDraging;  // every drag update
     engine::Event<> OnReturned;      // a return has finished
+    // Released over a dock the level gives to another rope (its DockMark names that rope): the
+    // rope is not docked and goes home.
+    engine::Event<> OnDockRefused;
 
     // --- authored ---
     engine::ObjectPtr<engine::Transform> m_startPoint;          // the fixed anchor
@@ -118,6 +121,8 @@ public:
     engine::Coroutine ReturnRope();
 
     // --- docking ---
+    // Settles into the dock unless the pull was too short or the dock belongs to another rope
+    // (then a light haptic and OnDockRefused, and the rope stays undocked).
     void Dock(engine::Transform* pin);
     void UnDock();
     engine::Coroutine UnDockCoroutine();
@@ -182,9 +187,12 @@ private:
     void SyncBendSides();
     int LastBendSide() const;
     void PlaceHandle(engine::Transform* handle, engine::Vec3 pos);
-    // After a docked re-scan: makes FullPinList one entry per bend again and fixes which pins
-    // this rope lights to match. Does nothing unless a re-scan happened since.
-    void RestoreBendPins();
+    // After a docked re-scan: makes FullPinList one entry per bend again and puts out the pins
+    // the scan lit that no bend wraps. `lightBends`: also light the pins the bends wrap, for a
+    // rope taken out of the dock to be pulled; a rope sent home only lets go of pins, so a pin
+    // already put out (a hint releasing the ropes) stays out. Does nothing unless a re-scan
+    // happened since.
+    void RestoreBendPins(bool lightBends);
     void GiveToLines(const std::vector<engine::Vec3>& points);
     void ScrollTexture(float length);
     void EnsureRigidbody();
