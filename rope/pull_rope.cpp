@@ -45,9 +45,9 @@ constexpr float kBendPush = 0.02f;
 // The handle keeps this far from a pin's surface: it stops there and slides round the pin.
 // Pins 0.6 apart (0.36 between their surfaces) leave it a way through.
 constexpr float kHandleClearance = 0.05f;
-// A finger's path that turns more than this (the sine of about 20 degrees) while over a pin
+// A finger's path that turns more than about 20 degrees (this is the cosine) while over a pin
 // takes the handle round that pin the way it turned.
-constexpr float kPassTurn = 0.34f;
+constexpr float kPassStraight = 0.94f;
 // The handle's motion past a pin is worked out in pieces of at most this length.
 constexpr float kSlideStep = 0.02f;
 // The pins gathered for a step are those within this distance of the box the step works in.
@@ -472,8 +472,10 @@ void PullRope::TrackTarget(Vec2 target) {
         } else if (wasIn && !isIn && disc.transform == m_passPin.get()) {
             // Out again: a path that turned on its way over the pin went round it.
             const float turn = Vec2::Cross(m_passHeading, dir);
+            const bool turned = Vec2::Dot(m_passHeading, dir) < kPassStraight;
             m_passInside = false;
-            m_passTurn = turn > kPassTurn ? 1 : turn < -kPassTurn ? -1 : 0;
+            m_passTurn = !turned ? 0 : turn > 0 ? 1 : turn < 0 ? -1 : 0;
+            m_passExit = std::atan2(target.y - disc.centre.y, target.x - disc.centre.x);
         } else if (!wasIn && !isIn) {
             float s = std::clamp(Vec2::Dot(disc.centre - prev, move) / (length * length), 0.0f, 1.0f);
             if (Vec2::Distance(prev + move * s, disc.centre) < zone) {  // straight over it in one step
@@ -507,6 +509,8 @@ std::vector<Vec3> PullRope::MoveHandle(Vec3 from, Vec3 target, float maxDistance
         float d = Vec2::Distance(f + seg * s, disc.centre);
         if (d >= zone + reach) continue;
         onTheWay = onTheWay || d < zone;
+        // On the rim of the pin the finger's path turned over: the handle goes round it first.
+        onTheWay = onTheWay || (m_passTurn != 0 && disc.transform == m_passPin.get() && Vec2::Distance(f, disc.centre) < zone + 1e-3f);
         blockers.push_back(&disc);
     }
     // Nothing in the straight way: the handle goes straight.
@@ -563,6 +567,15 @@ std::vector<Vec3> PullRope::MoveHandle(Vec3 from, Vec3 target, float maxDistance
             enter = std::max(t, 0.0f);
             hit = d;
         }
+        // On the rim of a pin the finger's path turned over: round it the way the path turned, to
+        // where the finger left it, whether or not the way to the target is blocked.
+        if (m_passTurn != 0 && (!hit || hit->transform != m_passPin.get())) {
+            for (const PinDisc* d : blockers)
+                if (d->transform == m_passPin.get() && Vec2::Distance(pos, d->centre) < d->radius + kHandleClearance + 1e-3f) {
+                    hit = d;
+                    enter = 0;
+                }
+        }
         pos = pos + dir * enter;
         left -= enter;
         if (!hit) {
@@ -587,9 +600,12 @@ std::vector<Vec3> PullRope::MoveHandle(Vec3 from, Vec3 target, float maxDistance
         double towards = std::remainder(std::atan2(tc.y, tc.x) - std::atan2(rel.y, rel.x), kTwoPi);
         double spread = Len(tc) > zone ? std::acos(zone / Len(tc)) : 0.0;
         double room = std::max(0.0, std::fabs(towards) - spread);
-        if (passed && m_passTurn != 0 && (towards >= 0 ? 1 : -1) != m_passTurn) {
-            towards = towards >= 0 ? towards - kTwoPi : towards + kTwoPi;
-            room = std::max(0.0, std::fabs(towards) - spread);
+        if (passed && m_passTurn != 0) {
+            // Round to where the finger left the pin.
+            double toExit = std::remainder(m_passExit - std::atan2(rel.y, rel.x), kTwoPi);
+            if ((toExit >= 0 ? 1 : -1) != m_passTurn) toExit += toExit >= 0 ? -kTwoPi : kTwoPi;
+            towards = toExit;
+            room = std::fabs(toExit);
         }
         double angle = std::min(static_cast<double>(left) / zone, room);
         if (passed && angle >= room) m_passTurn = 0;  // round it: the turn is spent

@@ -222,6 +222,7 @@ private:
     engine::Vec2 m_passHeading;                      // its heading when it came over the pin
     bool m_passInside = false;                       // the target is over that pin now
     int m_passTurn = 0;                              // +1 its path turned left there, -1 right
+    float m_passExit = 0;                            // where it left the pin (angle round it)
     engine::ObjectPtr<engine::InputField> m_speedModifier;
     engine::ListenerToken m_speedModifierListener = 0;
 };

@@ -140,6 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
         // so tracing an outline through its corner pins winds the rope on each of them.
         BlockCase{"TurnOverAPin", {{"P", {1, 0}}}, {{1, 0}, {1, 1}}, {"P"}},
         BlockCase{"TracedCorners", {{"P", {1, 0}}, {"Q", {1, 1.2f}}}, {{1, 0}, {1, 1.2f}, {0, 1.2f}}, {"P", "Q"}},
+        // Up over a pin and straight down again: round its top, though the way down was clear
+        // from where the handle stopped.
+        BlockCase{"BackOverAPin", {{"P", {1, 1}}}, {{1, 1}, {2, 0}}, {"P"}},
         // The same corner cut on its inside, clear of the pin: nothing is caught.
         BlockCase{"CornerCutInside", {{"P", {1, 0}}}, {{0.75f, 0}, {0.75f, 1}}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
