@@ -707,6 +707,26 @@ void PullRope::SweepPath(const std::vector<Vec3>& path) {
                 ReleaseLastBend();
                 continue;
             }
+            // Turned toward the new bend, the line from the last bend may cut into the last
+            // bend's own pin: the rope goes on round that pin first.
+            if (p.size() >= 3 && !m_fullPinList.empty() && caught->transform != m_fullPinList.back().get()) {
+                const PinDisc* own = nullptr;
+                for (const PinDisc& d : m_discs)
+                    if (d.transform == m_fullPinList.back().get()) own = &d;
+                bool interior = false;
+                if (own) {
+                    const D2 oc = ToD(own->centre), u = bend - b;
+                    const double uu = Dot(u, u), s = uu > 0 ? Dot(oc - b, u) / uu : 0;
+                    interior = s > 0 && s < 1 && Len(b + u * s - oc) < own->radius;
+                }
+                if (interior) {
+                    const int ownSide = LastBendSide();
+                    const D2 more = BendPoint(b, bend, ToD(own->centre), own->radius, own->radius + kBendPush, ownSide);
+                    const PinDisc disc = *own;
+                    ApplyWrap(disc, {static_cast<float>(more.x), static_cast<float>(more.y), 0}, ownSide);
+                    continue;
+                }
+            }
             const PinDisc disc = *caught;  // AddPoint may run queries of its own later
             ApplyWrap(disc, {static_cast<float>(bend.x), static_cast<float>(bend.y), 0}, side);
         }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -408,8 +409,8 @@ struct Regression {
     std::vector<Vec2> pins;
     Vec2 anchor;
     std::vector<Vec2> through;
-    float step;
-    Windings expected;  // board pin index and side (+1: the rope goes round it anticlockwise)
+    float step;         // 0: `through` are the targets themselves, one a step
+    Windings expected;  // pin index (board pins, then the anchor's) and side (+1: anticlockwise)
 };
 
 void PrintTo(const Regression& c, std::ostream* os) { *os << c.name; }
@@ -420,7 +421,7 @@ TEST_P(RopeModelRegressionTest, WindsAsTheModelSays) {
     const Regression& c = GetParam();
     LoadBoard({c.pins, {c.anchor}});
     trace_ = std::getenv("ROPE_MODEL_TRACE") != nullptr;
-    taut::TautRopeModel model = Drag(0, Straight(c.anchor, c.through, c.step), 8);
+    taut::TautRopeModel model = Drag(0, c.step > 0 ? Straight(c.anchor, c.through, c.step) : c.through, 8);
     PullRope* r = held_.back().rope;
     EXPECT_EQ(Describe(RealWindings(r)), Describe(c.expected)) << "the rope";
     EXPECT_EQ(Describe(model.Sequence()), Describe(c.expected)) << "the model";
@@ -448,8 +449,45 @@ INSTANTIATE_TEST_SUITE_P(
         // Round the rope's own anchor pin and back off it: the anchor pin stays lit throughout
         // (releasing a bend on it used to put it out) and the bends round it keep clear of it.
         Regression{"RoundItsOwnAnchorAndBack", {{1, 0}}, {0, 0},
-                   {{2, 0.5f}, {2, -0.5f}, {0.5f, -1}, {-0.8f, -0.3f}, {-0.8f, 0.8f}, {-0.8f, -0.3f}, {0.5f, -1}, {2, -0.5f}}, 0.05f, {{0, -1}}}),
+                   {{2, 0.5f}, {2, -0.5f}, {0.5f, -1}, {-0.8f, -0.3f}, {-0.8f, 0.8f}, {-0.8f, -0.3f}, {0.5f, -1}, {2, -0.5f}}, 0.05f, {{0, -1}}},
+        // Leaving a pin for a pin on its other side, the rope turned toward the new bend cut into
+        // the pin it left (found among 10,000 random drags; shrunk): it goes on round that pin.
+        Regression{"TurnTowardANewBendStaysOffTheOldPin", {{-1.11085f, 0.710945f}, {0.476094f, -0.801833f}, {0.659607f, 0.541594f}},
+                   {-0.498584f, 0.000145435f},
+                   {{1.4035f, 0.3381f}, {1.4116f, 0.4253f}, {1.4054f, 0.4944f}, {1.367f, 0.5701f}, {1.2959f, 0.6202f}, {1.1957f, 0.6474f},
+                    {1.07f, 0.6546f}, {-0.4045f, 0.3132f}, {-0.5919f, 0.2615f}, {-0.7677f, 0.2168f}, {-0.9282f, 0.1819f},
+                    {-1.0695f, 0.1594f}, {-1.1881f, 0.1522f}, {-1.2802f, 0.1628f}, {-1.4472f, 0.2697f}, {-1.3995f, 1.0865f},
+                    {-1.3895f, 1.2323f}, {-1.6062f, 1.6236f}, {-1.1329f, 0.8824f}, {-0.8084f, 0.4024f}, {-0.7207f, 0.2726f},
+                    {-0.6312f, 0.1401f}, {0.6503f, -1.7581f}},
+                   0, {{2, 1}, {0, -1}, {3, -1}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A tool, not a test: ROPE_MODEL_CASE=FILE build/test_rope --gtest_also_run_disabled_tests
+// --gtest_filter='*OneDragFromAFile' plays one drag from a file ("anchor X Y", "pins X Y ...",
+// "targets X Y ...", one a line) and prints what the checks found, for shrinking a failing drag
+// to a row of the table above.
+TEST_F(RopeModelTest, DISABLED_OneDragFromAFile) {
+    const char* file = std::getenv("ROPE_MODEL_CASE");
+    if (!file) GTEST_SKIP() << "ROPE_MODEL_CASE not set";
+    std::ifstream in(file);
+    Board b;
+    std::vector<Vec2> targets;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string what;
+        words >> what;
+        std::vector<Vec2>* into = what == "anchor" ? &b.anchors : what == "pins" ? &b.pins : &targets;
+        float x, y;
+        while (words >> x >> y) into->push_back({x, y});
+    }
+    ASSERT_EQ(b.anchors.size(), 1u);
+    LoadBoard(b);
+    taut::TautRopeModel model = Drag(0, targets, 8);
+    Findings f = Check(held_.back().rope, model);
+    std::printf("result: %s rope %s model %s|%s|%s|%s\n", f.matched ? "match" : "mismatch", Describe(RealWindings(held_.back().rope)).c_str(),
+                Describe(model.Sequence()).c_str(), f.kink.c_str(), f.throughPin.c_str(), f.lighting.c_str());
+}
 
 // A slow drag and a flick along the same straight path end wound the same way: the flick's handle
 // covers each leg in one step, the slow one in steps of 0.02.
