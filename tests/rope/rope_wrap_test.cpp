@@ -1,5 +1,6 @@
-// Wrapping and unwrapping: the per-step wrap cast with its margin and push, one bend per step,
-// unwrapping when the line of sight clears, pins wrapped twice, and pins shared by two ropes.
+// Wrapping and unwrapping: bends on the tangent 0.02 outside a pin, the handle stopped by pins and
+// going round them, flicks, a bend kept until the rope straightens past its pin, pins wrapped
+// twice, and pins shared by two ropes.
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -66,10 +67,13 @@ TEST_F(RopeWrapTest, SweptPinGetsABendJustOutsideItsSurfaceAndLights) {
     ASSERT_EQ(Wrapped(rope), std::vector<engine::Transform*>{T("P")});
     Vec3 bend = rope->ConnectedPoints()[1];
     EXPECT_FLOAT_EQ(bend.z, 0);
-    // 0.02 outside the pin's 0.12 surface, along the line from the centre through the hit point,
-    // on the side the line came from.
-    EXPECT_NEAR(Vec2::Distance(Vec2(bend), Vec2(1, 0.3f)), 0.14f, 2e-3f);
+    // 0.02 outside the pin's 0.12 surface, on the side the line came from, where the line from the
+    // anchor touches that circle: the rope runs straight onto it without cutting the pin.
+    EXPECT_NEAR(Vec2::Distance(Vec2(bend), Vec2(1, 0.3f)), 0.14f, 1e-4f);
     EXPECT_LT(bend.y, 0.3f);
+    Vec2 along = Vec2(bend).normalized();
+    EXPECT_NEAR(std::fabs(Vec2::Cross(along, Vec2(1, 0.3f))), 0.14f, 1e-4f);
+    EXPECT_EQ(rope->BendSides(), std::vector<int>{1});  // the pin lies left of the rope
     EXPECT_TRUE(PinAt("P")->IsOn());
     EXPECT_EQ(HapticCount(engine::HapticTypes::LightImpact), ticks + 1);
     // Holding still keeps the bend and plays nothing more.
@@ -257,7 +261,27 @@ TEST_F(RopeWrapTest, LineClippingTheLastBendsPinStillCatchesThePinBeyond) {
         }
 }
 
-TEST_F(RopeWrapTest, BendsGoOneAStepWhenTheLineOfSightClears) {
+TEST_F(RopeWrapTest, BendStaysUntilTheRopeStraightensPastItsPin) {
+    // Wound under P, the handle comes back down: the bend stays while the rope still turns round
+    // the pin, however little, and goes as soon as the handle crosses the line from the anchor
+    // through the bend (where the rope would run straight past the pin).
+    Load({PinNode("P", 1, 0.3f), RopeNode("Rope", 0, 0)});
+    PullRope* rope = Rope("Rope");
+    Grab(rope);
+    Sweep(rope, {2, 0});
+    Sweep(rope, {2, 0.8f});
+    ASSERT_EQ(rope->FullPinList().size(), 1u);
+    Vec2 bend(rope->ConnectedPoints()[1]);
+    float straight = 2 * bend.y / bend.x;  // the line from the anchor through the bend, at x = 2
+    Sweep(rope, {2, straight + 0.01f}, 0.005f);
+    EXPECT_EQ(rope->FullPinList().size(), 1u) << "the rope still turns round the pin";
+    EXPECT_TRUE(PinAt("P")->IsOn());
+    Sweep(rope, {2, straight - 0.01f}, 0.005f);
+    EXPECT_TRUE(rope->FullPinList().empty()) << "the rope runs straight past the pin";
+    EXPECT_FALSE(PinAt("P")->IsOn());
+}
+
+TEST_F(RopeWrapTest, BendsGoWhenTheRopeStraightensPastThem) {
     Load({PinNode("P1", 1, 0.3f), PinNode("P2", 1.8f, 1.3f), RopeNode("Rope", 0, 0)});
     PullRope* rope = Rope("Rope");
     Grab(rope);
@@ -266,7 +290,7 @@ TEST_F(RopeWrapTest, BendsGoOneAStepWhenTheLineOfSightClears) {
     Sweep(rope, {1.4f, 2.4f});   // and around P2
     ASSERT_EQ(Pins(rope), (std::vector<Pin*>{PinAt("P1"), PinAt("P2")}));
     ASSERT_TRUE(PinAt("P1")->IsOn() && PinAt("P2")->IsOn());
-    // Straight back out below both: every bend goes, never more than one a step.
+    // Straight back out below both: every bend goes as the rope straightens past it.
     Sweep(rope, {2.4f, 1.0f});
     Sweep(rope, {2, 0});
     Sweep(rope, {2, -0.6f});
