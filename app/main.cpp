@@ -1,5 +1,6 @@
-// pinstring: the game.
+// pinstring: the game, and its board commands.
 #include "app/player.h"
+#include "app/puzzle_tool.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
     // only grows (the allocator would otherwise raise this threshold after the first free).
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
+    if (int status = 0; app::PuzzleTool::Run(argc, argv, status)) return status;
     return app::Player::Main(argc, argv);
 }

@@ -33,6 +33,8 @@
 #include "engine/scene/content.h"
 #include "engine/scene/project_settings.h"
 #include "engine/scene/scene_manager.h"
+#include "flow/calendar_date.h"
+#include "flow/daily_puzzle.h"
 
 namespace app {
 namespace {
@@ -194,7 +196,13 @@ int Player::Main(int argc, char** argv) {
         return 1;
     }
 
-    std::string start = options.scene.empty() ? engine::SceneManager::bootScene() : options.scene;
+    if (!options.today.empty()) DailyPuzzle::SetToday(CalendarDate::Parse(options.today));
+    if (options.practiceSeedSet) DailyPuzzle::SetPracticeSeedStart(options.practiceSeed);
+    if (!options.daily.empty()) DailyPuzzle::OpenOnStart(*CalendarDate::Parse(options.daily));
+    // A daily board opens from the main scene's root, past the title.
+    std::string start = !options.scene.empty() ? options.scene
+                        : !options.daily.empty() ? std::string("main")
+                                                 : engine::SceneManager::bootScene();
     if (start.empty()) {
         std::fprintf(stderr, "pinstring: no start scene (scenes.json names no boot scene)\n");
         return 1;
