@@ -127,7 +127,7 @@ void Application::NotifyQuitting() {
             Log::Error("A quitting listener threw a non-standard exception");
         }
     }
-    Preferences::FlushIfDirty();
+    Preferences::Flush();  // on disk before the process may end
 }
 
 int Application::AddQuittingListener(std::function<void()> listener) {

@@ -156,7 +156,8 @@ TEST_F(PreferencesTest, OnlyChangesMakeTheStoreDirtyAndFlushClearsIt) {
     Preferences::SetInt("Vibrate", 1);
     EXPECT_TRUE(Preferences::dirty());
     Preferences::FlushIfDirty();
-    EXPECT_FALSE(Preferences::dirty());
+    EXPECT_FALSE(Preferences::dirty());  // handed to the writer
+    ASSERT_TRUE(Preferences::Flush());
     EXPECT_TRUE(fs::exists(file_));
 
     // Writing the stored value again is not a change: a frame that does so writes nothing.
@@ -165,6 +166,7 @@ TEST_F(PreferencesTest, OnlyChangesMakeTheStoreDirtyAndFlushClearsIt) {
     Preferences::DeleteKey("missing");
     EXPECT_FALSE(Preferences::dirty());
     Preferences::FlushIfDirty();
+    Preferences::Flush();
     EXPECT_FALSE(fs::exists(file_));
 
     // NaN equals itself here, but -0 is a change from +0.
@@ -180,6 +182,8 @@ TEST_F(PreferencesTest, OnlyChangesMakeTheStoreDirtyAndFlushClearsIt) {
 
 TEST_F(PreferencesTest, SaveWritesEvenWhenNothingChanged) {
     ASSERT_TRUE(Preferences::Save());
+    EXPECT_FALSE(Preferences::dirty());
+    ASSERT_TRUE(Preferences::Flush());
     PreferenceMap values;
     std::string error;
     EXPECT_TRUE(Preferences::Decode(ReadText(file_), values, error)) << error;
@@ -193,6 +197,7 @@ TEST_F(PreferencesTest, OpensTheDataFolderFileWhenNoneWasChosen) {
     Preferences::SetInt("Tutorial", 1);
     EXPECT_EQ(Preferences::path(), dir_ + "/nested/data/preferences.json");
     ASSERT_TRUE(Preferences::Save());  // creates the folders
+    ASSERT_TRUE(Preferences::Flush());
     EXPECT_TRUE(fs::exists(dir_ + "/nested/data/preferences.json"));
 }
 
@@ -385,14 +390,17 @@ TEST_F(PreferencesTest, AFailingDiskIsReportedOnceAndRetried) {
     Preferences::Open(file);
     CaptureSink log;
     Preferences::SetInt("Level0", 1);
-    Preferences::FlushIfDirty();
-    Preferences::FlushIfDirty();
+    EXPECT_FALSE(Preferences::Flush());
+    EXPECT_TRUE(Preferences::dirty());
+    EXPECT_FALSE(Preferences::Save()) << "the disk was failing at the last write";
+    EXPECT_FALSE(Preferences::Flush());
     EXPECT_TRUE(Preferences::dirty());
     EXPECT_EQ(log.Count("could not be written"), 1u);
 
     fs::remove(dir_ + "/blocker");
-    Preferences::FlushIfDirty();
+    EXPECT_TRUE(Preferences::Flush());
     EXPECT_FALSE(Preferences::dirty());
+    EXPECT_EQ(log.Count("written to " + file + " again"), 1u);
     Preferences::Close();
     Preferences::Open(file);
     EXPECT_EQ(Preferences::GetInt("Level0"), 1);
@@ -463,6 +471,7 @@ TEST_F(PreferencesTest, AKilledWriterLeavesOldOrNewContents) {
             for (;;) {
                 WriteRound(++round);
                 Preferences::Save();
+                if (attempt == 0 && round == 1) Preferences::Flush();  // one round is on disk
                 char c = 's';
                 (void)!write(saved[1], &c, 1);
             }
