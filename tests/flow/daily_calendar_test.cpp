@@ -200,6 +200,7 @@ TEST_F(DailyCalendarTest, AKilledSaveLeavesTheCalendarWhole) {
                 const int streak = engine::Preferences::GetInt(DailyCalendar::kStreakKey, 0);
                 const CalendarDate day = start.AddDays(streak);
                 DailyCalendar::RecordWin(day, day, streak % 3 == 0);
+                if (streak == 0) engine::Preferences::Flush();  // one win is on disk
                 char c = 's';
                 (void)!write(saved[1], &c, 1);
             }
