@@ -11,10 +11,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/json.h"
+#include "engine/platform/preferences_writer.h"
 
 namespace engine {
 namespace {
@@ -55,6 +58,7 @@ protected:
     }
     void TearDown() override {
         Preferences::Close();
+        PreferencesWriter::SetSynchronous(false);
         Application::Reset();
         fs::remove_all(dir_);
     }
@@ -404,6 +408,152 @@ TEST_F(PreferencesTest, AFailingDiskIsReportedOnceAndRetried) {
     Preferences::Close();
     Preferences::Open(file);
     EXPECT_EQ(Preferences::GetInt("Level0"), 1);
+}
+
+// A disk in the writer's place that records every file it writes. A held disk keeps each write
+// until the test lets it go; a slow one takes a while over each. The wait for the gate has a
+// limit only so that a store that waits for its writer fails the test instead of hanging it.
+class TestDisk {
+public:
+    enum Kind { Held, Slow };
+    explicit TestDisk(Kind kind) : kind_(kind) {
+        PreferencesWriter::SetWriteFunction(
+            [this](const std::string& path, std::string_view data, std::string& error) {
+                return Write(path, data, error);
+            });
+    }
+    ~TestDisk() {
+        Release();
+        PreferencesWriter::SetWriteFunction({});
+    }
+    // Waits until the writer is inside its first write (held or slow).
+    bool WaitUntilHeld() {
+        std::unique_lock lock(m_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return entered_ > 0; });
+    }
+    void Release() {
+        std::lock_guard lock(m_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    bool timedOut() {
+        std::lock_guard lock(m_);
+        return timedOut_;
+    }
+    // The "round" value of every file written, in the order written.
+    std::vector<int> Rounds() {
+        std::lock_guard lock(m_);
+        std::vector<int> out;
+        for (const auto& text : written_) {
+            PreferenceMap values;
+            std::string error;
+            EXPECT_TRUE(Preferences::Decode(text, values, error)) << error;
+            auto it = values.find("round");
+            out.push_back(it == values.end() ? -1 : std::get<int32_t>(it->second));
+        }
+        return out;
+    }
+
+private:
+    bool Write(const std::string& path, std::string_view data, std::string& error) {
+        std::unique_lock lock(m_);
+        ++entered_;
+        changed_.notify_all();
+        if (kind_ == Held)
+            timedOut_ |= !changed_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; });
+        else
+            changed_.wait_for(lock, std::chrono::milliseconds(100), [] { return false; });
+        written_.emplace_back(data);
+        lock.unlock();
+        return PreferencesWriter::WriteFileAtomically(path, data, error);
+    }
+
+    const Kind kind_;
+    std::mutex m_;
+    std::condition_variable changed_;
+    int entered_ = 0;
+    bool released_ = false;
+    bool timedOut_ = false;
+    std::vector<std::string> written_;
+};
+
+int RoundOnDisk(const std::string& path) {
+    PreferenceMap values;
+    std::string error;
+    if (!Preferences::Decode(ReadText(path), values, error)) return -1;
+    auto it = values.find("round");
+    return it == values.end() ? -1 : std::get<int32_t>(it->second);
+}
+
+// The frame hands the store over and goes on: neither Save nor the end-of-frame flush waits
+// for a disk that has not finished, and the store reads its own values meanwhile.
+TEST_F(PreferencesTest, SaveDoesNotWaitForTheDisk) {
+    TestDisk disk(TestDisk::Held);
+    Preferences::SetInt("round", 1);
+    EXPECT_TRUE(Preferences::Save());
+    ASSERT_TRUE(disk.WaitUntilHeld());
+    Preferences::SetInt("round", 2);
+    Preferences::FlushIfDirty();
+    EXPECT_FALSE(disk.timedOut()) << "Save or FlushIfDirty waited for the held write";
+    EXPECT_EQ(Preferences::GetInt("round"), 2);
+    EXPECT_FALSE(fs::exists(file_));
+
+    disk.Release();
+    EXPECT_TRUE(Preferences::Flush());
+    EXPECT_EQ(RoundOnDisk(file_), 2);
+}
+
+// Snapshots taken while a write is in flight wait as one: the newest is written next, and an
+// older one never lands after it.
+TEST_F(PreferencesTest, AWriteInFlightEndsWithTheNewestValuesOnDisk) {
+    TestDisk disk(TestDisk::Held);
+    Preferences::SetInt("round", 1);
+    Preferences::Save();
+    ASSERT_TRUE(disk.WaitUntilHeld());
+    for (int round = 2; round <= 5; ++round) {
+        Preferences::SetInt("round", round);
+        if (round % 2) Preferences::Save();
+        else Preferences::FlushIfDirty();
+    }
+    disk.Release();
+    EXPECT_TRUE(Preferences::Flush());
+    EXPECT_EQ(disk.Rounds(), (std::vector<int>{1, 5}));
+    EXPECT_EQ(RoundOnDisk(file_), 5);
+    EXPECT_TRUE(FilesWith(".tmp").empty());
+}
+
+// Quitting returns only once what was in flight, and what changed after it, is on disk.
+TEST_F(PreferencesTest, QuittingWaitsForTheDisk) {
+    TestDisk disk(TestDisk::Slow);
+    Preferences::SetInt("round", 1);
+    Preferences::Save();
+    ASSERT_TRUE(disk.WaitUntilHeld());  // round 1 is being written
+    Application::AddQuittingListener([] { Preferences::SetInt("round", 2); });
+    Application::NotifyQuitting();
+    EXPECT_EQ(RoundOnDisk(file_), 2);
+    EXPECT_EQ(disk.Rounds(), (std::vector<int>{1, 2}));
+    EXPECT_FALSE(Preferences::dirty());
+}
+
+// A build without threads writes on the caller's thread: Save returns with the file written,
+// and says at once when it could not be.
+TEST_F(PreferencesTest, ASynchronousWriterIsDoneWhenSaveReturns) {
+    PreferencesWriter::SetSynchronous(true);
+    Preferences::SetInt("round", 1);
+    EXPECT_TRUE(Preferences::Save());
+    EXPECT_EQ(RoundOnDisk(file_), 1);
+    Preferences::SetInt("round", 2);
+    Preferences::FlushIfDirty();
+    EXPECT_EQ(RoundOnDisk(file_), 2);
+
+    Preferences::Close();
+    WriteText(dir_ + "/blocker", "a file where a folder should be");
+    Preferences::Open(dir_ + "/blocker/preferences.json");
+    CaptureSink log;
+    Preferences::SetInt("round", 3);
+    EXPECT_FALSE(Preferences::Save());
+    EXPECT_TRUE(Preferences::dirty());
+    EXPECT_EQ(log.Count("could not be written"), 1u);
 }
 
 // The contents each writer round stores; every key depends on the round, so a file that mixes
