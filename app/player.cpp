@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/frame_times.h"
 #include "app/input_recorder.h"
 #include "app/input_replayer.h"
 #include "app/monkey.h"
@@ -28,6 +29,7 @@
 #include "engine/platform/json.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/screen.h"
+#include "engine/render/raster_cache.h"
 #include "engine/scene/content.h"
 #include "engine/scene/project_settings.h"
 #include "engine/scene/scene_manager.h"
@@ -157,6 +159,7 @@ int Player::Main(int argc, char** argv) {
     if (!options.contentDir.empty()) engine::Content::SetRoot(options.contentDir);
     if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
     engine::Preferences::Open(engine::Application::persistentDataPath() + "/" + engine::Preferences::kFileName);
+    engine::RasterCache::SetFolder(engine::Application::persistentDataPath() + "/rasters");
 
     engine::VirtualClock virtualClock;
     engine::RealClock realClock;
@@ -209,6 +212,12 @@ int Player::Main(int argc, char** argv) {
         return 1;
     }
 
+    FrameTimes frameTimes;
+    if (!options.frameTimesFile.empty() && !frameTimes.Open(options.frameTimesFile, error)) {
+        std::fprintf(stderr, "pinstring: %s\n", error.c_str());
+        return 1;
+    }
+
     InputRecorder recorder;
     if (!options.recordFile.empty() && !recorder.Start(options.recordFile, error)) {
         std::fprintf(stderr, "pinstring: %s\n", error.c_str());
@@ -244,6 +253,7 @@ int Player::Main(int argc, char** argv) {
         if (engine::Application::quitRequested()) break;
         engine::FrameLoop::Get().Frame();
         ++frames;
+        frameTimes.WriteFrame(engine::Time::frameCount);
         if (options.hash)
             std::printf("hash %d %s\n", engine::Time::frameCount, StateHash::ToHex(StateHash::Compute()).c_str());
         if (options.frames > 0 && frames >= options.frames) break;

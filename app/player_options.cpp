@@ -31,7 +31,8 @@ const char* PlayerOptions::Usage() {
            "  --today YYYY-MM-DD     take this day as today (calendar, streak)\n"
            "  --practice-seed N      practice boards from seed N on (repeatable runs)\n"
            "  --draw-every-frame     headless: draw every frame (by default only when a screenshot\n"
-           "                         needs the pixels)\n";
+           "                         needs the pixels)\n"
+           "  --frame-times FILE     one JSON line per frame: its time and the time of each phase\n";
 }
 
 bool PlayerOptions::Parse(int argc, char** argv, PlayerOptions& o, std::string& error) {
@@ -58,6 +59,9 @@ bool PlayerOptions::Parse(int argc, char** argv, PlayerOptions& o, std::string& 
                 return false;
             }
             o.frames = static_cast<int>(n);
+        } else if (a == "--frame-times") {
+            if (!(v = need(i, "--frame-times"))) return false;
+            o.frameTimesFile = v;
         } else if (a == "--script") {
             if (!(v = need(i, "--script"))) return false;
             o.script = v;

@@ -25,6 +25,7 @@ struct PlayerOptions {
     bool monkey = false;         // --monkey SEED: random play for --events N events
     unsigned monkeySeed = 0;
     int monkeyEvents = 200;
+    std::string frameTimesFile;  // --frame-times FILE: one JSON line of timings per frame
     std::string daily;           // --daily YYYY-MM-DD: open that day's board instead of the menu
     std::string today;           // --today YYYY-MM-DD: the day the game takes as today
     bool practiceSeedSet = false;

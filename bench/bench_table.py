@@ -24,6 +24,8 @@ ROWS = [
     ("peak RSS of that run", "game_bench", "BM_StartToFirstFrame/iterations:1", "peak_rss_mib", 40, "MiB"),
     ("stripped player binary", "game_bench", "BM_StartToFirstFrame/iterations:1", "stripped_mib", 3.6, "MiB"),
     ("raycast wrapper / raw Box2D, 10 pins", "physics_bench", "BM_Raycast/10", "ratio", 1.2, "x"),
+    ("level frame drawn whole: median", "game_bench", "BM_LevelFrameWholeAgainstMemcpy/iterations:1", "frame_ms", None, "ms"),
+    ("level frame drawn whole / memcpy of a frame", "game_bench", "BM_LevelFrameWholeAgainstMemcpy/iterations:1", "ratio", 15, "x"),
     ("daily board opened (build, load, first frame): median", "daily_bench", "BM_OpenDailyBoard/iterations:1", "median_ms", 300, "ms"),
     ("daily board opened: slowest day of the week", "daily_bench", "BM_OpenDailyBoard/iterations:1", "max_ms", 300, "ms"),
     ("daily board opened first in a run (level art cold)", "daily_bench", "BM_OpenDailyBoard/iterations:1", "first_of_run_ms", None, "ms"),

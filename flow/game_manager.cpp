@@ -11,12 +11,15 @@
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
+#include "engine/render/assets.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
 #include "engine/scene/scene_manager.h"
 #include "flow/board_factory.h"
 #include "flow/daily_puzzle.h"
 #include "flow/grid_manager.h"
+#include "flow/illustration.h"
 #include "flow/level_manager.h"
 #include "services/ads_manager_info.h"
 #include "services/loading_canvas.h"
@@ -47,6 +50,8 @@ void GameManager::Start() {
 }
 
 void GameManager::OnDestroy() {
+    preparing_.reset();
+    pictures_.reset();
     if (s_instance.get() == this) s_instance = nullptr;
 }
 
@@ -71,17 +76,23 @@ void GameManager::LoadLevel(int32_t groupIndex, int32_t levelIndex, bool userGen
         LoadLevel(groupIndex, levelIndex);
         return;
     }
-    Corvane::LoadingCanvas::Toggle(true);
     engine::ObjectPtr<GameManager> self = this;
-    Corvane::VelaWrapper::Instance()->ShowInterstitialPreLevel().Done([self, groupIndex, levelIndex](bool) {
+    auto answered = std::make_shared<bool>(false);
+    Corvane::VelaWrapper::Instance()->ShowInterstitialPreLevel().Done([self, groupIndex, levelIndex, answered](bool) {
+        *answered = true;
         if (GameManager* root = self.get()) root->LoadLevel(groupIndex, levelIndex);
     });
+    // The overlay waits with the player only when the advert does not answer at once.
+    if (!*answered) Corvane::LoadingCanvas::Toggle(true);
 }
 
 void GameManager::LoadLevel(int32_t groupIndex, int32_t levelIndex) {
     Corvane::SendDeltaEvent::ResetRopes();
+    const bool fromLevel = m_loadedScene != 0 || m_loadedBoard != 0;
     UnloadCurrent();
-    Corvane::LoadingCanvas::Toggle(true);
+    // Leaving a level, the overlay covers the gap; from the menu the menu stays on screen until
+    // the new level shows.
+    if (fromLevel) Corvane::LoadingCanvas::Toggle(true);
     auto op = engine::SceneManager::LoadSceneAsync(levelIndex, engine::LoadSceneMode::Additive);
     if (!op || (op->isDone && op->failed)) {
         // A build index outside the list: say so, take the overlay down and keep the menu.
@@ -159,6 +170,35 @@ void GameManager::WatchLoad(const std::shared_ptr<engine::AsyncOperation>& op, i
         }
         if (engine::GameObject* ui = root->uiRoot.get()) ui->SetActive(false);
         level->InitializeData(groupIndex, levelIndex);
+        root->PrepareLevelArt(done ? done->scene : nullptr);
+    });
+}
+
+void GameManager::PrepareLevelArt(engine::Scene* scene) {
+    preparing_.reset();
+    pictures_.reset();
+    engine::ObjectPtr<GameManager> self = this;
+    // Asked in the Render phase of each frame, once the level's Start has run: its camera and
+    // layout are those of its first drawn frame.
+    engine::RenderSystem::HoldDrawingUntil([self, scene] {
+        GameManager* root = self.get();
+        if (!root) return true;
+        if (!root->preparing_) {
+            engine::Assets::ReleaseUnused();  // the art of the screen or level left behind
+            std::vector<engine::Texture> pictures;
+            for (Illustration* picture : engine::FindObjectsOfType<Illustration>(true)) {
+                if (picture->gameObject()->scene() != scene) continue;
+                engine::Texture t = picture->ArtForReveal();
+                if (t.pendingDecode()) pictures.push_back(t);
+            }
+            root->pictures_ = std::make_unique<engine::ArtPreparer>(std::move(pictures));
+            std::vector<engine::Texture> art = engine::RenderSystem::CollectFrameTextures();
+            if (art.empty()) return true;
+            root->preparing_ = std::make_unique<engine::ArtPreparer>(std::move(art));
+        }
+        if (!root->preparing_->Poll()) return false;
+        root->preparing_.reset();
+        return true;
     });
 }
 
@@ -169,6 +209,7 @@ void GameManager::LoadMainMenu() {
     if (op && !op->isDone) {
         engine::ObjectPtr<GameManager> self = this;
         op->completed.AddListener([self](engine::AsyncOperation*) {
+            engine::Assets::ReleaseUnused();  // the level's art
             if (GameManager* root = self.get()) root->SetMainMenu();
         });
     } else {

@@ -14,6 +14,7 @@
 #include "engine/core/coroutine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object_ptr.h"
+#include "engine/render/art_preparer.h"
 #include "flow/generated_level.h"
 #include "flow/level_data.h"
 
@@ -84,6 +85,13 @@ public:
     void VisitFields(engine::FieldVisitor& v) override;
 
 private:
+    // Holds the drawing (the last frame stays on screen) until the art of the new level's first
+    // frame is rasterised on worker threads; the level itself runs from its first frame as ever,
+    // so play never depends on how fast the workers are. The picture its win reveals is
+    // rasterised by workers meanwhile, without holding anything.
+    void PrepareLevelArt(engine::Scene* scene);
+    std::unique_ptr<engine::ArtPreparer> preparing_;
+    std::unique_ptr<engine::ArtPreparer> pictures_;
     engine::Coroutine BuildAndLoadBoard(BoardBuilder build);
     // Unloads whatever level or board is loaded (not awaited); returns that unload, or null.
     std::shared_ptr<engine::AsyncOperation> UnloadCurrent();
