@@ -24,11 +24,8 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/json.h"
-<<<<<<< HEAD
 #include "engine/platform/preferences_writer.h"
-=======
 #include "tests/support/saving_child.h"
->>>>>>> main
 
 namespace engine {
 namespace {
@@ -604,13 +601,8 @@ TEST_F(PreferencesTest, AKilledWriterLeavesOldOrNewContents) {
             for (;;) {
                 WriteRound(++round);
                 Preferences::Save();
-<<<<<<< HEAD
                 if (attempt == 0 && round == 1) Preferences::Flush();  // one round is on disk
-                char c = 's';
-                (void)!write(saved[1], &c, 1);
-=======
                 saved();
->>>>>>> main
             }
         });
         ASSERT_TRUE(child.WaitForFirstSave());
