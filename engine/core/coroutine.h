@@ -2,7 +2,7 @@
 // NextFrame(), Until(pred), While(pred), EndOfFrame(), FixedStep(), another Coroutine or a handle.
 #pragma once
 
-#include <coroutine>
+#include "engine/core/compat.h"
 #include <cstdint>
 #include <exception>
 #include <functional>

@@ -83,29 +83,46 @@ struct SimulatedAdsPlugin::Core {
     void Run() {
         std::unique_lock lock(mutex);
         while (!stopping) {
-            if (!queue.empty()) {
-                std::string message = std::move(queue.front());
-                queue.pop_front();
-                std::vector<std::string> out = Handle(message);
-                lock.unlock();
-                for (const std::string& reply : out) Send(reply);
-                lock.lock();
-                continue;
-            }
-            if (ad && (closeRequested || now >= adDeadline)) {
-                const int closeCmd = ad->cmd == 6 ? 8 : 9;
-                Log::Info("SimulatedAdsPlugin: " + ad->kind + " closed");
-                ad.reset();
-                closeRequested = false;
-                lock.unlock();
-                Send(Reply(closeCmd, true));
-                lock.lock();
-                ++closesSent;
-                closed.notify_all();
-                continue;
-            }
+            if (Work(lock)) continue;
             // Only a command, a tap, the game clock or Stop changes anything: real time does not.
             wake.wait(lock);
+        }
+    }
+
+    // Does one piece of pending work (a command, a close that is due), with the lock held (it is
+    // let go while a reply goes out). False when there is nothing to do.
+    bool Work(std::unique_lock<std::mutex>& lock) {
+        if (!queue.empty()) {
+            std::string message = std::move(queue.front());
+            queue.pop_front();
+            std::vector<std::string> out = Handle(message);
+            lock.unlock();
+            for (const std::string& reply : out) Send(reply);
+            lock.lock();
+            return true;
+        }
+        if (ad && (closeRequested || now >= adDeadline)) {
+            const int closeCmd = ad->cmd == 6 ? 8 : 9;
+            Log::Info("SimulatedAdsPlugin: " + ad->kind + " closed");
+            ad.reset();
+            closeRequested = false;
+            lock.unlock();
+            Send(Reply(closeCmd, true));
+            lock.lock();
+            ++closesSent;
+            closed.notify_all();
+            return true;
+        }
+        return false;
+    }
+
+    // A build without threads (the browser's) has no worker: what it would do is done at once,
+    // on the caller's thread, whenever it would have been woken.
+    bool inlineWork = false;
+    void WorkInline() {
+        if (!inlineWork) return;
+        std::unique_lock lock(mutex);
+        while (!stopping && Work(lock)) {
         }
     }
 
@@ -218,6 +235,7 @@ std::shared_ptr<SimulatedAdsPlugin> SimulatedAdsPlugin::Create(
             core->queue.push_back(text);
         }
         core->wake.notify_one();
+        core->WorkInline();
         return {};
     });
     plugin->activity_ = JavaObject(std::move(activity));
@@ -226,8 +244,13 @@ std::shared_ptr<SimulatedAdsPlugin> SimulatedAdsPlugin::Create(
     {
         // threadId is readable as soon as Create returns.
         std::unique_lock lock(core->mutex);
+#ifdef __EMSCRIPTEN__
+        core->inlineWork = true;
+        core->threadId = std::this_thread::get_id();
+#else
         plugin->worker_ = std::thread([core] { core->Run(); });
         core->threadId = plugin->worker_.get_id();
+#endif
     }
     return plugin;
 }
@@ -276,6 +299,7 @@ bool SimulatedAdsPlugin::CloseCurrentAd() {
         core_->closeRequested = true;
     }
     core_->wake.notify_one();
+    core_->WorkInline();
     return true;
 }
 
@@ -286,6 +310,11 @@ void SimulatedAdsPlugin::AdvanceClock(double seconds) {
     const bool due = core_->ad && !core_->closeRequested && core_->now >= core_->adDeadline;
     const uint64_t before = core_->closesSent;
     core_->wake.notify_one();
+    if (core_->inlineWork) {
+        lock.unlock();
+        core_->WorkInline();
+        return;
+    }
     if (!due) return;
     // The reply is on its way from the worker; waiting for it keeps the frame it lands in fixed.
     // The bound only matters if the listener stalls, and then the game just hears it later.

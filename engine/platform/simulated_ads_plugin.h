@@ -9,7 +9,8 @@
 // show and hide the banner; other codes are accepted and ignored. No reply for those. A show
 // command while an advert is up is answered at once with flag "0". In fail mode no advert shows
 // and every show command is answered at once with flag "0". The decision to close, and every
-// reply, is made on the plugin's thread.
+// reply, is made on the plugin's thread (in a build without threads, the browser's, on the
+// caller's, at the moment the thread would have been woken).
 //
 // The plugin's clock is the game's: it moves only by AdvanceClock, which the installed plugin
 // gets every frame (unscaled frame time, virtual in headless runs), so an advert closes at the
