@@ -205,15 +205,24 @@ async function testBrowser() {
       headless: true,
       viewport: VIEW,
       deviceScaleFactor: 1,
+      hasTouch: true,
       args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
         '--disable-component-update', '--disable-sync'],
     });
     const page = context.pages()[0] || await context.newPage();
+    // The game's clock when the win line is logged (the page prints the log to the console).
+    await page.addInitScript((line) => {
+      const log = console.log.bind(console);
+      console.log = (...a) => {
+        if (window.__winTime === undefined && String(a[0]).includes(line)) window.__winTime = Module._pinstring_time();
+        log(...a);
+      };
+    }, WIN_LINE);
     const log = [];
     page.on('console', (m) => log.push(m.text()));
     page.on('pageerror', (e) => log.push('page error: ' + e.message));
     const started = async () => {
-      await page.waitForFunction(() => typeof Module !== 'undefined' && Module._pinstring_time && Module._pinstring_time() > 0, null, { timeout: 60000 });
+      await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun && Module._pinstring_time() > 0, null, { timeout: 60000 });
     };
     const until = (seconds) => page.waitForFunction((s) => Module._pinstring_time() >= s, seconds, { timeout: 120000, polling: 'raf' });
 
@@ -227,14 +236,32 @@ async function testBrowser() {
     report(canvas.top === 0 && canvas.height === VIEW.height && canvas.width === VIEW.width && canvas.pw === VIEW.width,
       'the page fills a portrait window', JSON.stringify(canvas));
 
+    const audioState = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+    const audioBefore = await audioState();
+
     // The recorded input, each event sent when the page's game clock reaches its frame's time;
     // the screenshot at the frame the native one was taken.
+    // The end screen's input and shot keep their distance to the win: a page slowed by a busy
+    // machine may win a little later on the game's clock than the native run.
+    const winEntry = (ref.dump.log || []).find((l) => String(l.text).includes(WIN_LINE));
+    const nativeWin = winEntry ? winEntry.frame / 60 : 0;
+    let offset = 0, offsetKnown = false;
+    const timeOf = async (frame) => {
+      if (frame / 60 <= nativeWin || !winEntry) return frame / 60;
+      if (!offsetKnown) {
+        await page.waitForFunction(() => window.__winTime !== undefined, null, { timeout: 60000 }).catch(() => {});
+        const t = await page.evaluate(() => window.__winTime);
+        offset = t === undefined ? 0 : Math.max(0, t - nativeWin);
+        offsetKnown = true;
+      }
+      return frame / 60 + offset;
+    };
     const toPage = (e) => [canvas.left + e.x * canvas.width / canvas.pw, canvas.top + (canvas.ph - e.y) * canvas.height / canvas.ph];
     const shotFile = path.join(tmp, 'browser.png');
     let shot = false;
     const takeShot = async () => {
       shot = true;
-      await until(ref.shotFrame / 60);
+      await until(await timeOf(ref.shotFrame));
       const winLogged = log.some((l) => l.includes(WIN_LINE));
       report(winLogged, 'the tutorial is won with mouse events through the page', winLogged ? '' : tail(log.join('\n')));
       await page.screenshot({ path: shotFile, clip: { x: canvas.left, y: canvas.top, width: canvas.width, height: canvas.height } });
@@ -242,19 +269,41 @@ async function testBrowser() {
         fs.copyFileSync(shotFile, path.join(process.env.PINSTRING_WEB_SHOTS, 'browser.png'));
         fs.copyFileSync(path.join(tmp, 'native.png'), path.join(process.env.PINSTRING_WEB_SHOTS, 'native.png'));
       }
-      const diff = compareShots(ref.shot, png.read(fs.readFileSync(shotFile)));
+      const browserShot = png.read(fs.readFileSync(shotFile));
+      const diff = compareShots(ref.shot, browserShot);
       report(!diff, 'the page shows what the native player shows, but for text glyphs', diff);
+      // The comparison itself must see a change the size of a star.
+      const changed = { ...browserShot, data: Buffer.from(browserShot.data) };
+      for (let y = 150; y < 230; y++) for (let x = 140; x < 220; x++) changed.data[(y * changed.width + x) * 4] ^= 0x80;
+      report(compareShots(ref.shot, changed) !== '', 'the screenshot comparison notices a changed shape');
     };
+    let audioChecked = false;
+    // The end screen's "Next" is tapped with a finger: the page takes touch as well as the mouse.
+    const tapped = ref.events.filter((e) => e.frame > ref.shotFrame);
+    const touchTap = tapped.length && tapped[tapped.length - 1].event === 'up' ? tapped[tapped.length - 1] : null;
     for (const e of ref.events) {
       if (!shot && e.frame > ref.shotFrame) await takeShot();
-      await until((e.frame - 1) / 60);
+      if (touchTap && e.frame > ref.shotFrame) {
+        await until(await timeOf(touchTap.frame - 1));
+        const [x, y] = toPage(touchTap);
+        await page.touchscreen.tap(x, y);
+        break;
+      }
+      if (!audioChecked && e.event !== 'down') {
+        audioChecked = true;
+        const after = await audioState();
+        // A desktop browser holds sound back until the first gesture (headless Chromium does
+        // not): the game's audio context must be running once the player has pressed.
+        report(after === 'running', 'sound plays after the first press', `before the press ${audioBefore}, after ${after}`);
+      }
+      await until(await timeOf(e.frame - 1));
       const [x, y] = toPage(e);
       if (e.event === 'down') { await page.mouse.move(x, y); await page.mouse.down(); }
       else if (e.event === 'move') await page.mouse.move(x, y);
       else await page.mouse.up();
     }
     if (!shot) await takeShot();
-    await until(ref.endFrame / 60);
+    await until(await timeOf(ref.endFrame));
 
     // Progress survives a reload: the preferences come back from the browser's storage.
     await page.evaluate(() => Module.whenSaved());
@@ -266,9 +315,33 @@ async function testBrowser() {
     const values = stored && stored.values ? stored.values : {};
     const levelKeys = Object.keys(native).filter((k) => /^Level/.test(k));
     const missing = levelKeys.filter((k) => !values[k] || JSON.stringify(values[k].value) !== JSON.stringify(native[k]));
-    report(stored && levelKeys.length > 0 && missing.length === 0, 'after a reload the won level is stored',
+    report(stored && levelKeys.length > 0 && missing.length === 0, 'a finger taps "Next", and after a reload the won level is stored',
       !stored ? 'no preferences file after the reload' : levelKeys.length === 0 ? 'the native run stored no level' :
         missing.length ? `missing or different: ${missing.join(', ')} (stored ${JSON.stringify(values)})` : '');
+
+    // The back key does not offer to quit: a page has nothing to quit to.
+    const reloadedAt = log.length;
+    await until(6);
+    await page.keyboard.press('Escape');
+    const pressAt = await page.evaluate(() => Module._pinstring_time());
+    await until(pressAt + 1);
+    const since = log.slice(reloadedAt);
+    // Past every screen's own handler, to where the menu would offer to quit.
+    const pressed = since.some((l) => l.includes('===processBackButton'));
+    const quitOffered = since.some((l) => l.includes('===quit'));
+    report(pressed && !quitOffered, 'the back key offers no quit in the page',
+      !pressed ? 'the key press did not reach the game' : quitOffered ? 'the quit prompt was asked for' : '');
+
+    // A wide window shows the portrait game in the middle, at the window's full height.
+    await page.setViewportSize({ width: 1280, height: 720 });
+    await page.waitForFunction(() => document.getElementById('canvas').width === 405, null, { timeout: 10000 }).catch(() => {});
+    const wide = await page.evaluate(() => {
+      const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height, pw: c.width, ph: c.height };
+    });
+    if (process.env.PINSTRING_WEB_SHOTS) await page.screenshot({ path: path.join(process.env.PINSTRING_WEB_SHOTS, 'wide.png') });
+    report(wide.width === 405 && wide.height === 720 && wide.left === (1280 - 405) / 2 && wide.pw === 405 && wide.ph === 720,
+      'a wide window letterboxes the game', JSON.stringify(wide));
   } catch (e) {
     report(false, 'browser', e.stack || String(e));
   } finally {
