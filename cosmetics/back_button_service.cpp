@@ -106,7 +106,7 @@ void BackButtonService::ProcessBackPress() {
 }
 
 void BackButtonService::ApplicationBackAction() {
-    // Nothing to quit to in a browser page: the back key does nothing there.
+    // Nothing to quit to in a browser page: the back key goes no further there.
     if (!engine::Application::canQuit()) return;
     engine::Log::Info("===quit");
     if (GameManager* root = GameManager::Instance()) {

@@ -342,6 +342,20 @@ async function testBrowser() {
     if (process.env.PINSTRING_WEB_SHOTS) await page.screenshot({ path: path.join(process.env.PINSTRING_WEB_SHOTS, 'wide.png') });
     report(wide.width === 405 && wide.height === 720 && wide.left === (1280 - 405) / 2 && wide.pw === 405 && wide.ph === 720,
       'a wide window letterboxes the game', JSON.stringify(wide));
+
+    // On a slow line the bar shows the content coming in, and goes once the game runs.
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 20, downloadThroughput: 4 << 20, uploadThroughput: 1 << 20 });
+    await page.goto(url + 'index.html');
+    const midway = await page.waitForFunction(() => {
+      const f = parseFloat(document.getElementById('fill').style.width);
+      return f > 10 && f < 90 && getComputedStyle(document.getElementById('loading')).display !== 'none' ? f : false;
+    }, null, { timeout: 60000, polling: 50 }).then((h) => h.jsonValue()).catch(() => null);
+    await started();
+    const hidden = await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display === 'none');
+    report(midway !== null && hidden, 'a loading bar fills while the content downloads',
+      midway === null ? 'the bar was never seen part way' : hidden ? '' : 'the bar stays once the game runs');
   } catch (e) {
     report(false, 'browser', e.stack || String(e));
   } finally {
