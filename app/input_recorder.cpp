@@ -54,6 +54,9 @@ bool InputRecorder::Start(const std::string& path, std::string& error) {
                 // Through double, which holds every float exactly and prints it back exactly.
                 j["x"] = static_cast<double>(e.pixel.x);
                 j["y"] = static_cast<double>(e.pixel.y);
+                // A finger is the default, so touch recordings read as they always have.
+                if (e.kind != engine::InputEvent::Kind::Scroll && e.pointer == engine::PointerKind::Mouse)
+                    j["pointer"] = "mouse";
                 break;
         }
         lastFrame_ = engine::Time::frameCount;

@@ -104,6 +104,12 @@ bool InputReplayer::LoadText(const std::string& sourceName, const std::string& t
             default:
                 if (!ReadFloat(j, "x", e.pixel.x) || !ReadFloat(j, "y", e.pixel.y))
                     return fail("a pointer event needs numbers \"x\" and \"y\"");
+                // Recordings without it were made when every pointer counted as a finger.
+                if (engine::MemberAt(j, "pointer")) {
+                    const std::string* k = engine::StringAt(j, "pointer");
+                    if (k && *k == "mouse") e.pointer = engine::PointerKind::Mouse;
+                    else if (!k || *k != "touch") return fail("\"pointer\" must be \"mouse\" or \"touch\"");
+                }
                 break;
         }
         events_.emplace_back(static_cast<int>(frame), std::move(e));

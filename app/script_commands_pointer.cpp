@@ -7,6 +7,8 @@
 //   press-screen PX PY | move-screen PX PY | release-screen [PX PY]    pixels, origin bottom-left
 //   scroll-screen PX PY NOTCHES                       the pointer moves to the pixel and the wheel
 //                                                     turns (NOTCHES > 0: away from the user)
+//   pointer touch|mouse                               what the commands after it stand for: a
+//                                                     finger (the default) or a mouse
 //
 // Each command lets one frame run so the next line sees its effect.
 #include <algorithm>
@@ -53,17 +55,17 @@ void OneFrame(ScriptRunner& runner) {
 
 enum class Kind { Down, Move, Up };
 
-void Queue(Kind kind, engine::Vec2 pixel) {
+void Queue(Kind kind, engine::Vec2 pixel, engine::PointerKind device) {
     g_pointer = pixel;
     switch (kind) {
         case Kind::Down:
-            engine::Input::QueuePointerDown(pixel);
+            engine::Input::QueuePointerDown(pixel, device);
             break;
         case Kind::Move:
-            engine::Input::QueuePointerMove(pixel);
+            engine::Input::QueuePointerMove(pixel, device);
             break;
         case Kind::Up:
-            engine::Input::QueuePointerUp(pixel);
+            engine::Input::QueuePointerUp(pixel, device);
             break;
     }
 }
@@ -88,7 +90,7 @@ ScriptCommand PointerCommand(Kind kind, const char* usage, ToPixel toPixel) {
             }
             if (!toPixel(v[0], v[1], pixel, e)) return false;
         }
-        Queue(kind, pixel);
+        Queue(kind, pixel, r.pointer);
         OneFrame(r);
         return true;
     };
@@ -105,15 +107,16 @@ bool Drag(const Args& a, ScriptRunner& r, std::string& e) {
     }
     engine::Vec2 from, to;
     if (!WorldToPixel(v[0], v[1], from, e) || !WorldToPixel(v[2], v[3], to, e)) return false;
-    Queue(Kind::Down, from);
+    Queue(Kind::Down, from, r.pointer);
     struct Progress {
         engine::Vec2 from, to;
         float seconds;
+        engine::PointerKind device;
         float elapsed = 0;
         bool pressed = false;  // the press frame has run
         bool arrived = false;  // the move to the end point has been queued
     };
-    auto p = std::make_shared<Progress>(Progress{from, to, v[4]});
+    auto p = std::make_shared<Progress>(Progress{from, to, v[4], r.pointer});
     // Called before each frame: queue the position the pointer has for that frame.
     r.SetActivity([p] {
         if (!p->pressed) {  // the press is still queued: let its frame run
@@ -127,7 +130,7 @@ bool Drag(const Args& a, ScriptRunner& r, std::string& e) {
             engine::Time::deltaTime > 0 ? engine::Time::deltaTime : engine::Time::unscaledDeltaTime;
         p->elapsed += step > 0 ? step : 1.0f / 60.0f;
         float t = p->seconds > 0 ? std::min(1.0f, p->elapsed / p->seconds) : 1.0f;
-        Queue(Kind::Move, engine::Vec2::LerpUnclamped(p->from, p->to, t));
+        Queue(Kind::Move, engine::Vec2::LerpUnclamped(p->from, p->to, t), p->device);
         p->arrived = t >= 1.0f;
         return false;
     });
@@ -140,9 +143,19 @@ bool ScrollScreen(const Args& a, ScriptRunner& r, std::string& e) {
         if (e.empty()) e = "usage: scroll-screen PX PY NOTCHES";
         return false;
     }
-    Queue(Kind::Move, {v[0], v[1]});
+    Queue(Kind::Move, {v[0], v[1]}, r.pointer);
     engine::Input::QueueScroll({0, v[2]});
     OneFrame(r);
+    return true;
+}
+
+bool PointerDevice(const Args& a, ScriptRunner& r, std::string& e) {
+    if (a.size() == 1 && a[0] == "touch") r.pointer = engine::PointerKind::Touch;
+    else if (a.size() == 1 && a[0] == "mouse") r.pointer = engine::PointerKind::Mouse;
+    else {
+        e = "usage: pointer touch|mouse";
+        return false;
+    }
     return true;
 }
 
@@ -159,6 +172,7 @@ struct PointerCommands {
                                       ScreenCommand(Kind::Up, "usage: release-screen [PX PY]"));
         ScriptRunner::RegisterCommand("drag", Drag);
         ScriptRunner::RegisterCommand("scroll-screen", ScrollScreen);
+        ScriptRunner::RegisterCommand("pointer", PointerDevice);
     }
 };
 PointerCommands g_pointerCommands;

@@ -32,6 +32,7 @@ engine::Json ServicesSection() {
         j["connected"] = w->networkCheck() && w->networkCheck()->HasInternetConnection();
     }
     j["debugDisableAd"] = Corvane::VelaWrapper::DebugDisableAd;
+    j["grantRewardedWithoutNetwork"] = Corvane::VelaWrapper::GrantRewardedWithoutNetwork;
     j["switches"] = {{"adShow", Corvane::Const::adShow},
                      {"permanent_banner", Corvane::Const::permanent_banner},
                      {"forceToExit", Corvane::Const::forceToExit},

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/input.h"
+
 namespace app {
 
 class ScriptRunner;
@@ -40,6 +42,8 @@ public:
         error_ = where() + ": " + error;
     }
     bool quitRequested() const { return quit_; }
+    // What the pointer commands stand for: a finger unless the script says "pointer mouse".
+    engine::PointerKind pointer = engine::PointerKind::Touch;
 
     const std::string& error() const { return error_; }  // "line N: ..." once failed
     int line() const { return line_; }

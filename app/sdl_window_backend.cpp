@@ -211,13 +211,24 @@ public:
                 case SDL_WINDOWEVENT: OnWindowEvent(e.window); break;
                 case SDL_RENDER_TARGETS_RESET: device_->ContentsLost(false); break;
                 case SDL_RENDER_DEVICE_RESET: device_->ContentsLost(true); break;
+                // SDL copies every touch into mouse events (which == SDL_TOUCH_MOUSEID) and, where
+                // asked to, every mouse press into touch events (SDL_MOUSE_TOUCHID): each device is
+                // taken from its own events only, so nothing arrives twice.
                 case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.button == SDL_BUTTON_LEFT) engine::Input::QueuePointerDown(ToPixels(e.button.x, e.button.y));
+                    if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                        engine::Input::QueuePointerDown(ToPixels(e.button.x, e.button.y), engine::PointerKind::Mouse);
                     break;
                 case SDL_MOUSEBUTTONUP:
-                    if (e.button.button == SDL_BUTTON_LEFT) engine::Input::QueuePointerUp(ToPixels(e.button.x, e.button.y));
+                    if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                        engine::Input::QueuePointerUp(ToPixels(e.button.x, e.button.y), engine::PointerKind::Mouse);
                     break;
-                case SDL_MOUSEMOTION: engine::Input::QueuePointerMove(ToPixels(e.motion.x, e.motion.y)); break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which != SDL_TOUCH_MOUSEID)
+                        engine::Input::QueuePointerMove(ToPixels(e.motion.x, e.motion.y), engine::PointerKind::Mouse);
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: OnFinger(e.tfinger, e.type); break;
                 case SDL_MOUSEWHEEL:
                     // As the system reports it, so a "natural scrolling" setting is kept.
                     engine::Input::QueueScroll({e.wheel.preciseX, e.wheel.preciseY});
@@ -282,6 +293,27 @@ private:
         float sx = static_cast<float>(device_->width()) / std::max(1, ww);
         float sy = static_cast<float>(device_->height()) / std::max(1, wh);
         return {x * sx, device_->height() - y * sy};
+    }
+
+    // The pointer is one finger: the first one down, until it lifts; other fingers are ignored.
+    void OnFinger(const SDL_TouchFingerEvent& f, Uint32 type) {
+        if (f.touchId == SDL_MOUSE_TOUCHID) return;  // a mouse press SDL copied; the mouse events carry it
+        // Finger positions are fractions of the window, origin top-left.
+        const engine::Vec2 pixel{f.x * static_cast<float>(device_->width()), (1.0f - f.y) * static_cast<float>(device_->height())};
+        if (type == SDL_FINGERDOWN) {
+            if (finger_) return;
+            finger_ = true;
+            fingerId_ = f.fingerId;
+            engine::Input::QueuePointerDown(pixel, engine::PointerKind::Touch);
+            return;
+        }
+        if (!finger_ || f.fingerId != fingerId_) return;
+        if (type == SDL_FINGERMOTION) {
+            engine::Input::QueuePointerMove(pixel, engine::PointerKind::Touch);
+        } else {
+            finger_ = false;
+            engine::Input::QueuePointerUp(pixel, engine::PointerKind::Touch);
+        }
     }
 
     void OpenController(int deviceIndex) {
@@ -374,6 +406,8 @@ private:
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
     int stickX_ = 0, stickY_ = 0;
     bool vsync_ = false;
+    bool finger_ = false;       // a finger is down and works the pointer
+    SDL_FingerID fingerId_ = 0;
     bool paused_ = false;
     double refreshRate_ = 60;
     std::chrono::steady_clock::time_point next_;

@@ -10,6 +10,7 @@
 #include "services/interstitial_pacing.h"
 #include "services/services_config.h"
 #include "services/simulated_ad_overlay.h"
+#include "services/vela_wrapper.h"
 
 namespace app {
 namespace {
@@ -32,7 +33,9 @@ ServicesStartSystem g_servicesStart;
 }  // namespace
 
 void SetUpServices(const PlayerOptions& options) {
-    const std::string mode = options.ads.empty() ? "simulate" : options.ads;
+    // A desktop player has no advertising network: the placeholder adverts show only when
+    // asked for (--ads simulate or always).
+    const std::string mode = options.ads.empty() ? "off" : options.ads;
     if (mode == "off") {
         engine::SimulatedAdsPlugin::Install({engine::SimulatedAdsMode::Off});
     } else {
@@ -45,6 +48,9 @@ void SetUpServices(const PlayerOptions& options) {
         engine::Application::AddQuittingListener([] { engine::SimulatedAdsPlugin::Uninstall(); });
     }
     engine::Log::Info("Channel ads: " + mode);
+    // The desktop build's choice for rewarded videos: no network serves them here (the SDK's
+    // native half is absent), so a request is granted at once and hints and skips work.
+    Corvane::VelaWrapper::GrantRewardedWithoutNetwork = true;
     g_servicesStart.done_ = false;
     engine::FrameLoop::Get().AddSystem(&g_servicesStart);
 }

@@ -23,6 +23,7 @@ void GameSounds::Start() {
         rope->OnMouseClick.AddListener(this, &GameSounds::OnGrab);
         rope->OnMouseRelease.AddListener(this, &GameSounds::OnRelease);
         rope->OnReturned.AddListener(this, &GameSounds::OnReturned);
+        rope->OnDockRefused.AddListener(this, &GameSounds::OnDockRefused);
     }
     for (Pin* pin : engine::FindObjectsOfType<Pin>()) pins.emplace_back(pin);
     verifier = engine::FindObjectOfType<CompletionVerifier>();
@@ -36,6 +37,7 @@ void GameSounds::OnDestroy() {
             rope->OnMouseClick.RemoveListener(this, &GameSounds::OnGrab);
             rope->OnMouseRelease.RemoveListener(this, &GameSounds::OnRelease);
             rope->OnReturned.RemoveListener(this, &GameSounds::OnReturned);
+            rope->OnDockRefused.RemoveListener(this, &GameSounds::OnDockRefused);
         }
     }
     if (CompletionVerifier* v = verifier.get()) v->LevelComplete.RemoveListener(this, &GameSounds::OnWin);
@@ -85,6 +87,7 @@ void GameSounds::OnGrab() { Sounds::Grab(); }
 // A release may settle into a dock this very frame: look now rather than after the frame.
 void GameSounds::OnRelease() { Watch(true); }
 void GameSounds::OnReturned() { Sounds::Return(); }
+void GameSounds::OnDockRefused() { Sounds::WrongDock(); }
 void GameSounds::OnWin() { Sounds::Win(); }
 
 void GameSounds::VisitFields(engine::FieldVisitor& v) {

@@ -1,5 +1,5 @@
 // GameSounds: the level's sound effects. Sits in the level UI, listens to every rope of the level
-// (grab, release, return) and to the win check, and watches docks and pins between frames: a
+// (grab, release, return, a dock refused) and to the win check, and watches docks and pins between frames: a
 // handle settling into a dock and a pin lighting up are states, not events, of the ropes.
 #pragma once
 
@@ -31,6 +31,7 @@ private:
     void OnGrab();
     void OnRelease();
     void OnReturned();
+    void OnDockRefused();
     void OnWin();
     void Watch(bool play);
 

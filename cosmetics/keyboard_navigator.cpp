@@ -20,6 +20,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "rope/pull_rope.h"
 
 ENGINE_REGISTER_COMPONENT(KeyboardNavigator);
@@ -109,7 +110,23 @@ std::vector<engine::Button*> FocusableButtons() {
     return out;
 }
 
+engine::ObjectPtr<engine::Button>& Offered() {
+    static engine::ObjectPtr<engine::Button> offered;
+    return offered;
+}
+
+bool Contains(const std::vector<engine::Button*>& buttons, const engine::Button* b) {
+    return b && std::find(buttons.begin(), buttons.end(), b) != buttons.end();
+}
+
 }  // namespace
+
+void KeyboardNavigator::OfferFocus(engine::Button* button) {
+    Offered() = button;
+    if (!button) return;
+    for (const auto& n : Navigators())
+        if (n->focused.get() && n->focused.get() != button) n->SetFocus(button);
+}
 
 bool KeyboardNavigator::AnyButtonFocused() {
     for (const auto& n : Navigators())
@@ -153,6 +170,12 @@ bool KeyboardNavigator::UpdateButtons() {
         return true;
     }
     if (Input::GetKeyDown(KeyCode::Return)) {
+        // A focus left under a screen that opened over it is not tapped: Enter brings the focus
+        // onto the top screen instead.
+        if (!Contains(FocusableButtons(), current)) {
+            MoveFocus(1);
+            return true;
+        }
         // The tap may close this screen and so clear the focus: hold the button first.
         engine::ObjectPtr<engine::Button> tapped = current;
         current->Press();
@@ -178,6 +201,10 @@ void KeyboardNavigator::MoveFocus(int step) {
         return;
     }
     auto at = std::find(buttons.begin(), buttons.end(), focused.get());
+    if (at == buttons.end() && Contains(buttons, Offered().get())) {
+        SetFocus(Offered().get());  // coming onto a screen that names its first button
+        return;
+    }
     int index = at == buttons.end() ? (step > 0 ? -1 : 0) : static_cast<int>(at - buttons.begin());
     const int n = static_cast<int>(buttons.size());
     SetFocus(buttons[static_cast<size_t>(((index + step) % n + n) % n)]);
@@ -224,6 +251,32 @@ void KeyboardNavigator::SetFocus(engine::Button* button) {
     ring->transform()->SetParent(button->transform(), false);
     ring->transform()->SetAsLastSibling();
     ring->SetActive(true);
+    ScrollIntoView(button);
+}
+
+void KeyboardNavigator::ScrollIntoView(engine::Button* button) {
+    engine::ScrollRect* scroll = button->GetComponentInParent<engine::ScrollRect>();
+    engine::RectTransform* content = scroll ? scroll->content.get() : nullptr;
+    if (!scroll || !scroll->isActiveAndEnabled() || !content) return;
+    const engine::Rect view = scroll->rectTransform()->worldRect();
+    const engine::Rect item = button->rectTransform()->worldRect();
+    // How far the content must move (screen pixels) for the item to show whole, with a little
+    // room around it; an item larger than the view shows its top (or left) edge.
+    auto shift = [](float itemLo, float itemSize, float viewLo, float viewSize, bool topFirst) {
+        const float room = std::min(itemSize * 0.1f, std::max(0.0f, (viewSize - itemSize) * 0.5f));
+        const float lo = itemLo - room, hi = itemLo + itemSize + room;
+        if (hi - lo > viewSize) return topFirst ? viewLo + viewSize - hi : viewLo - lo;
+        if (hi > viewLo + viewSize) return viewLo + viewSize - hi;
+        if (lo < viewLo) return viewLo - lo;
+        return 0.0f;
+    };
+    const float dx = scroll->horizontal ? shift(item.x, item.width, view.x, view.width, false) : 0.0f;
+    const float dy = scroll->vertical ? shift(item.y, item.height, view.y, view.height, true) : 0.0f;
+    if (dx == 0 && dy == 0) return;
+    const engine::Vec3 scale = content->transform()->lossyScale();
+    if (scale.x == 0 || scale.y == 0) return;
+    scroll->StopMovement();
+    content->SetAnchoredPosition(content->anchoredPosition() + engine::Vec2{dx / scale.x, dy / scale.y});
 }
 
 void KeyboardNavigator::UpdateRopes() {

@@ -2,7 +2,8 @@
 // the window turns into the same keys). Tab / Shift+Tab move a focus ring between the buttons on
 // screen, the arrows then move it to the nearest button that way, Enter taps it. On a board the
 // arrows move a cursor between the rope handles; Space (or Enter with no button focused) grabs
-// the handle, the arrows drag it, Space again lets go. The rope is worked through the same pointer
+// the handle, the arrows drag it, Space again lets go. A button the focus moves to inside a
+// scroll view (a grid cell below the fold) is scrolled into view. The rope is worked through the same pointer
 // path as a finger, so every rule of a drag holds. Touch and mouse stay the main input.
 #pragma once
 
@@ -43,6 +44,10 @@ public:
 
     // Any navigator's button focus (the board's navigator leaves the arrows to it while set).
     static bool AnyButtonFocused();
+    // A screen that opens names the button the focus should land on first (the quit prompt's
+    // "No"): a focus in use moves there at once, and the next Tab or arrow that brings the
+    // focus onto that screen starts there. Null withdraws the offer.
+    static void OfferFocus(engine::Button* button);
 
 private:
     bool UpdateButtons();  // true when it used this frame's keys
@@ -50,6 +55,8 @@ private:
     void MoveFocus(int step);
     void MoveFocus(engine::Vec2 direction);
     void SetFocus(engine::Button* button);
+    // Scrolls the focused button's scroll view, if it sits in one, until the button shows whole.
+    static void ScrollIntoView(engine::Button* button);
     void SelectRope(engine::Vec2 direction);
     void Grab();
     void Release();

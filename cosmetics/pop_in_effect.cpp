@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "cosmetics/sounds.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -21,6 +22,7 @@ void PopInEffect::OnEnable() {
         ps->Clear();
         ps->Emit(burstCount);
     }
+    if (!sound.empty()) Sounds::Play(sound, 0.7f);
 }
 
 void PopInEffect::Update() {
@@ -41,6 +43,7 @@ void PopInEffect::VisitFields(engine::FieldVisitor& v) {
     v.Field("scaleCurve", scaleCurve);
     v.Field("burst", burst);
     v.Field("burstCount", burstCount);
+    v.Field("sound", sound);
 }
 
 ENGINE_REGISTER_COMPONENT(PopInEffect);

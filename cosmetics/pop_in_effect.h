@@ -1,6 +1,9 @@
 // PopInEffect: each time its object is shown it grows from nothing to its authored size along a
-// curve (a small overshoot reads as a "pop") and fires a burst from a particle system.
+// curve (a small overshoot reads as a "pop"), fires a burst from a particle system and plays its
+// sound.
 #pragma once
+
+#include <string>
 
 #include "engine/anim/animation_curve.h"
 #include "engine/core/component.h"
@@ -20,6 +23,7 @@ class PopInEffect : public engine::Behaviour {
     engine::AnimationCurve scaleCurve{{{0, 0}, {0.6f, 1.25f}, {1, 1}}};
     engine::ObjectPtr<engine::ParticleSystem> burst;  // emits burstCount particles at each show
     int burstCount = 14;
+    std::string sound;  // a clip played at each show ("sounds/star.wav"); empty: silent
 
     void Awake() override;
     void OnEnable() override;

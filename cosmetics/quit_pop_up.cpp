@@ -2,6 +2,9 @@
 #include "cosmetics/quit_pop_up.h"
 
 #include "cosmetics/back_button_service.h"
+#include "cosmetics/keyboard_navigator.h"
+#include "engine/scene/field_visitor.h"
+#include "engine/ui/button.h"
 #include "engine/core/game_object.h"
 #include "engine/core/message_table.h"
 #include "engine/core/world.h"
@@ -10,6 +13,7 @@
 
 void QuitPopUp::OnEnable() {
     BackButtonService::Register(this);
+    KeyboardNavigator::OfferFocus(firstFocus.get());
 }
 void QuitPopUp::OnDisable() {
     BackButtonService::Unregister(this);
@@ -36,6 +40,11 @@ void QuitPopUp::ShowQuitPrompt() {
 void QuitPopUp::RegisterMessages(engine::MessageTable& table) {
     table.Add("Yes", &QuitPopUp::Yes, engine::MessageVisibility::Public);
     table.Add("No", &QuitPopUp::No, engine::MessageVisibility::Public);
+}
+
+void QuitPopUp::VisitFields(engine::FieldVisitor& v) {
+    Behaviour::VisitFields(v);
+    v.Field("firstFocus", firstFocus);
 }
 
 ENGINE_REGISTER_COMPONENT(QuitPopUp);

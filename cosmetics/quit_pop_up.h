@@ -1,17 +1,23 @@
 // QuitPopUp: the quit prompt. Yes quits the application, No (and the back key) closes the prompt.
-// It takes the back press while it is visible.
+// It takes the back press while it is visible, and offers the keyboard's focus to `firstFocus`
+// ("No": Enter on a prompt just opened keeps the game).
 #pragma once
 
 #include "cosmetics/i_back_button_handler.h"
 #include "engine/core/component.h"
+#include "engine/core/object_ptr.h"
 
 namespace engine {
+class Button;
+class FieldVisitor;
 class MessageTable;
 }
 
 class QuitPopUp : public engine::Behaviour, public IBackButtonHandler {
     ENGINE_COMPONENT(QuitPopUp)
   public:
+    engine::ObjectPtr<engine::Button> firstFocus;  // the button the keyboard's focus lands on first
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -25,4 +31,5 @@ class QuitPopUp : public engine::Behaviour, public IBackButtonHandler {
     static void ShowQuitPrompt();
 
     static void RegisterMessages(engine::MessageTable& table);
+    void VisitFields(engine::FieldVisitor& v) override;
 };

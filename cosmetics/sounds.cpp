@@ -14,11 +14,16 @@ void Sounds::Effect(const char* clip, float volume) {
     if (SoundEnabled()) engine::Audio::PlayEffect(clip, volume);
 }
 
+void Sounds::Play(const std::string& clip, float volume) {
+    if (SoundEnabled()) engine::Audio::PlayEffect(clip, volume);
+}
+
 void Sounds::Grab() { Effect("sounds/grab.wav", 0.8f); }
 void Sounds::PinLit(int step) {
     if (SoundEnabled()) engine::Audio::PlayEffect(PinClip(step), 0.7f);
 }
 void Sounds::Dock() { Effect("sounds/dock.wav"); }
+void Sounds::WrongDock() { Effect("sounds/wrong_dock.wav", 0.8f); }
 void Sounds::Return() { Effect("sounds/return.wav", 0.6f); }
 void Sounds::Win() { Effect("sounds/win.wav"); }
 void Sounds::Tap() { Effect("sounds/tap.wav", 0.6f); }

@@ -23,9 +23,13 @@ public:
     // repeating past the end.
     static void PinLit(int step);
     static void Dock();      // a handle settled into a dock
+    static void WrongDock(); // a handle let go over another rope's dock: a short "no"
     static void Return();    // a rope came home
     static void Win();       // a level won
     static void Tap();       // a button tapped
+    static constexpr const char* kStar = "sounds/star.wav";  // a star of the won level pops in
+    // Any effect clip by its content path, behind the Sound switch.
+    static void Play(const std::string& clip, float volume = 1);
 
     // The content path of a pin step's clip ("sounds/pin_3.wav").
     static std::string PinClip(int step);

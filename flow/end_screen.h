@@ -8,6 +8,9 @@
 #include "engine/core/object_ptr.h"
 
 class CompletionVerifier;
+namespace engine {
+class Text;
+}
 class Illustration;
 
 class EndScreen : public engine::Behaviour {
@@ -17,6 +20,12 @@ public:
     engine::ObjectPtr<engine::GameObject> prevButton; // the board's back-to-menu button
     // Shown with the picture (the star reveal runs when it first shows); may be null.
     engine::ObjectPtr<engine::GameObject> stars;
+    // The label above the picture that names it; may be null.
+    engine::ObjectPtr<engine::Text> pictureName;
+    // Particle systems under this object burst from the top of the view at the win, unless the
+    // player asked for less motion; may be null.
+    engine::ObjectPtr<engine::GameObject> confetti;
+    int confettiCount = 36;  // particles each system bursts
 
     // The level-won reaction, subscribed to the win checker's LevelComplete.
     void ShowEndScreen();
@@ -27,5 +36,7 @@ public:
     void VisitFields(engine::FieldVisitor& v) override;
 
 private:
+    void BurstConfetti();
+
     engine::ObjectPtr<CompletionVerifier> verifier_;
 };

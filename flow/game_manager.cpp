@@ -33,6 +33,9 @@ void GameManager::Start() {
     if (engine::Preferences::GetInt("Tutorial", 0) != 0) {
         SetMainMenu();
     } else {
+        // The first run goes straight to the tutorial board: the menu (still empty, its grid not
+        // yet filled) stays out of sight behind the loading overlay; its backdrop shows.
+        if (engine::GameObject* menu = mainMenuCanvas.get()) menu->SetActive(false);
         LoadLevel(0, 1, false);
     }
     Corvane::VelaWrapper::AppIsReady();

@@ -2,6 +2,8 @@
 // screen; its sprite is built from the whole of `image` when it first runs.
 #pragma once
 
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/material.h"
@@ -18,6 +20,11 @@ public:
 
     // Reveals the picture.
     void Activate();
+    // The picture's name: the <title> of its SVG art ("House"), else its file name made readable
+    // ("ice_cream" reads "Ice cream"); empty without a picture.
+    std::string Title() const;
+    // The same from an SVG's text and the art's path (tests, tools).
+    static std::string TitleOf(const std::string& svg, const std::string& path);
 
     void Awake() override;
     void Start() override;

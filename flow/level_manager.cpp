@@ -16,6 +16,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
+#include "engine/scene/scene_manager.h"
 #include "flow/end_screen.h"
 #include "flow/game_manager.h"
 #include "flow/hint_system.h"
@@ -80,7 +81,7 @@ engine::Coroutine LevelManager::Opening() {
         }
         if (engine::RectTransform* area = m_illustration.get()) area->SetSizeDelta({500.0f, 500.0f});
     }
-    if (engine::Text* title = _levelTxt.get()) title->text = "Level " + std::to_string(m_levelIdx - 1);
+    if (engine::Text* title = _levelTxt.get()) title->text = Title();
     if (GameManager::LevelsCompleted() > 5) Facade()->ToggleBanners(true);
     if (m_levelIdx < 4) co_return;
     co_await engine::Seconds(10);
@@ -90,6 +91,24 @@ engine::Coroutine LevelManager::Opening() {
         hint->interactable = true;
     }
     co_await FadeIn(m_hintButton);
+}
+
+std::string LevelManager::Title() const {
+    // The number the level's grid slot shows (the tutorial is level 1). A board started on its
+    // own was given no identity: its place in the build list is the same number.
+    int32_t number = m_levelIdx;
+    if (number < 1) {
+        const engine::Scene* scene = gameObject()->scene();
+        number = scene ? BuildIndexOf(*scene) : -1;
+    }
+    return number >= 1 ? "Level " + std::to_string(number) : "Level";
+}
+
+int32_t LevelManager::BuildIndexOf(const engine::Scene& scene) {
+    if (scene.buildIndex >= 0) return scene.buildIndex;
+    for (int i = 0; i < engine::SceneManager::sceneCountInBuildSettings(); ++i)
+        if (engine::SceneManager::ScenePathByBuildIndex(i) == scene.path) return i;
+    return -1;
 }
 
 engine::Coroutine LevelManager::FadeIn(engine::ObjectPtr<engine::CanvasGroup> group) {

@@ -21,6 +21,7 @@
 
 namespace engine {
 class MessageTable;
+struct Scene;
 }
 
 class LevelManager : public RopeLevelController, public IBackButtonHandler {
@@ -61,6 +62,9 @@ public:
     // Sends every rope of the level home with its own return sequence and resets the pull count.
     void RestartClicked();
     engine::Coroutine ShowSkip();
+    // "Level " and the number the level's grid slot shows; a board started on its own is
+    // numbered by its place in the build list ("Level" alone when it is not in the list).
+    std::string Title() const;
     engine::Coroutine LevelCompleteCoro();
     bool HandleBackButton() override;
 
@@ -79,6 +83,8 @@ public:
 
 private:
     engine::Coroutine Opening();
+    // The scene's place in the build list, also for a scene loaded by name; -1 when not in it.
+    static int32_t BuildIndexOf(const engine::Scene& scene);
     // Fades a button group in from 0 to 1 over a second of frames.
     engine::Coroutine FadeIn(engine::ObjectPtr<engine::CanvasGroup> group);
 

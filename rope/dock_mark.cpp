@@ -18,6 +18,11 @@ void DockMark::ApplyColor() {
     sprite->color = c;
 }
 
+bool DockMark::Admits(const PullRope* candidate) const {
+    const PullRope* owner = rope.get();
+    return !owner || owner == candidate;
+}
+
 void DockMark::VisitFields(engine::FieldVisitor& v) {
     Behaviour::VisitFields(v);
     v.Field("rope", rope);

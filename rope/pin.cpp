@@ -3,12 +3,9 @@
 
 #include <algorithm>
 
-#include "cosmetics/prefab_skin.h"
-#include "cosmetics/vibrations.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider2d.h"
-#include "engine/platform/preferences.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -16,8 +13,8 @@
 #include "engine/scene/field_visitor.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/project_settings.h"
-#include "flow/game_manager.h"
 #include "rope/pull_rope.h"
+#include "rope/rope_game.h"
 
 namespace {
 constexpr float kCollidersOffSeconds = 0.1f;
@@ -36,13 +33,8 @@ void PinEvent::Invoke(Pin* pin) const {
 }
 
 void Pin::Awake() {
-    GameManager* root = GameManager::Instance();
-    if (!root || !root->pinSkins) {
-        if (m_spriterender) m_spriterender->SetEnabled(true);
-        return;
-    }
-    PrefabSkin::SkinData skin = root->pinSkins->GetSkin(engine::Preferences::GetInt("PinSkin", 0));
-    engine::GameObject* visual = skin.visualTemplate ? engine::Instantiate(skin.visualTemplate, transform()) : nullptr;
+    engine::PrefabRef skin = RopeGame::Current().PinSkinTemplate();
+    engine::GameObject* visual = skin ? engine::Instantiate(skin, transform()) : nullptr;
     if (!visual) {
         // A catalog entry without a usable template: keep the plain sprite rather than no pin.
         if (m_spriterender) m_spriterender->SetEnabled(true);
@@ -96,7 +88,7 @@ void Pin::ActivatePin(PullRope* rope) {
     std::erase_if(ropesSnapped, [](const engine::ObjectPtr<PullRope>& r) { return !r.alive(); });
     if (rope && !IsSnappedBy(rope)) ropesSnapped.emplace_back(rope);
     ApplyLitColours();
-    if (!m_isOn) Vibrations::LightVibration();
+    if (!m_isOn) RopeGame::Current().PinLit();
     m_isOn = true;
     if (m_hintActive) SetHintLayer("HideLayer");
     OnActivatePin.Invoke(this);

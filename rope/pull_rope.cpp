@@ -8,8 +8,6 @@
 #include <cmath>
 #include <string>
 
-#include "cosmetics/material_skin.h"
-#include "cosmetics/vibrations.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -20,17 +18,16 @@
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/physics2d.h"
 #include "engine/physics/rigidbody2d.h"
-#include "engine/platform/preferences.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
-#include "flow/game_manager.h"
+#include "rope/dock_mark.h"
 #include "rope/length_indicator.h"
 #include "rope/pin.h"
+#include "rope/rope_game.h"
 #include "rope/rope_level_controller.h"
-#include "services/send_delta_event.h"
 #include "engine/ui/input_field.h"
 
 using engine::Vec2;
@@ -42,28 +39,20 @@ namespace {
 // is drawn over the anchor pin and under the handle.
 constexpr float kDepthOffset = 0.1f;
 const Vec3 kForward{0, 0, 1};
-// The wrap cast stops this short of the handle so that a pin touching the handle itself is not
-// wrapped until the handle has moved past it.
-constexpr float kWrapMargin = 0.17f;
-// A bend point sits this far outside the pin's surface, so the next cast from it starts clear.
+// A bend point sits this far outside the pin's surface: the rope lies on a circle round the pin
+// this much wider than the pin, so a line from one bend to the next stays clear of the pin.
 constexpr float kBendPush = 0.02f;
-// A new bend on the same pin as the last bend and this close to it is that bend again (only a
-// line straight through the pin's centre gives one; a line that clips the pin's rim gives a
-// bend further round it).
-constexpr float kSameBend = 0.001f;
-// How far into that pin the cast resumes: inside it, short of any pin's far side.
-constexpr float kPastSamePin = 0.01f;
-// The handle's motion within a step is tested in pieces of at most this length: less than a
-// pin's width (0.24) and the wrap margin, so no pin fits between two pieces' lines.
-constexpr float kSweepStep = 0.1f;
-// Halvings that narrow a hit down to where in its piece it happens (a 32nd of a piece).
-constexpr int kSweepRefinements = 5;
-// Bounds the work of one step however many pins a long jump crosses.
-constexpr int kMaxSweepIterations = 256;
-constexpr float kUnwrapRadius = 0.02f;
-constexpr float kUnwrapOvershoot = 0.1f;
-// A bend within half a degree of straight (on the positive side) is kept.
-constexpr float kStraightAngle = 179.5f;
+// The handle keeps this far from a pin's surface: it stops there and slides round the pin.
+// Pins 0.6 apart (0.36 between their surfaces) leave it a way through.
+constexpr float kHandleClearance = 0.05f;
+// The handle's motion past a pin is worked out in pieces of at most this length.
+constexpr float kSlideStep = 0.02f;
+// The pins gathered for a step are those within this distance of the box the step works in.
+constexpr float kPinQueryMargin = 0.25f;
+// Bounds the work of one step however many pins a long jump meets.
+constexpr int kMaxSweepEvents = 256;
+// A turn this close to straight (a cross product, in square units) has not changed sign yet.
+constexpr double kTurnEpsilon = 1e-9;
 constexpr float kLimitMargin = 0.1f;
 constexpr float kEndOffsetFactor = 0.25f;
 constexpr float kPressPixels = 160.0f;
@@ -93,6 +82,121 @@ const engine::Color32 kShadowColor{50, 20, 10, 119};
 float Distance2D(Vec3 a, Vec3 b) { return Vec2::Distance(Vec2(a), Vec2(b)); }
 
 Vec3 Lerp3(Vec3 a, Vec3 b, float t) { return Vec3::Lerp(a, b, t); }
+
+// Plane geometry of the sweep, in doubles: it solves for the moment within a step at which the
+// rope meets a pin, and single precision loses the tangent of a long line.
+struct D2 {
+    double x = 0, y = 0;
+};
+D2 operator+(D2 a, D2 b) { return {a.x + b.x, a.y + b.y}; }
+D2 operator-(D2 a, D2 b) { return {a.x - b.x, a.y - b.y}; }
+D2 operator*(D2 a, double s) { return {a.x * s, a.y * s}; }
+double Dot(D2 a, D2 b) { return a.x * b.x + a.y * b.y; }
+double Cross(D2 a, D2 b) { return a.x * b.y - a.y * b.x; }
+double Len(D2 a) { return std::sqrt(Dot(a, a)); }
+D2 ToD(Vec3 v) { return {v.x, v.y}; }
+D2 ToD(Vec2 v) { return {v.x, v.y}; }
+D2 Rotate(D2 v, double angle) {
+    double c = std::cos(angle), s = std::sin(angle);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+// The turn of a rope at b, coming from a and going on to h: positive when it turns left.
+double Turn(D2 a, D2 b, D2 h) { return Cross(b - a, h - b); }
+
+// The first moment t in [t0, 1] at which the line from b to the handle at h0 + t (h1 - h0)
+// touches the disc (c, r) while the handle is outside the disc's zone (c, zone); -1 if none.
+// A line that starts inside the disc never touches it (it comes from that pin), and while the
+// handle is inside the zone the rope ends on the pin rather than bending round it.
+double FirstTouch(D2 b, D2 h0, D2 h1, D2 c, double r, double zone, double t0) {
+    const D2 d = h1 - h0, w = c - b;
+    if (Len(w) <= r) return -1;
+    auto handleAt = [&](double t) { return h0 + d * t; };
+    auto inZone = [&](double t) {
+        D2 e = handleAt(t) - c;
+        return Dot(e, e) < zone * zone;
+    };
+    // The segment cuts the disc: its line passes closer than r, between its ends (both ends lie
+    // outside the disc, so then the whole chord lies between them).
+    auto cuts = [&](double t) {
+        D2 u = handleAt(t) - b;
+        double uu = Dot(u, u);
+        if (uu < 1e-18) return false;
+        double s = Dot(w, u) / uu;
+        if (s <= 0 || s >= 1) return false;
+        double cr = Cross(u, w);
+        return cr * cr < r * r * uu;
+    };
+    double start = t0;
+    if (inZone(start)) {
+        D2 e0 = h0 - c;
+        double qa = Dot(d, d), qb = 2 * Dot(e0, d), qc = Dot(e0, e0) - zone * zone;
+        double disc = qb * qb - 4 * qa * qc;
+        if (qa < 1e-18 || disc < 0) return -1;
+        double exit = (-qb + std::sqrt(disc)) / (2 * qa);
+        if (exit > 1) return -1;
+        start = std::max(start, exit);
+    }
+    if (cuts(start)) return start;
+    // With u = handle - b, the line comes within r of c where cross(u, w)^2 = r^2 |u|^2: a
+    // quadratic in t. The first root where it closes in, between the segment's ends, is the touch.
+    const D2 u0 = h0 - b;
+    const double k0 = Cross(u0, w), k1 = Cross(d, w);
+    const double m0 = Dot(u0, u0), m1 = 2 * Dot(u0, d), m2 = Dot(d, d);
+    const double qa = k1 * k1 - r * r * m2, qb = 2 * k0 * k1 - r * r * m1, qc = k0 * k0 - r * r * m0;
+    double roots[2];
+    int n = 0;
+    if (std::fabs(qa) < 1e-18) {
+        if (std::fabs(qb) > 1e-18) roots[n++] = -qc / qb;
+    } else {
+        double disc = qb * qb - 4 * qa * qc;
+        if (disc >= 0) {
+            double sq = std::sqrt(disc);
+            double r1 = (-qb - sq) / (2 * qa), r2 = (-qb + sq) / (2 * qa);
+            roots[n++] = std::min(r1, r2);
+            roots[n++] = std::max(r1, r2);
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        double t = roots[i];
+        if (t <= start || t > 1) continue;
+        if (2 * qa * t + qb > 0) continue;  // moving away from the disc
+        D2 u = handleAt(t) - b;
+        double uu = Dot(u, u);
+        if (uu < 1e-18) continue;
+        double s = Dot(w, u) / uu;
+        if (s <= 0 || s >= 1 || inZone(t)) continue;
+        return t;
+    }
+    return -1;
+}
+
+// Where the rope bends round the circle (c, radius) when the line from b to h meets the pin, the
+// pin lying on `side` of the line (+1 left): where a line from b is tangent to the circle, on
+// that side. From b on the circle itself (the rope winding on round the same pin) it is the
+// circle's point nearest the line from b to h.
+D2 BendPoint(D2 b, D2 h, D2 c, double radius, int side) {
+    const D2 w = b - c;
+    const double d = Len(w);
+    if (d > radius * 1.02) {
+        const double beta = std::acos(radius / d);
+        const D2 n = w * (1 / d);
+        for (double sign : {1.0, -1.0}) {
+            D2 t = c + Rotate(n, sign * beta) * radius;
+            if (Cross(t - b, c - b) * side > 0) return t;
+        }
+    }
+    const D2 u = h - b;
+    const double uu = Dot(u, u);
+    D2 e = uu > 1e-18 ? b + u * (Dot(c - b, u) / uu) - c : w;
+    double le = Len(e);
+    if (le < 1e-12) {  // the line runs through the centre: the bend goes on the side facing away
+        e = D2{u.y, -u.x} * static_cast<double>(side);
+        le = Len(e);
+    }
+    if (le < 1e-12) return b;
+    return c + e * (radius / le);
+}
 
 // Sets the return's bookkeeping back if the sequence is stopped from outside (the hint system
 // stops the returns it started); otherwise the rope would refuse every later return.
@@ -243,81 +347,71 @@ void PullRope::LengthLimit(float used) {
     m_cursorPosition.y -= e.y;
 }
 
-bool PullRope::FindWrap(Vec3 handlePos, WrapHit& out) const {
-    if (m_connectedPoints.size() < 2) return false;
-    Vec3 prev = m_connectedPoints[m_connectedPoints.size() - 2];
-    Vec2 dir = Vec2((handlePos - prev).normalized()).normalized();
-    float reach = Distance2D(prev, handlePos) - kWrapMargin;
-    if (reach <= 0 || dir == Vec2{}) return false;
-    engine::Transform* lastPin = m_fullPinList.empty() ? nullptr : m_fullPinList.back().get();
-    auto bendFor = [](const engine::RaycastHit2D& hit) {
-        Vec3 h{hit.point.x, hit.point.y, 0};
-        Vec3 bend = h + (h - hit.transform()->position()).normalized() * kBendPush;
-        bend.z = 0;
-        return bend;
-    };
-    engine::RaycastHit2D hit = engine::Physics2D::Raycast(Vec2(prev), dir, reach, m_collisionMask);
-    if (!hit) return false;
-    Vec3 bend = bendFor(hit);
-    // The rope already bends there: a line from a bend to a handle straight behind its pin hits
-    // that pin again at the bend's own spot, and would add the same bend every step. That pin is
-    // skipped, not the line: the cast goes on from inside it (a cast does not report the collider
-    // it starts in), so a pin further along is still caught.
-    if (hit.transform() == lastPin && Distance2D(bend, prev) < kSameBend) {
-        float along = Vec2::Distance(Vec2(prev), hit.point) + kPastSamePin;
-        if (along >= reach) return false;
-        hit = engine::Physics2D::Raycast(Vec2(prev) + dir * along, dir, reach - along, m_collisionMask);
-        if (!hit || hit.transform() == lastPin) return false;
-        bend = bendFor(hit);
+void PullRope::GatherPins(Vec2 lo, Vec2 hi) {
+    lo = lo - Vec2{kPinQueryMargin, kPinQueryMargin};
+    hi = hi + Vec2{kPinQueryMargin, kPinQueryMargin};
+    m_discsLo = lo;
+    m_discsHi = hi;
+    m_discsValid = true;
+    m_discs.clear();
+    Vec2 centre = (lo + hi) * 0.5f;
+    float radius = Vec2::Distance(lo, hi) * 0.5f;
+    if (queryLog) queryLog->push_back({centre, radius, m_collisionMask});
+    for (engine::Collider2D* col : engine::Physics2D::OverlapCircleAll(centre, radius, m_collisionMask)) {
+        PinDisc disc;
+        disc.transform = col->transform();
+        disc.collider = col;
+        disc.centre = col->worldCenter();
+        Vec3 scale = col->transform()->lossyScale();
+        float grow = std::max(std::fabs(scale.x), std::fabs(scale.y));
+        if (auto* circle = col->GetComponent<engine::CircleCollider2D>(); circle == col) {
+            disc.radius = circle->radius() * grow;
+        } else {
+            // Pins are round; any other shape on their layer is taken as the circle round it.
+            engine::ColliderShape2D shape = col->LocalShape();
+            float extent = shape.radius;
+            for (Vec2 q : shape.points) extent = std::max(extent, (q - col->offset()).magnitude());
+            disc.radius = extent * grow;
+        }
+        if (disc.radius > 0) m_discs.push_back(disc);
     }
-    engine::Transform* hitTransform = hit.transform();
-    out.transform = hitTransform;
-    out.collider = hit.collider;
-    out.bend = bend;
-    return true;
 }
 
-void PullRope::ApplyWrap(const WrapHit& hit) {
-    m_fullPinList.emplace_back(hit.transform);
-    AddPoint(hit.bend);
+void PullRope::NeedPins(Vec2 lo, Vec2 hi) {
+    if (m_discsValid && lo.x >= m_discsLo.x && lo.y >= m_discsLo.y && hi.x <= m_discsHi.x && hi.y <= m_discsHi.y) return;
+    if (m_discsValid) {
+        // Grown to cover what was asked before too, so no pin met earlier in the step goes missing.
+        lo = {std::min(lo.x, m_discsLo.x + kPinQueryMargin), std::min(lo.y, m_discsLo.y + kPinQueryMargin)};
+        hi = {std::max(hi.x, m_discsHi.x - kPinQueryMargin), std::max(hi.y, m_discsHi.y - kPinQueryMargin)};
+    }
+    GatherPins(lo, hi);
+}
+
+void PullRope::ApplyWrap(const PinDisc& disc, Vec3 bend, int side) {
+    m_fullPinList.emplace_back(disc.transform);
+    m_bendSides.push_back(side);
+    AddPoint(bend);
     // Light the pin for this rope unless this rope already lights it. A pin lit by another rope
     // still records this one, so it stays lit when that other rope lets go.
-    if (Pin* pin = hit.collider ? hit.collider->GetComponent<Pin>() : nullptr; pin && (!pin->IsOn() || !pin->IsSnappedBy(this))) {
+    if (Pin* pin = disc.collider ? disc.collider->GetComponent<Pin>() : nullptr; pin && (!pin->IsOn() || !pin->IsSnappedBy(this))) {
         pin->ActivatePin(this);
     }
 }
 
-bool PullRope::WrapTest() {
-    engine::Transform* handle = HandleTransform();
-    WrapHit hit;
-    if (!handle || !FindWrap(handle->position(), hit)) return false;
-    ApplyWrap(hit);
-    return true;
-}
-
-bool PullRope::UnwrapTest() {
+void PullRope::SyncBendSides() {
+    // One side per bend point. Bends made by other means (a test's hand-built rope) get the side
+    // their pin lies on.
     const auto& p = m_connectedPoints;
-    size_t n = p.size();
-    engine::Transform* handle = HandleTransform();
-    if (n < 3 || !handle || m_fullPinList.empty()) return false;
-    Vec3 f = p[n - 1] - p[n - 2];
-    Vec3 hv = p[n - 3] - p[n - 2];
-    float a = std::atan2(f.y, f.x) * 57.29578f;
-    float b = std::atan2(hv.y, hv.x) * 57.29578f;
-    float angle = engine::Mathf::Repeat360(b - a);
-    if (angle > 180) angle -= 360;
-    if (!(angle < kStraightAngle)) return false;
-    Vec3 mid = (p[n - 3] + p[n - 2]) * 0.5f;
-    Vec3 m = p[n - 1] - mid;
-    float len = m.magnitude();
-    if (len > 0) {
-        Vec2 dir = Vec2(m / len * -1.0f).normalized();
-        engine::RaycastHit2D hit =
-            engine::Physics2D::CircleCast(Vec2(handle->position()), kUnwrapRadius, dir, len + kUnwrapOvershoot, m_collisionMask);
-        if (hit && hit.collider->GetComponent<Pin>()) return false;
+    size_t bends = p.size() >= 2 ? p.size() - 2 : 0;
+    if (m_bendSides.size() > bends) m_bendSides.resize(bends);
+    while (m_bendSides.size() < bends) {
+        size_t i = m_bendSides.size() + 1;  // the bend's index in P
+        D2 a = ToD(p[i - 1]), b = ToD(p[i]);
+        D2 c = b;
+        if (i - 1 < m_fullPinList.size() && m_fullPinList[i - 1]) c = ToD(m_fullPinList[i - 1]->position());
+        double turn = Len(c - b) > 1e-9 ? Cross(b - a, c - b) : Turn(a, b, ToD(p[i + 1]));
+        m_bendSides.push_back(turn >= 0 ? 1 : -1);
     }
-    ReleaseLastBend();
-    return true;
 }
 
 bool PullRope::InPinList(const Pin* pin) const {
@@ -333,6 +427,7 @@ void PullRope::ReleaseLastBend() {
     engine::Transform* last = m_fullPinList.back().get();
     Pin* pin = last ? last->GetComponent<Pin>() : nullptr;
     m_fullPinList.pop_back();
+    if (!m_bendSides.empty()) m_bendSides.pop_back();
     PopPoint();
     if (pin && !InPinList(pin)) pin->DeactivatePin(this);
 }
@@ -346,43 +441,181 @@ void PullRope::PlaceHandle(engine::Transform* handle, Vec3 pos) {
     m_connectedPoints.back() = CalculateOffset(pos) - kForward * kDepthOffset;
 }
 
-void PullRope::SweepHandle(Vec3 from, Vec3 to) {
-    engine::Transform* handle = HandleTransform();
-    if (!handle) return;
-    // The handle travels up to half a unit a step, and a jump can be longer: casting only from
-    // where it ends would let the line sweep over a pin without touching it. The motion is cut
-    // into pieces shorter than a pin is wide, so every pin the line crosses is hit at some piece,
-    // and a hit is narrowed down to where it first happens, so the pins are wrapped in the order
-    // the line meets them.
-    const int pieces = std::max(1, static_cast<int>(std::ceil(Distance2D(from, to) / kSweepStep)));
-    const float piece = 1.0f / static_cast<float>(pieces);
-    auto at = [&](float t) { return t >= 1 ? to : Lerp3(from, to, t); };
-    float t = 0;
-    for (int guard = 0; t < 1 && guard < kMaxSweepIterations; ++guard) {
-        float next = std::min(1.0f, t + piece);
-        WrapHit hit;
-        if (FindWrap(at(next), hit)) {
-            float lo = t, hi = next;
-            for (int k = 0; k < kSweepRefinements; ++k) {
-                float mid = 0.5f * (lo + hi);
-                WrapHit earlier;
-                if (FindWrap(at(mid), earlier)) {
-                    hi = mid;
-                    hit = earlier;
-                } else {
-                    lo = mid;
-                }
-            }
-            PlaceHandle(handle, at(hi));
-            ApplyWrap(hit);
-            t = hi;  // stay here: the new last segment may cross a pin behind this one
+std::vector<Vec3> PullRope::HandlePath(Vec3 from, Vec3 target, float maxDistance) {
+    m_discsValid = false;
+    return MoveHandle(from, target, maxDistance);
+}
+
+std::vector<Vec3> PullRope::MoveHandle(Vec3 from, Vec3 target, float maxDistance) {
+    const Vec3 free = Vec3::MoveTowards(from, target, maxDistance);
+    const float reach = Distance2D(from, free);
+    if (reach <= 0) return {from, free};
+    const Vec2 f(from);
+    NeedPins({f.x - reach, f.y - reach}, {f.x + reach, f.y + reach});
+    // The pins that stop the handle: not the rope's own anchor pin, not the pin of a dock the
+    // handle is heading for, not a pin the handle is inside already (it leaves freely).
+    const Pin* own = AnchorPin();
+    const engine::Transform* ownPin = own ? own->transform() : nullptr;
+    std::vector<const PinDisc*> blockers;
+    for (const PinDisc& disc : m_discs) {
+        float zone = disc.radius + kHandleClearance;
+        // (A handle resting on the rim is not inside: the rim is where a blocked move leaves it.)
+        if (disc.transform == ownPin || Vec2::Distance(f, disc.centre) < zone - 1e-3f) continue;
+        // Only a pin the straight move would come near can stop it.
+        Vec2 seg = Vec2(free) - f;
+        float s = std::clamp(Vec2::Dot(disc.centre - f, seg) / std::max(seg.sqrMagnitude(), 1e-12f), 0.0f, 1.0f);
+        if (Vec2::Distance(f + seg * s, disc.centre) >= zone + reach) continue;
+        bool dockAhead = false;
+        for (int i = 0; i < disc.transform->childCount() && !dockAhead; ++i) {
+            engine::Transform* child = disc.transform->GetChild(i);
+            dockAhead = child->gameObject()->activeInHierarchy() && IsDock(child->gameObject()) &&
+                        Distance2D(child->position(), target) <= m_radius;
+        }
+        if (!dockAhead) blockers.push_back(&disc);
+    }
+    if (blockers.empty()) return {from, free};
+    // Short moves toward the target. A move that would enter a pin's zone goes as far as its
+    // rim and the rest of it slides round the rim, toward the side the target lies on, until the
+    // way to the target is clear of the pin (or, for a target inside the zone, the point of the
+    // rim nearest it).
+    std::vector<Vec3> path{from};
+    Vec2 pos = f;
+    const Vec2 goal(target);
+    float left = maxDistance;
+    auto insideAny = [&](Vec2 q) {
+        return std::any_of(blockers.begin(), blockers.end(), [&](const PinDisc* d) {
+            return Vec2::Distance(q, d->centre) < d->radius + kHandleClearance - 1e-4f;
+        });
+    };
+    auto push = [&](Vec2 q) { path.push_back({q.x, q.y, Lerp3(from, free, 1 - left / std::max(maxDistance, 1e-6f)).z}); };
+    for (int guard = 0; left > 1e-6f && guard < 1000; ++guard) {
+        Vec2 to = goal - pos;
+        float dist = to.magnitude();
+        if (dist < 1e-6f) break;
+        float step = std::min({kSlideStep, left, dist});
+        Vec2 dir = to / dist;
+        Vec2 next = pos + dir * step;
+        // The first pin's zone the move enters, and where.
+        const PinDisc* hit = nullptr;
+        float enter = step;
+        for (const PinDisc* d : blockers) {
+            float zone = d->radius + kHandleClearance;
+            Vec2 e = pos - d->centre;
+            float bq = Vec2::Dot(e, dir), cq = e.sqrMagnitude() - zone * zone;
+            float disc = bq * bq - cq;
+            if (disc <= 0) continue;
+            float t = -bq - std::sqrt(disc);
+            if (t < -1e-4f || t >= enter) continue;
+            if (-bq <= 0) continue;  // moving away from it
+            enter = std::max(t, 0.0f);
+            hit = d;
+        }
+        if (!hit) {
+            left -= step;
+            pos = next;
+            push(pos);
             continue;
         }
-        PlaceHandle(handle, at(next));
-        UnwrapTest();
-        t = next;
+        pos = pos + dir * enter;
+        left -= enter;
+        float slide = std::min(step - enter, left);
+        const float zone = hit->radius + kHandleClearance;
+        Vec2 n = pos - hit->centre;
+        float ln = n.magnitude();
+        if (ln < 1e-6f) break;
+        n = n / ln;
+        pos = hit->centre + n * zone;
+        // Round the rim toward the target: at most to where the target comes into view.
+        D2 tc = ToD(goal - hit->centre);
+        double targetAngle = std::atan2(tc.y, tc.x), here = std::atan2(n.y, n.x);
+        double spread = Len(tc) > zone ? std::acos(zone / Len(tc)) : 0.0;
+        double towards = std::remainder(targetAngle - here, 2 * 3.14159265358979323846);  // in [-pi, pi]
+        double sign = towards >= 0 ? 1.0 : -1.0;
+        double room = std::max(0.0, std::fabs(towards) - spread);
+        double angle = std::min(static_cast<double>(slide) / zone, room);
+        if (room <= 1e-7) {
+            // The target is in view from here: the move only grazes the rim. It goes straight on,
+            // kept out of the zone.
+            Vec2 on = pos + dir * slide;
+            Vec2 e = on - hit->centre;
+            if (e.magnitude() < zone) on = hit->centre + e.normalized() * zone;
+            if (insideAny(on)) break;
+            left -= slide;
+            pos = on;
+            push(pos);
+            continue;
+        }
+        D2 m = Rotate(ToD(n), sign * angle);
+        Vec2 slid = hit->centre + Vec2{static_cast<float>(m.x), static_cast<float>(m.y)} * zone;
+        if (insideAny(slid)) break;  // wedged between two pins: it stays
+        left -= static_cast<float>(angle) * zone;
+        pos = slid;
+        push(pos);
     }
-    if (t < 1) PlaceHandle(handle, to);
+    if (path.size() == 1) path.push_back(from);
+    return path;
+}
+
+int PullRope::LastBendSide() const { return m_bendSides.empty() ? 1 : m_bendSides.back(); }
+
+void PullRope::SweepHandle(const std::vector<Vec3>& path) {
+    m_discsValid = false;
+    SweepPath(path);
+}
+
+void PullRope::SweepPath(const std::vector<Vec3>& path) {
+    engine::Transform* handle = HandleTransform();
+    if (!handle || path.empty() || m_connectedPoints.size() < 2) return;
+    SyncBendSides();
+    auto& p = m_connectedPoints;
+    int events = 0;
+    for (size_t i = 1; i < path.size(); ++i) {
+        const D2 h0 = ToD(path[i - 1]), h1 = ToD(path[i]);
+        const Vec2 lo{std::min(path[i - 1].x, path[i].x), std::min(path[i - 1].y, path[i].y)};
+        const Vec2 hi{std::max(path[i - 1].x, path[i].x), std::max(path[i - 1].y, path[i].y)};
+        double t = 0;
+        while (events < kMaxSweepEvents) {
+            // The rope's free part runs from its last bend (or the anchor) to the handle; over this
+            // piece of the handle's path it sweeps the triangle of that point and the piece.
+            const Vec3 last = p[p.size() - 2];
+            NeedPins({std::min(lo.x, last.x), std::min(lo.y, last.y)}, {std::max(hi.x, last.x), std::max(hi.y, last.y)});
+            const D2 b = ToD(last);
+            const D2 h = h0 + (h1 - h0) * t;
+            double best = 2;
+            const PinDisc* caught = nullptr;
+            // The last bend goes where its turn changes sign: the rope straightens past its pin.
+            // The turn is linear in the handle's position, so the moment is exact.
+            if (p.size() >= 3 && !m_bendSides.empty()) {
+                const D2 a = ToD(p[p.size() - 3]);
+                const double side = LastBendSide();
+                const double f0 = side * Turn(a, b, h), f1 = side * Turn(a, b, h1);
+                if (f0 < -kTurnEpsilon) best = t;
+                else if (f1 < -kTurnEpsilon) best = t + (1 - t) * f0 / (f0 - f1);
+            }
+            for (const PinDisc& disc : m_discs) {
+                double touch = FirstTouch(b, h0, h1, ToD(disc.centre), disc.radius, disc.radius + kHandleClearance, t);
+                if (touch >= 0 && touch < best) {
+                    best = touch;
+                    caught = &disc;
+                }
+            }
+            if (best > 1) break;
+            ++events;
+            t = best;
+            const D2 at = h0 + (h1 - h0) * t;
+            PlaceHandle(handle, {static_cast<float>(at.x), static_cast<float>(at.y), Lerp3(path[i - 1], path[i], static_cast<float>(t)).z});
+            if (!caught) {
+                ReleaseLastBend();
+                continue;
+            }
+            const D2 c = ToD(caught->centre);
+            const int side = Cross(at - b, c - b) >= 0 ? 1 : -1;
+            const D2 bend = BendPoint(b, at, c, caught->radius + kBendPush, side);
+            const PinDisc disc = *caught;  // AddPoint may run queries of its own later
+            ApplyWrap(disc, {static_cast<float>(bend.x), static_cast<float>(bend.y), 0}, side);
+        }
+    }
+    PlaceHandle(handle, path.back());
 }
 
 void PullRope::FixedUpdate() {
@@ -406,15 +639,16 @@ void PullRope::FixedUpdate() {
     if (!m_isDocked && !m_wasDocked) LengthLimit(used);
 
     Vec3 from = handle->position();
-    Vec3 to = from;
+    p.front() = anchor->position() + kForward * kDepthOffset;
+    m_discsValid = false;
+    std::vector<Vec3> path{from};
     if (m_cursorPosition != Vec3{}) {
         // An unauthored curve (no keys) would evaluate to 0 and freeze the handle; it means "no
         // shaping" instead.
         float c = m_movementCurve.length() > 0 ? m_movementCurve.Evaluate(0.5f * Vec3::Distance(from, m_cursorPosition)) : 1.0f;
-        to = Vec3::MoveTowards(from, m_cursorPosition, engine::Time::deltaTime * m_movementSpeed * c);
+        path = MoveHandle(from, m_cursorPosition, engine::Time::deltaTime * m_movementSpeed * c);
     }
-    p.front() = anchor->position() + kForward * kDepthOffset;
-    SweepHandle(from, to);
+    SweepPath(path);
     GiveToLines(m_connectedPoints);
     ScrollTexture(CalculateRopeLength(m_connectedPoints));
 }
@@ -455,9 +689,8 @@ void PullRope::Awake() {
     m_levelManager = engine::FindObjectOfType<RopeLevelController>();
     if (RopeLevelController* level = m_levelManager.get()) level->SetPullCount(0);
 
-    if (GameManager* root = GameManager::Instance(); root && root->stringSkins) {
-        MaterialSkin::SkinData skin = root->stringSkins->GetSkin(engine::Preferences::GetInt("StringSkin", 0));
-        if (engine::LineRenderer* line = m_ropeLine.get(); line && skin.material) line->SetSharedMaterial(skin.material);
+    if (engine::MaterialPtr skin = RopeGame::Current().RopeSkinMaterial()) {
+        if (engine::LineRenderer* line = m_ropeLine.get()) line->SetSharedMaterial(skin);
     }
     if (handle) enterPoint = handle->position();
     // The no-target zero point would otherwise make a paired rope that was never grabbed measure
@@ -471,7 +704,7 @@ void PullRope::Awake() {
     }
 
     HookSpeedModifier();
-    Corvane::SendDeltaEvent::AnnounceRope();
+    RopeGame::Current().RopeCreated();
 
     SetLimitReached(false);
     if (PullRope* pair = m_pullRope.get()) pair->SetLimitReached(false);
@@ -562,8 +795,16 @@ void PullRope::OnMouseDrag() {
     if (!cam) return;
     Vec3 mouse = engine::Input::mousePosition();
     float depth = m_startPoint ? m_startPoint->position().z : 0.0f;
-    Vec3 w = cam->ScreenToWorldPoint({mouse.x, mouse.y, depth}) + m_startingOffset;
-    m_cursorPosition = w + Vec3{0, kTargetAboveFinger, 0};
+    Vec3 w = cam->ScreenToWorldPoint({mouse.x, mouse.y, depth});
+    if (engine::Input::pointerKind() == engine::PointerKind::Mouse) {
+        // A cursor hides nothing: the handle goes right under it, wherever on the ring it was
+        // pressed, so letting go with the cursor on a dock drops the handle there.
+        m_cursorPosition = {w.x, w.y, w.z + m_startingOffset.z};
+    } else {
+        // A finger would cover the handle: the target keeps where the handle was pressed and
+        // sits half a unit above the finger.
+        m_cursorPosition = w + m_startingOffset + Vec3{0, kTargetAboveFinger, 0};
+    }
 }
 
 bool PullRope::IsDock(const engine::GameObject* go) {
@@ -640,8 +881,9 @@ engine::Coroutine PullRope::ReturnRope() {
     m_returning = true;
     guard.armed = true;
     // A docked rope sent back (the hint system returns every rope) walks its bends releasing
-    // one entry each, so the list must follow the bends again.
-    RestoreBendPins();
+    // one entry each, so the list must follow the bends again. It lights nothing on its way
+    // home: a hint has just put out the required pins and they stay out.
+    RestoreBendPins(false);
     bool ignore = false;
     if (m_handle) {
         if (auto* body = m_handle->GetComponent<engine::Rigidbody2D>()) body->SetKinematic(true);
@@ -738,6 +980,7 @@ void PullRope::FinishReturn() {
     for (Pin* pin : PinList())
         if (pin && pin->IsOn()) pin->DeactivatePin(this);
     m_fullPinList.clear();
+    m_bendSides.clear();
     m_bendPinsAtDock.clear();
     m_rescanned = false;
     Vec3 home = transform()->position();
@@ -771,6 +1014,12 @@ void PullRope::Dock(engine::Transform* pin) {
     if (!pin || !m_startPoint) return;
     float length = CalculateRopeLength(m_connectedPoints);
     if (length < kShortPull && Vec3::Distance(pin->position(), m_startPoint->position()) < kSameSpot) return;
+    // Another rope's dock: the level can never be won with this rope in it.
+    if (const DockMark* mark = pin->GetComponent<DockMark>(); mark && !mark->Admits(this)) {
+        RopeGame::Current().DockRefused();
+        OnDockRefused.Invoke();
+        return;
+    }
     if (Pin* owner = pin->GetComponentInParent<Pin>()) owner->RangeLeft(nullptr);
     m_wasDocked = true;
     m_lastPin = pin->parent();
@@ -778,7 +1027,7 @@ void PullRope::Dock(engine::Transform* pin) {
     if (PullRope* pair = m_pullRope.get()) pair->m_checking = true;
     Vec3 at = pin->position();
     m_cursorPosition = {at.x, at.y, 0};
-    Vibrations::HeavyVibration();
+    RopeGame::Current().RopeDocked();
 }
 
 void PullRope::DockedRescan() {
@@ -801,7 +1050,7 @@ void PullRope::DockedRescan() {
     m_fullPinList.emplace_back(m_lastPin.get());
 }
 
-void PullRope::RestoreBendPins() {
+void PullRope::RestoreBendPins(bool lightBends) {
     if (!m_rescanned) return;
     m_rescanned = false;
     std::vector<engine::ObjectPtr<engine::Transform>> scanned = std::move(m_fullPinList);
@@ -811,12 +1060,13 @@ void PullRope::RestoreBendPins() {
     size_t bends = m_connectedPoints.size() >= 2 ? m_connectedPoints.size() - 2 : 0;
     if (m_fullPinList.size() > bends) m_fullPinList.resize(bends);
     // The pins the scan lit that no bend wraps go out (the rope's own anchor pin is lit for the
-    // whole pull and is left alone); the pins the bends wrap are lit.
+    // whole pull and is left alone); for a pull, the pins the bends wrap are lit.
     Pin* own = AnchorPin();
     for (const auto& t : scanned) {
         Pin* pin = t ? t->GetComponent<Pin>() : nullptr;
         if (pin && pin != own && pin->IsOn() && !InPinList(pin)) pin->DeactivatePin(this);
     }
+    if (!lightBends) return;
     for (const auto& t : m_fullPinList) {
         Pin* pin = t ? t->GetComponent<Pin>() : nullptr;
         if (pin && (!pin->IsOn() || !pin->IsSnappedBy(this))) pin->ActivatePin(this);
@@ -847,6 +1097,7 @@ void PullRope::RemoveForDocking(bool checkAll) {
     // The dropped points are the last bends; their pins go from the kept list with them.
     if (m_bendPinsAtDock.size() > static_cast<size_t>(n - 2)) m_bendPinsAtDock.resize(static_cast<size_t>(n - 2));
     p = std::move(trimmed);
+    if (m_bendSides.size() > static_cast<size_t>(n - 2)) m_bendSides.resize(static_cast<size_t>(n - 2));
     GiveToLines(p);
 }
 
@@ -857,7 +1108,7 @@ void PullRope::UnDock() {
     // goes with the rest). Without one, the list already follows the bends but for trailing
     // entries of the dock's pin.
     const bool restored = m_rescanned;
-    RestoreBendPins();
+    RestoreBendPins(true);
     if (engine::Transform* lastPin = m_lastPin.get()) {
         if (!restored) {
             while (!m_fullPinList.empty() && m_fullPinList.back().get() == lastPin) m_fullPinList.pop_back();
@@ -890,6 +1141,7 @@ void PullRope::VisitFields(engine::FieldVisitor& v) {
     v.Field("ConnectedPoints", m_connectedPoints);
     v.Field("RopeLine", m_ropeLine);
     v.Field("FullPinList", m_fullPinList);
+    v.Field("m_bendSides", m_bendSides);
     v.Field("IsDocked", m_isDocked);
     v.Field("requiredPins", requiredPins);
     v.Field("m_startPoint", m_startPoint);

@@ -51,6 +51,9 @@ public:
     engine::Event<> OnMouseRelease;  // a release has settled (the win check listens)
     engine::Event<> OnMouseDraging;  // every drag update
     engine::Event<> OnReturned;      // a return has finished
+    // Released over a dock the level gives to another rope (its DockMark names that rope): the
+    // rope is not docked and goes home.
+    engine::Event<> OnDockRefused;
 
     // --- authored ---
     engine::ObjectPtr<engine::Transform> m_startPoint;          // the fixed anchor
@@ -118,6 +121,8 @@ public:
     engine::Coroutine ReturnRope();
 
     // --- docking ---
+    // Settles into the dock unless the pull was too short or the dock belongs to another rope
+    // (then a light haptic and OnDockRefused, and the rope stays undocked).
     void Dock(engine::Transform* pin);
     void UnDock();
     engine::Coroutine UnDockCoroutine();
@@ -130,34 +135,61 @@ public:
     // The "SpeedModifier" tuning field accepts whole decimal numbers only.
     static bool ParseDecimalInteger(const std::string& text, int& out);
 
-    // Steps of the per-step update, public for tests and tools. The wrap and unwrap tests
-    // report whether they added or released a bend.
+    // Steps of the per-step update, public for tests and tools.
     void LengthUpdate(float used);
     // Both rings of a pair show the one budget they share: called whenever a settled rope's
     // length changes outside the per-step update (a dock trimmed, a return finished).
     void ShowSharedBudget();
     void LengthLimit(float used);
-    bool WrapTest();
-    bool UnwrapTest();
-    // Moves the handle from `from` to `to` in pieces, running the wrap test (repeated while it
-    // wraps) and the unwrap test along the way, so the line cannot sweep over a pin.
-    void SweepHandle(engine::Vec3 from, engine::Vec3 to);
+    // Moves the handle from where it is toward `target` by at most `maxDistance`. It cannot pass
+    // through a pin: a move that would enter a pin's zone (its radius plus a small clearance)
+    // stops at the rim and slides round it. The rope's own anchor pin, the pin of a dock near the
+    // target, and a pin the handle is already inside do not stop it. Returns the positions the
+    // handle passes through, in order (the last is where it ends); the handle is not moved.
+    std::vector<engine::Vec3> HandlePath(engine::Vec3 from, engine::Vec3 target, float maxDistance);
+    // Moves the handle along the path, keeping the rope taut on the pins: the line from the last
+    // bend to the handle catches every pin it touches on the way, in the order it touches them,
+    // and a bend is released exactly where its turn changes sign.
+    void SweepHandle(const std::vector<engine::Vec3>& path);
+    void SweepHandle(engine::Vec3 from, engine::Vec3 to) { SweepHandle(std::vector<engine::Vec3>{from, to}); }
+    // The side each bend was wrapped from (one entry per bend point): +1 when the rope turns
+    // left round the pin there (anticlockwise), -1 when it turns right.
+    const std::vector<int>& BendSides() const { return m_bendSides; }
+    // Where a query of the per-step update looked, for the benchmark that weighs a step against
+    // its queries. Recorded only while `queryLog` is set.
+    struct QueryRecord {
+        engine::Vec2 centre;
+        float radius = 0;
+        int mask = 0;
+    };
+    static inline std::vector<QueryRecord>* queryLog = nullptr;
     void DockedRescan();
 
 private:
     friend class PullRopeTestAccess;  // tests build wrapped states directly
-    struct WrapHit {
+    // A pin the rope or the handle may meet in this step, as the disc of its collider.
+    struct PinDisc {
         engine::Transform* transform = nullptr;
         engine::Collider2D* collider = nullptr;
-        engine::Vec3 bend;
+        engine::Vec2 centre;
+        float radius = 0;
     };
-    // The wrap cast for a handle at `handlePos`: the pin the line from the last bend would catch.
-    bool FindWrap(engine::Vec3 handlePos, WrapHit& out) const;
-    void ApplyWrap(const WrapHit& hit);
+    // Fills m_discs with the pins whose colliders come near the box (one query).
+    void GatherPins(engine::Vec2 lo, engine::Vec2 hi);
+    // Makes sure m_discs covers the box, gathering again (for a larger box) if it does not.
+    void NeedPins(engine::Vec2 lo, engine::Vec2 hi);
+    std::vector<engine::Vec3> MoveHandle(engine::Vec3 from, engine::Vec3 target, float maxDistance);
+    void SweepPath(const std::vector<engine::Vec3>& path);
+    void ApplyWrap(const PinDisc& disc, engine::Vec3 bend, int side);
+    void SyncBendSides();
+    int LastBendSide() const;
     void PlaceHandle(engine::Transform* handle, engine::Vec3 pos);
-    // After a docked re-scan: makes FullPinList one entry per bend again and fixes which pins
-    // this rope lights to match. Does nothing unless a re-scan happened since.
-    void RestoreBendPins();
+    // After a docked re-scan: makes FullPinList one entry per bend again and puts out the pins
+    // the scan lit that no bend wraps. `lightBends`: also light the pins the bends wrap, for a
+    // rope taken out of the dock to be pulled; a rope sent home only lets go of pins, so a pin
+    // already put out (a hint releasing the ropes) stays out. Does nothing unless a re-scan
+    // happened since.
+    void RestoreBendPins(bool lightBends);
     void GiveToLines(const std::vector<engine::Vec3>& points);
     void ScrollTexture(float length);
     void EnsureRigidbody();
@@ -176,6 +208,10 @@ private:
     engine::ObjectPtr<engine::LineRenderer> m_ropeLine;
     std::vector<engine::ObjectPtr<engine::Transform>> m_fullPinList;
     bool m_isDocked = false;
+    std::vector<int> m_bendSides;
+    std::vector<PinDisc> m_discs;                // scratch of the per-step sweep
+    engine::Vec2 m_discsLo, m_discsHi;           // the box m_discs was gathered for
+    bool m_discsValid = false;                   // m_discs is of this step
     engine::ObjectPtr<engine::InputField> m_speedModifier;
     engine::ListenerToken m_speedModifierListener = 0;
 };

@@ -50,6 +50,13 @@ void AdsManagerInfo::Awake() {
     InstanceSlot() = this;
     engine::Object::DontDestroyOnLoad(gameObject());
     if (!isOpen) return;
+    if (!engine::JavaRegistry::IsRegistered(kPlayerClass)) {
+        // No channel plugin in this process (the desktop build unless adverts are simulated):
+        // said once; every command is then dropped and the game runs without adverts.
+        engine::Log::Info("AdsManagerInfo: no channel advertising plugin, adverts off");
+        checkInit();
+        return;
+    }
     jc.emplace(kPlayerClass);
     jo = jc->GetStatic<engine::JavaObject>(kCurrentActivity);
     listener_ = std::make_shared<ExActivityListener>(inbox_);
@@ -84,7 +91,8 @@ void AdsManagerInfo::checkInit() {
 void AdsManagerInfo::sendToNative(const CommandMap& map) {
     engine::Json json = engine::Json::object();
     for (const auto& [key, value] : map) json[key] = value;
-    // A failed call (no plugin) is logged by the bridge; the game carries on without adverts.
+    if (!jc) return;  // no plugin: nothing to send to (said once at creation)
+    // A failed call (the plugin went away) is logged by the bridge; the game carries on.
     jo.Call("receiveHostMessage", engine::DumpJson(json));
 }
 

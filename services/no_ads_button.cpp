@@ -15,6 +15,12 @@ void NoAdsButton::Awake() {
 
 void NoAdsButton::OnEnable() {
     RefreshButtonState();
+    // Nothing to buy where there is no store (the desktop build): the button stays out of sight
+    // rather than showing disabled for ever.
+    if (!VelaWrapper::HasStore()) {
+        gameObject()->SetActive(false);
+        return;
+    }
     VelaWrapper::OnBillingReady.AddListener(this, &NoAdsButton::VelaWrapperOnOnBillingReady);
 }
 

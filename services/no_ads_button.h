@@ -1,5 +1,6 @@
 // NoAdsButton: the button that buys the no-ads item ("noads"). Clickable exactly while billing
 // is ready and the item is not owned; follows billing-ready events while its object is active.
+// Where there is no store (no billing service) it hides its object whenever it is shown.
 #pragma once
 
 #include "engine/core/component.h"

@@ -15,6 +15,10 @@ void RestorePurchasesButton::Awake() {
 }
 
 void RestorePurchasesButton::OnEnable() {
+    if (!VelaWrapper::HasStore()) {  // nothing to restore from
+        gameObject()->SetActive(false);
+        return;
+    }
     if (engine::Button* b = button.get())
         b->interactable = VelaWrapper::Instance()->IsBillingReady();
     VelaWrapper::OnBillingReady.AddListener(this,

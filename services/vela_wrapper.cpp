@@ -171,15 +171,18 @@ void VelaWrapper::AddBreadCrumb(const std::string& breadCrumb) {
 
 bool VelaWrapper::IsRVReady() {
     if (DebugDisableAd) return true;
-    if (!IsVelaReady()) return false;
     auto* rewarded = Sdk().GetRewardedAdsService();
-    return rewarded && rewarded->IsAdReady();
+    if (!rewarded) return GrantRewardedWithoutNetwork;
+    return IsVelaReady() && rewarded->IsAdReady();
 }
 
 engine::Promise<bool> VelaWrapper::ShowRV() {
     engine::Promise<bool> promise;
     _showRVPromise = promise;
     if (DebugDisableAd) {
+        promise.Resolve(true);
+    } else if (GrantRewardedWithoutNetwork && !Sdk().GetRewardedAdsService()) {
+        engine::Log::Info("VelaWrapper ShowRV: no rewarded video network, granted at once");
         promise.Resolve(true);
     } else if (IsRVReady()) {
         Sdk().GetRewardedAdsService()->ShowAd();
@@ -446,10 +449,15 @@ bool VelaWrapper::NoAdsOwned() {
     return billing && billing->IsPurchased(std::string(kNoAdsItemId));
 }
 
+bool VelaWrapper::HasStore() {
+    return Sdk().GetBilling() != nullptr;
+}
+
 void VelaWrapper::ResetForTests() {
     if (VelaWrapper* w = _instance.get()) engine::Object::Destroy(w->gameObject());
     _instance = nullptr;
     DebugDisableAd = false;
+    GrantRewardedWithoutNetwork = false;
     BlockTouchesEvent.RemoveAllListeners();
     OnBillingReady.RemoveAllListeners();
     AddNoOpHandlers();

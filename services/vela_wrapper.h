@@ -60,6 +60,11 @@ class VelaWrapper : public engine::Behaviour {
     // Debug switch: rewarded videos succeed at once; interstitials fail at once in development
     // builds. Set only through SetDebugMode.
     static inline bool DebugDisableAd = false;
+    // Where no network serves rewarded videos (the SDK offers no rewarded-ads service), a
+    // request is granted at once when this is on: the desktop build turns it on, so hints and
+    // skips work there. Off (the phone builds), such a request is refused and no video is ever
+    // ready. A present service always decides.
+    static inline bool GrantRewardedWithoutNetwork = false;
 
     // The facade, made on first use on a persistent object "Vela_Wrapper" that also carries the
     // NetworkCheck.
@@ -94,6 +99,8 @@ class VelaWrapper : public engine::Behaviour {
     bool IsPurchased(const std::string& itemId);
     // The player owns the no-ads product (billing present and it says so). Needs no facade.
     static bool NoAdsOwned();
+    // A store is there to buy from: the SDK offers a billing service. Needs no facade.
+    static bool HasStore();
     bool IsPurchaseInProgress();
     bool IsRetoreInProgress();
     bool IsConsumable(const std::string& itemId);

@@ -98,6 +98,12 @@ def dock():
                offsets=[0.0, 0.05, 0.0])
 
 
+def wrong_dock():
+    # A short "no": two low, dull notes, the second a semitone lower.
+    return mix(tone(note(-14), 0.09, 0.45, harmonics=SOFT, release=0.05, decay=12.0),
+               tone(note(-15), 0.12, 0.45, harmonics=SOFT, release=0.08, decay=10.0), offsets=[0.0, 0.11])
+
+
 def rope_return():
     # A soft falling swish.
     return mix(tone(note(-2), 0.28, 0.25, harmonics=SOFT, glide=-1.0, release=0.2), noise(0.25, 0.06, 3, 0.2, 0.05))
@@ -110,6 +116,13 @@ def win():
              for i, n in enumerate(notes)]
     parts.append(tone(note(10), 0.5, 0.18, harmonics=BELL, release=0.4, decay=2.0))
     return mix(*parts, offsets=[0.0, 0.09, 0.18, 0.27, 0.27])
+
+
+def star():
+    # A won level's star popping in: a quick bright sparkle, a fifth over a high chime.
+    return mix(tone(note(15), 0.3, 0.32, harmonics=BELL, release=0.24, decay=7.0),
+               tone(note(22), 0.24, 0.18, harmonics=BELL, release=0.2, decay=9.0), noise(0.04, 0.05, 11, 0.03, 0.6),
+               offsets=[0.0, 0.04, 0.0])
 
 
 def tap():
@@ -138,8 +151,9 @@ def menu_music():
 
 
 def sounds():
-    out = {"grab": grab(), "dock": dock(), "return": rope_return(), "win": win(), "tap": tap(),
+    out = {"grab": grab(), "dock": dock(), "wrong_dock": wrong_dock(), "return": rope_return(), "win": win(), "tap": tap(),
            "menu_music": menu_music()}
+    out["star"] = star()
     for step in range(PIN_STEPS):
         out["pin_%d" % step] = pin(step)
     return out

@@ -102,8 +102,10 @@ def canvas(name, order, children, backdrop=False, components=None):
     comps = [{"type": "RectTransform"},
              {"type": "Canvas", "sortingOrder": order,
               **({"renderMode": "ScreenSpaceCamera"} if backdrop else {})},
+             # Expand: the whole 1080 x 1920 reference fits every screen, landscape and tall
+             # phones alike; the spare room falls to the sides or above and below.
              {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 1920],
-              "matchWidthOrHeight": 0.5}]
+              "screenMatchMode": "Expand"}]
     return node(name, comps + (components or []), children)
 
 
@@ -294,18 +296,45 @@ def end_stars():
     slots = [node("Slot%d" % i, [rect((x, y), (170, 170)), image("art/fx/star_slot.svg", raycast=False, preserve=True)])
              for i, (x, y) in enumerate(zip(xs, ys))]
     stars = [node("Star%d" % i, [rect((x, y), (190, 190)), image("art/fx/star_gold.svg", raycast=False, preserve=True),
-                                 {"type": "PopInEffect", "duration": 0.3}], active=False)
+                                 {"type": "PopInEffect", "duration": 0.3, "sound": "sounds/star.wav"}], active=False)
              for i, (x, y) in enumerate(zip(xs, ys))]
-    # Above the picture's top edge, so they follow its size (the tall-screen layout shrinks it).
+    # Above the picture's name, so they follow the picture's size (the tall-screen layout shrinks it).
     base = "LevelCanvas/Illustration/Stars/"
-    return node("Stars", [rect((0, 130), (700, 240), (0.5, 1)),
+    return node("Stars", [rect((0, 230), (700, 240), (0.5, 1)),
                           {"type": "starFxController", "starFX": [base + "Star0", base + "Star1", base + "Star2"],
                            "ea": 3, "delay": 0.35}],
                 slots + stars, active=False)
 
 
+MENU_W = 1080  # the menu's column: the reference width
+
+
+def picture_name():
+    """The won picture's name ("House") on a plate just above its top edge."""
+    return node("Name", [rect((0, 55), (560, 90), (0.5, 1)), image(PILL, INK_SOFT, sliced=True, raycast=False)], [
+        node("Label", [stretch(20, 0, 20, 0), text("", 52, WHITE)])])
+
+
+CONFETTI_COLOURS = [RED, YELLOW, BLUE, GREEN]
+
+
+def confetti():
+    """The won level's burst: one particle system a colour, emitted once by the end screen (none
+    with Less motion on)."""
+    def system(i, colour):
+        rgb = [int(colour[k:k + 2], 16) / 255.0 for k in (1, 3, 5)]
+        return node("Confetti%d" % i, [{"type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0,
+                                        "rateOverTime": 0, "startLifetime": 2.0, "startSpeed": 3.4, "shapeRadius": 0.6,
+                                        "gravity": 4.0, "startSize": 0.34, "endSize": 0.28, "maxParticles": 80,
+                                        "sprite": "art/fx/confetti.svg", "startColor": rgb + [1], "endColor": rgb + [0.7],
+                                        "sortingOrder": 6}])
+    return node("Confetti", [], [system(i, c) for i, c in enumerate(CONFETTI_COLOURS)])
+
+
 def main_scene():
-    top = node("TopBar", [rect((0, -150), (0, 300), (0, 1), (1, 1)), {"type": "iPhoneXRes", "rect": "UI/MenuCanvas/TopBar", "nudgeDownBy": 60}], [
+    # The bar and the grid keep to a column of the reference width, so a landscape screen
+    # shows the menu centred with room on both sides rather than cells stretched across it.
+    top = node("TopBar", [rect((0, -150), (MENU_W, 300), (0.5, 1)), {"type": "iPhoneXRes", "rect": "UI/MenuCanvas/TopBar", "nudgeDownBy": 60}], [
         # Between the two buttons, whatever the screen's width.
         node("Logo", [stretch(230, 70, 230, 50), image("art/ui/logo.svg", raycast=False, preserve=True)]),
         icon_button("Settings", (-130, 0), (150, 150), (1, 0.5), BLUE, "art/ui/gear.svg",
@@ -323,11 +352,14 @@ def main_scene():
                     calls(("UI/MenuCanvas/BottomBar/Restore", "OnClick")), label="Restore",
                     components=[{"type": "RestorePurchasesButton", "button": "UI/MenuCanvas/BottomBar/Restore"}]),
     ])
-    # Development builds only (--dev): the advertisement debug switch.
-    debug_ads = node("DebugAds", [rect((165, 60), (290, 80), (0, 0)), image(PILL, INK_SOFT, sliced=True), button([]),
+    # Development builds only (--dev): the advertisement debug switch, in the bottom-left corner
+    # below the bottom bar's buttons (the grid's unlock switch takes the other corner).
+    debug_ads = node("DebugAds", [rect((165, 40), (290, 64), (0, 0)), image(PILL, INK_SOFT, sliced=True), button([]),
                                   {"type": "DebugAdsButton"}, {"type": "DebugOnly"}],
                      [node("Label", [stretch(10, 0, 10, 0), text("Ads debug: off", 30, WHITE)])])
-    menu = canvas("MenuCanvas", 10, [top, {"prefab": "prefabs/ui/level_grid.json"}, bottom, debug_ads])
+    grid = {"prefab": "prefabs/ui/level_grid.json", "components": {
+        "RectTransform": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 1], "sizeDelta": [MENU_W, -520]}}}
+    menu = canvas("MenuCanvas", 10, [top, grid, bottom, debug_ads])
     backdrop = canvas("MenuBackdrop", 0, [node("Background", [stretch(), image("art/ui/bg_menu.svg", raycast=False)])],
                       backdrop=True)
     ui = {"name": "UI", "components": [menu_music(), TEXT_ONLY], "children": [backdrop, menu]}
@@ -350,7 +382,9 @@ def level_ui():
     """The level's interface around the board, with its controller and end screen on the root."""
     backdrop = canvas("Backdrop", 0, [
         node("Background", [stretch(), image("art/ui/bg_menu.svg", raycast=False)]),
-        node("ShapeBackground", [stretch(36, 300, 36, 250), image(PANEL, "#8C5A3238", sliced=True, raycast=False)]),
+        # Held around the board's block wherever the screen shows it.
+        node("ShapeBackground", [stretch(36, 300, 36, 250), image(PANEL, "#8C5A3238", sliced=True, raycast=False),
+                                 {"type": "BoardFrame", "board": "Level/Board/Background", "margin": 12}]),
         node("BlockShadow", [rect((0, 30), (1040, 1380)), image("art/ui/soft_glow.svg", "#8C5A32", raycast=False)]),
         node("TopShadow", [rect((0, -170), (0, 340), (0, 1), (1, 1)), image("art/ui/top_shade.svg", "#00000040", raycast=False)]),
     ], backdrop=True)
@@ -363,8 +397,9 @@ def level_ui():
                     calls((".", "LoadPrevLevel"))),
         icon_button("Restart", (-120, -130), (150, 130), (1, 1), INK_SOFT, "art/ui/restart.svg",
                     calls((".", "RestartClicked"))),
-        node("Illustration", [rect((0, 20), (860, 860)), image(None, WHITE, raycast=False, preserve=True),
-                              {"type": "Illustration"}], [end_stars()], active=True),
+        # Room above for the name plate and the stars under the title plate, below for Next.
+        node("Illustration", [rect((0, -10), (760, 760)), image(None, WHITE, raycast=False, preserve=True),
+                              {"type": "Illustration"}], [picture_name(), end_stars()], active=True),
         icon_button("Skip", (0, 165), (400, 150), (0.5, 0), GREEN, "art/ui/next.svg", calls((".", "SkipClicked")),
                     label="Next", extra=[ad_badge], active=False,
                     components=[{"type": "CanvasGroup", "alpha": 0, "interactable": False}]),
@@ -379,8 +414,9 @@ def level_ui():
                   "m_shapeBackground": "Backdrop/ShapeBackground", "m_illustration": "LevelCanvas/Illustration",
                   "m_restartButton": "LevelCanvas/Restart"}
     end = {"type": "EndScreen", "illustration": "LevelCanvas/Illustration", "prevButton": "LevelCanvas/Back",
-           "stars": "LevelCanvas/Illustration/Stars"}
-    return node("LevelUI", [controller, end] + level_extras(), [backdrop, ui])
+           "stars": "LevelCanvas/Illustration/Stars", "pictureName": "LevelCanvas/Illustration/Name/Label",
+           "confetti": "Confetti"}
+    return node("LevelUI", [controller, end] + level_extras(), [backdrop, ui, confetti()])
 
 
 # --- output -----------------------------------------------------------------------------------

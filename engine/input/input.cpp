@@ -19,6 +19,7 @@ struct State {
     std::array<bool, kKeys> held{}, down{}, up{};
     bool pointerHeld = false, pointerDown = false, pointerUp = false;
     Vec2 pointer{};
+    PointerKind pointerKind = PointerKind::Touch;
     Vec2 scroll{};
     std::string text;
     std::function<void()> source;
@@ -47,6 +48,7 @@ bool Input::GetMouseButton(int button) { return button == 0 && S().pointerHeld; 
 bool Input::GetMouseButtonUp(int button) { return button == 0 && S().pointerUp; }
 Vec3 Input::mousePosition() { return {S().pointer.x, S().pointer.y, 0}; }
 int Input::touchCount() { return S().pointerHeld || S().pointerUp ? 1 : 0; }
+PointerKind Input::pointerKind() { return S().pointerKind; }
 const std::string& Input::inputString() { return S().text; }
 Vec2 Input::mouseScrollDelta() { return S().scroll; }
 
@@ -68,11 +70,18 @@ void Input::QueueDerivedPointer(InputEvent::Kind kind, Vec2 pixel) {
     if (!IsPointer(kind)) return;
     InputEvent e{kind, KeyCode::None, pixel, {}};
     e.derived = true;
+    e.pointer = S().pointerKind;
     Queue(std::move(e));
 }
-void Input::QueuePointerDown(Vec2 p) { Queue({QueuedEvent::Kind::PointerDown, KeyCode::None, p, {}}); }
-void Input::QueuePointerMove(Vec2 p) { Queue({QueuedEvent::Kind::PointerMove, KeyCode::None, p, {}}); }
-void Input::QueuePointerUp(Vec2 p) { Queue({QueuedEvent::Kind::PointerUp, KeyCode::None, p, {}}); }
+void Input::QueuePointerDown(Vec2 p, PointerKind kind) {
+    Queue({QueuedEvent::Kind::PointerDown, KeyCode::None, p, {}, false, kind});
+}
+void Input::QueuePointerMove(Vec2 p, PointerKind kind) {
+    Queue({QueuedEvent::Kind::PointerMove, KeyCode::None, p, {}, false, kind});
+}
+void Input::QueuePointerUp(Vec2 p, PointerKind kind) {
+    Queue({QueuedEvent::Kind::PointerUp, KeyCode::None, p, {}, false, kind});
+}
 void Input::QueueText(std::string_view text) { Queue({QueuedEvent::Kind::Text, KeyCode::None, {}, std::string(text)}); }
 
 void Input::SetSource(std::function<void()> source) { S().source = std::move(source); }
@@ -109,6 +118,7 @@ void Input::BeginFrame() {
     pendingRelease() = release;
     for (auto& e : events) {
         if (s.observer && !e.derived) s.observer(e);
+        if (IsPointer(e.kind)) s.pointerKind = e.pointer;
         switch (e.kind) {
             case QueuedEvent::Kind::KeyDown:
                 if (!s.held[Index(e.key)]) s.down[Index(e.key)] = true;
@@ -157,6 +167,7 @@ void Input::Reset() {
     s.up.fill(false);
     s.pointerHeld = s.pointerDown = s.pointerUp = false;
     s.pointer = {};
+    s.pointerKind = PointerKind::Touch;
     s.scroll = {};
     s.text.clear();
 }

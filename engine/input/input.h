@@ -22,6 +22,11 @@ enum class KeyCode {
     Count
 };
 
+// What moves the pointer. A finger covers what it presses, so the game may aim a little above
+// it; a mouse cursor does not. Touch is the default: the game is played on phones, and the
+// headless player's scripts stand for a finger.
+enum class PointerKind { Touch, Mouse };
+
 // One input event as a frame takes it; what recording writes and replay feeds back.
 struct InputEvent {
     enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Text, Scroll };
@@ -33,6 +38,7 @@ struct InputEvent {
     // like any other event, but not shown to the observer, since feeding back the input it was
     // made from makes it again.
     bool derived = false;
+    PointerKind pointer = PointerKind::Touch;  // pointer events: what moved the pointer
 };
 
 class Input {
@@ -49,6 +55,8 @@ public:
     // Pointer position in screen pixels, origin bottom-left.
     static Vec3 mousePosition();
     static int touchCount();
+    // What moved the pointer last (its latest event taken by a frame); Touch until then.
+    static PointerKind pointerKind();
     // Text typed this frame.
     static const std::string& inputString();
     // Wheel movement this frame, in notches: y > 0 is the wheel turned away from the user (toward
@@ -60,14 +68,15 @@ public:
     static void Queue(InputEvent event);
     static void QueueKeyDown(KeyCode key);
     static void QueueKeyUp(KeyCode key);
-    static void QueuePointerDown(Vec2 pixel);
-    static void QueuePointerMove(Vec2 pixel);
-    static void QueuePointerUp(Vec2 pixel);
+    static void QueuePointerDown(Vec2 pixel, PointerKind kind = PointerKind::Touch);
+    static void QueuePointerMove(Vec2 pixel, PointerKind kind = PointerKind::Touch);
+    static void QueuePointerUp(Vec2 pixel, PointerKind kind = PointerKind::Touch);
     static void QueueText(std::string_view text);
     static void QueueScroll(Vec2 notches);
     // A key press lasting one frame (down now, up at the next frame).
     static void QueueKeyTap(KeyCode key);
-    // Pointer events the game derives from other input (see InputEvent::derived).
+    // Pointer events the game derives from other input (see InputEvent::derived); they keep the
+    // pointer's kind as it is.
     static void QueueDerivedPointer(InputEvent::Kind kind, Vec2 pixel);
 
     static void BeginFrame();

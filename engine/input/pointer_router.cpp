@@ -1,6 +1,7 @@
 // Pointer routing to 2D colliders, with the UI asked first.
 #include "engine/input/pointer_router.h"
 
+#include <cmath>
 #include <exception>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@
 namespace engine {
 namespace {
 enum class MouseEvent { Down, Drag, Up };
+
+// Centre distances closer than this (world units) count as equal.
+constexpr float kSameDistance = 1e-3f;
 
 struct State {
     std::function<bool(Vec2)> uiHook;
@@ -90,13 +94,23 @@ Collider2D* PointerRouter::ColliderAt(Vec2 pixel) {
     Vec3 w = camera->ScreenToWorldPoint(Vec3(pixel.x, pixel.y, 0));
     int mask = camera->eventMask & camera->cullingMask & Physics2D::kDefaultRaycastLayers;
     if (mask == 0) return nullptr;
+    const Vec2 at(w.x, w.y);
     Collider2D* best = nullptr;
-    float bestZ = 0;
-    for (Collider2D* c : Physics2D::OverlapPointAll(Vec2(w.x, w.y), mask)) {
-        float z = c->transform()->position().z;
-        if (!best || z < bestZ || (z == bestZ && c->GetInstanceID() > best->GetInstanceID())) {
+    float bestZ = 0, bestDistance = 0;
+    for (Collider2D* c : Physics2D::OverlapPointAll(at, mask)) {
+        const float z = c->transform()->position().z;
+        const float distance = Vec2::Distance(c->worldCenter(), at);
+        bool better = !best || z < bestZ;
+        if (best && z == bestZ) {
+            // Side by side, the pointer means the one it is nearest the middle of; where that
+            // is no clear choice, the newer one, as on top.
+            if (std::fabs(distance - bestDistance) > kSameDistance) better = distance < bestDistance;
+            else better = c->GetInstanceID() > best->GetInstanceID();
+        }
+        if (better) {
             best = c;
             bestZ = z;
+            bestDistance = distance;
         }
     }
     return best;

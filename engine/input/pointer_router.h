@@ -1,9 +1,10 @@
 // PointerRouter: turns the pointer into OnMouseDown / OnMouseDrag / OnMouseUp on 2D colliders.
 //
 // A press goes to the topmost collider under the pointer as seen by Camera::main() (smallest z,
-// the one nearest a camera looking down +z; then the one created last), on the layers of the
-// camera's eventMask and cullingMask, never on "Ignore Raycast"; trigger colliders count while
-// Physics2D::queriesHitTriggers is set. Every Behaviour of that collider's object gets
+// the one nearest a camera looking down +z; at equal z the one whose centre is nearest the
+// pointer, so of two overlapping targets the one pressed nearer its middle; then the one created
+// last), on the layers of the camera's eventMask and cullingMask, never on "Ignore Raycast";
+// trigger colliders count while Physics2D::queriesHitTriggers is set. Every Behaviour of that collider's object gets
 // OnMouseDown, then OnMouseDrag on each later frame while the pointer is held, wherever it goes,
 // then OnMouseUp on release. Runs in BeginFrame, right after Input.
 #pragma once

@@ -121,6 +121,8 @@ TEST_F(PlayerTest, DamagedRecordingsAreRefusedWithTheLine) {
         {"pinstring-input 1\n{\"frame\": 5, \"event\": \"move\", \"x\": 1, \"y\": 2}\n{\"frame\": 4, \"event\": \"up\", \"x\": 1, \"y\": 2}\n",
          "line 3: frames must not go back"},
         {"pinstring-input 1\n[[[[[[1]]]]]]\n", "line 2: JSON nests"},
+        {"pinstring-input 1\n{\"frame\": 3, \"event\": \"down\", \"x\": 1, \"y\": 2, \"pointer\": \"pen\"}\n",
+         "line 2: \"pointer\" must be \"mouse\" or \"touch\""},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -240,3 +242,20 @@ TEST(PlayerOptionsTest, RecordReplayHashAndMonkeyOptions) {
 
 }  // namespace
 #endif
+
+// A desktop player has no advertising network: placeholder adverts only when --ads asks for them.
+TEST_F(PlayerTest, PlaceholderAdvertsOnlyWhenAsked) {
+    const fs::path dump = dir_ / "ads.json";
+    const fs::path script = Write("ads.script", "frames 3\ndump " + dump.string() + "\n");
+    for (auto [args, installed] : {std::pair{"", false}, {"--ads off", false}, {"--ads simulate", true}, {"--ads always", true}}) {
+        SCOPED_TRACE(args);
+        fs::remove(dump);
+        PlayerRun run = Play(std::string(args) + " --script " + script.string());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        engine::Json j;
+        std::string error;
+        ASSERT_TRUE(engine::ParseJson(ReadFile(dump), j, error)) << error;
+        EXPECT_EQ(j["services"]["ads"]["installed"], installed);
+        EXPECT_EQ(run.log.find("[error]"), std::string::npos) << run.log;  // no plugin is no fault
+    }
+}

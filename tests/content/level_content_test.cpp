@@ -1,7 +1,8 @@
 // The game's levels as content: the catalog, the build list and the scene files agree; every level
-// loads cleanly on its own, its stored solution wins it in the headless player, dragging each
-// handle straight from its anchor to its dock does not, its rope budgets fit what the solution
-// needs, and every pin, dock, anchor and solution waypoint lies on the board a phone shows.
+// loads cleanly on its own, its stored solution wins it in the headless player, so does a trace of
+// its outline, dragging each handle straight from its anchor to its dock does not, its rope
+// budgets fit what the solution needs, and every pin, dock, anchor and solution waypoint lies on
+// the board a phone shows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -275,6 +276,119 @@ TEST_P(LevelTest, StraightDragsToTheDocksDoNotWin) {
             EXPECT_TRUE(rope["IsDocked"].get<bool>()) << path << " did not dock";
         }
     }
+}
+
+// --- a player's trace -------------------------------------------------------------------------
+// A player who follows the picture drags each handle along the outline the board draws: from its
+// anchor through its run of pins in order, then into its dock, without the wide swings of the
+// stored solution. The trace crosses each run pin just outside its centre, on the outer side of
+// the turn the outline makes there: within the pin itself, so the rope goes round the pin only
+// because the handle cannot pass through it and slides round its rim.
+constexpr double kTraceOut = 0.1;       // from the pin's centre; the pin's radius is 0.12
+constexpr double kTraceStep = 0.035;    // the finger's travel per frame, as in the solutions
+constexpr double kTargetAboveFinger = 0.5;
+
+Vec Sub(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
+Vec Unit(Vec v) {
+    double l = std::hypot(v.x, v.y);
+    return l > 1e-9 ? Vec{v.x / l, v.y / l} : Vec{0, 0};
+}
+
+struct TracedRope {
+    std::string path;
+    std::vector<Vec> chain;  // anchor, run pins in order, the pin that owns the rope's dock
+    Vec dock;
+};
+
+// Each rope of the opened level, in the order of the level's ropes: its anchor, its run (its
+// required pins after its own anchor pin) and the dock that names it.
+std::vector<TracedRope> TracedRopes(const std::map<std::string, engine::Json>& objects) {
+    std::vector<TracedRope> ropes;
+    for (auto& [path, o] : objects) {
+        engine::Json rope = Component(o, "PullRope");
+        if (!rope.is_object()) continue;
+        TracedRope t{path, {Position(o)}, {}};
+        auto& required = rope["requiredPins"];
+        for (size_t i = 1; i < required.size(); ++i) {
+            auto at = objects.find(required[i].get<std::string>());
+            if (at != objects.end()) t.chain.push_back(Position(at->second));
+        }
+        for (auto& [dockPath, d] : objects) {
+            engine::Json mark = Component(d, "DockMark");
+            if (!mark.is_object() || !mark["rope"].is_string() || mark["rope"].get<std::string>() != path) continue;
+            t.dock = Position(d);
+            auto pin = objects.find(dockPath.substr(0, dockPath.rfind('/')));
+            if (pin != objects.end()) t.chain.push_back(Position(pin->second));
+        }
+        ropes.push_back(t);
+    }
+    return ropes;
+}
+
+// Where the handle is led: through each run pin, just outside it, then to the dock.
+std::vector<Vec> TraceTargets(const TracedRope& r) {
+    std::vector<Vec> targets{r.chain.front()};
+    for (size_t i = 1; i + 1 < r.chain.size(); ++i) {
+        Vec c = r.chain[i];
+        Vec in = Unit(Sub(c, r.chain[i - 1])), out = Unit(Sub(r.chain[i + 1], c));
+        Vec inside = Unit(Sub(out, in));  // toward the inside of the turn
+        targets.push_back({c.x - inside.x * kTraceOut, c.y - inside.y * kTraceOut});
+    }
+    targets.push_back(r.dock);
+    return targets;
+}
+
+std::string TraceScript(const std::vector<TracedRope>& ropes) {
+    std::ostringstream s;
+    s.setf(std::ios::fixed);
+    s.precision(4);
+    for (auto& r : ropes) {
+        std::vector<Vec> targets = TraceTargets(r);
+        s << "# " << r.path << "\npress " << targets[0].x << " " << targets[0].y << "\n";
+        for (size_t i = 1; i < targets.size(); ++i) {
+            Vec a = targets[i - 1], b = targets[i];
+            int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / kTraceStep)));
+            for (int k = 1; k <= steps; ++k) {
+                double t = static_cast<double>(k) / steps;
+                s << "move " << a.x + (b.x - a.x) * t << " " << a.y + (b.y - a.y) * t - kTargetAboveFinger << "\n";
+            }
+        }
+        s << "frames 20\nrelease\nframes 20\n";
+    }
+    s << "frames 30\n";
+    return s.str();
+}
+
+bool LogHas(const engine::Json& dump, const std::string& text) {
+    if (dump.is_object() && dump.contains("log"))
+        for (auto& line : dump["log"])
+            if (line.value("text", "").find(text) != std::string::npos) return true;
+    return false;
+}
+
+TEST_P(LevelTest, TracingTheOutlineWins) {
+    if (!Playable()) GTEST_SKIP() << "player not built";
+    PlayerRun board = Play(GetParam(), "trace_board", "");
+    ASSERT_EQ(board.exitCode, 0) << board.output;
+    std::vector<TracedRope> ropes = TracedRopes(Objects(board.start));
+    ASSERT_FALSE(ropes.empty());
+    for (auto& r : ropes) ASSERT_GE(r.chain.size(), 3u) << r.path << ": a run and a dock of its own";
+    std::string script = TraceScript(ropes);
+    PlayerRun run = Play(GetParam(), "trace", script);
+    // What went wrong, rope by rope: left undocked, or a pin of its run left dark.
+    std::ostringstream why;
+    auto objects = Objects(run.end);
+    for (auto& [path, o] : objects) {
+        engine::Json rope = Component(o, "PullRope");
+        if (!rope.is_object()) continue;
+        if (!rope["IsDocked"].get<bool>()) why << path << " is not docked; ";
+        for (auto& pin : rope["requiredPins"]) {
+            engine::Json p = Component(objects[pin.get<std::string>()], "Pin");
+            if (p.is_object() && !p["IsOn"].get<bool>()) why << pin.get<std::string>() << " is dark; ";
+        }
+    }
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(LogHas(run.end, kWinLine)) << why.str() << "\n" << script;
 }
 
 // What the level's own camera shows on a screen of the given size, in world units: the camera is

@@ -1,7 +1,7 @@
 // The accessibility switches: each is a preference read when a level is created, and each
 // changes that level: patterned ropes no two alike, shape-marked lit pins, the level's buttons
 // mirrored, larger text that still fits its rectangles at 1080x1920 and 1080x2340, shorter star
-// reveals without bursts.
+// reveals without bursts (and no confetti on the won screen).
 #include "cosmetics/accessibility_applier.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +16,12 @@
 #include "cosmetics/star_fx_controller.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "flow/end_screen.h"
 #include "rope/pin.h"
 #include "rope/pull_rope.h"
 #include "tests/rope/rope_fixture.h"
@@ -129,7 +131,7 @@ void ExpectTextsFit(engine::GameObject* root, const std::string& where) {
 TEST_F(AccessibilityTest, LargerTextScalesEveryLabelAndStillFits) {
     MakeLevel({});
     std::map<std::string, int> sizes;
-    for (engine::Text* t : Find("LevelUI")->GetComponentsInChildren<engine::Text>(true)) sizes[t->gameObject()->name] = t->fontSize;
+    for (engine::Text* t : Find("LevelUI")->GetComponentsInChildren<engine::Text>(true)) sizes[t->gameObject()->path()] = t->fontSize;
     for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1080, 2340}}) {
         engine::Screen::SetSize(w, h);
         MakeLevel({{Accessibility::kLargeText, 1}});
@@ -137,7 +139,7 @@ TEST_F(AccessibilityTest, LargerTextScalesEveryLabelAndStillFits) {
         Frames(1);
         EXPECT_TRUE(applier->largeTextApplied);
         for (engine::Text* t : Find("LevelUI")->GetComponentsInChildren<engine::Text>(true))
-            EXPECT_EQ(t->fontSize, static_cast<int>(std::lround(sizes[t->gameObject()->name] * 1.25f))) << t->gameObject()->name;
+            EXPECT_EQ(t->fontSize, static_cast<int>(std::lround(sizes[t->gameObject()->path()] * 1.25f))) << t->gameObject()->path();
         // The title holds the longest it will: a two-digit level.
         Find("LevelUI/LevelCanvas/TitlePlate/Title")->GetComponent<engine::Text>()->text = "Level 88";
         ExpectTextsFit(Find("LevelUI"), std::to_string(w) + "x" + std::to_string(h));
@@ -155,6 +157,25 @@ TEST_F(AccessibilityTest, ReducedMotionShortensTheRevealAndDropsBursts) {
     for (PopInEffect* p : pops) {
         EXPECT_LE(p->duration, 0.1f);
         EXPECT_EQ(p->burstCount, 0);
+    }
+}
+
+TEST_F(AccessibilityTest, TheWonScreenBurstsConfettiUnlessLessMotionIsOn) {
+    for (int reduced : {0, 1}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        MakeLevel({{Accessibility::kReducedMotion, reduced}});
+        EndScreen* end = Find("LevelUI")->GetComponent<EndScreen>();
+        ASSERT_NE(end, nullptr);
+        ASSERT_NE(end->confetti.get(), nullptr);
+        end->ShowEndScreen();
+        Frames(1);
+        int particles = 0;
+        for (auto* ps : end->confetti->GetComponentsInChildren<engine::ParticleSystem>(true)) particles += ps->particleCount();
+        if (reduced) {
+            EXPECT_EQ(particles, 0);
+        } else {
+            EXPECT_GT(particles, 40);
+        }
     }
 }
 

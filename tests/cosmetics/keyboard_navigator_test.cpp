@@ -1,6 +1,7 @@
 // Keyboard play: the arrows move the cursor between rope handles, Space grabs, the arrows drag
 // and Space lets go, docking the rope as a finger would; Tab and the arrows move a focus ring
-// between buttons and Enter taps the focused one.
+// between buttons and Enter taps the focused one, scrolling a focused grid cell into view; the
+// quit prompt's focus starts on "No".
 #include "cosmetics/keyboard_navigator.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,14 @@
 #include "engine/ui/button.h"
 #include "rope/pin.h"
 #include "rope/pull_rope.h"
+#include "engine/platform/application.h"
+#include "engine/platform/preferences.h"
+#include "engine/platform/screen.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/rect_transform.h"
+#include "flow/game_manager.h"
 #include "tests/rope/rope_fixture.h"
+#include "tests/services/services_fixture.h"
 
 namespace {
 
@@ -172,3 +180,89 @@ TEST_F(KeyboardButtonTest, AHiddenButtonLosesTheFocus) {
 }
 
 }  // namespace
+
+// The shipped menu: the grid's cells scroll into view as the focus walks down them, and the
+// quit prompt starts its focus on "No".
+class KeyboardMenuTest : public servicestest::ServicesTest {
+  protected:
+    void SetUp() override {
+        ServicesTest::SetUp();
+        engine::SceneManager::LoadBuildList();
+        engine::Screen::SetSize(1080, 1920);
+        engine::Preferences::SetInt("Tutorial", 1);
+        BackButtonService::Instance();  // the player makes it at start-up
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("main"));
+        Frames(3);
+        navigator = engine::FindObjectOfType<KeyboardNavigator>();
+        ASSERT_NE(navigator, nullptr);
+    }
+    void Tap(KeyCode key) {
+        Input::QueueKeyTap(key);
+        Frames(2);
+    }
+    std::string Focused() const {
+        engine::Button* b = navigator->focused.get();
+        return b ? b->gameObject()->name : "";
+    }
+    KeyboardNavigator* navigator = nullptr;
+};
+
+TEST_F(KeyboardMenuTest, AGridCellTheFocusMovesToScrollsIntoView) {
+    engine::GameObject* scroll = engine::GameObject::Find("UI/MenuCanvas/LevelGrid/Scroll");
+    ASSERT_NE(scroll, nullptr);
+    const engine::Rect view = engine::RectTransform::Of(scroll)->worldRect();
+    for (int i = 0; i < 8 && Focused() != "Level1"; ++i) Tap(KeyCode::Tab);
+    ASSERT_EQ(Focused(), "Level1");
+    // Down the left column to the last open cell, far below the fold, and back up: each focused
+    // cell shows whole.
+    auto checkShown = [&] {
+        engine::Button* b = navigator->focused.get();
+        ASSERT_NE(b, nullptr);
+        const engine::Rect cell = b->rectTransform()->worldRect();
+        EXPECT_GE(cell.y, view.y - 1) << Focused();
+        EXPECT_LE(cell.y + cell.height, view.y + view.height + 1) << Focused();
+    };
+    int rows = 0;
+    for (std::string last; rows < 40 && Focused() != last; ++rows) {
+        last = Focused();
+        Tap(KeyCode::DownArrow);
+        checkShown();
+    }
+    EXPECT_GE(rows, 6) << Focused();  // well past the three rows the view shows at once
+    while (rows-- > 0 && Focused() != "Level1") {
+        Tap(KeyCode::UpArrow);
+        checkShown();
+    }
+    EXPECT_EQ(Focused(), "Level1");
+}
+
+TEST_F(KeyboardMenuTest, TheQuitPromptFocusesNoFirst) {
+    engine::GameObject* prompt = GameManager::Instance()->QuitPopUp.get();
+    ASSERT_NE(prompt, nullptr);
+    struct Case {
+        const char* what;
+        bool focusInUse;  // a menu button had the focus when the prompt opened
+    };
+    for (Case c : {Case{"keyboard brought in after", false}, Case{"focus in use", true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.focusInUse) Tap(KeyCode::Tab);
+        Tap(KeyCode::Escape);  // the back key on the menu offers to quit
+        ASSERT_TRUE(prompt->activeSelf());
+        if (!c.focusInUse) Tap(KeyCode::Tab);
+        EXPECT_EQ(Focused(), "No");
+        Tap(KeyCode::Return);
+        EXPECT_FALSE(prompt->activeSelf());
+        EXPECT_FALSE(engine::Application::quitRequested());
+    }
+}
+
+TEST_F(KeyboardMenuTest, EnterOnAFocusLeftUnderAnOpenedScreenMovesItUp) {
+    Tap(KeyCode::Tab);
+    ASSERT_FALSE(Focused().empty());
+    const std::string under = Focused();
+    GameManager::Instance()->ShowRateUs();
+    Frames(1);
+    Tap(KeyCode::Return);
+    EXPECT_NE(Focused(), under);  // not tapped through the popup: the focus came onto it
+    EXPECT_TRUE(GameManager::Instance()->RateUsPopup->activeSelf());
+}

@@ -48,7 +48,7 @@ TEST(SoundContentTest, TheToolWroteTheShippedClips) {
 }
 
 TEST(SoundContentTest, EveryClipTheGameNamesIsASmallMonoWav) {
-    std::vector<std::string> clips = {"sounds/grab.wav", "sounds/dock.wav", "sounds/return.wav", "sounds/win.wav",
+    std::vector<std::string> clips = {"sounds/grab.wav", "sounds/dock.wav", "sounds/wrong_dock.wav", "sounds/return.wav", "sounds/win.wav",
                                       "sounds/tap.wav", Sounds::kMenuMusic};
     for (int step = 0; step < Sounds::kPinSteps; ++step) clips.push_back(Sounds::PinClip(step));
     for (const std::string& clip : clips) {

@@ -29,9 +29,11 @@ TEST(SoundScenarioTest, ATutorialWinSoundsInOrder) {
     ASSERT_EQ(run.Play(kTutorialWin), 0) << run.Log();
     engine::Json dump = run.Dump("level.json");
     EXPECT_EQ(dump["audio"]["device"], false);  // headless runs are silent
-    // The tutorial's one rope wraps its two pins in turn.
+    // The tutorial's one rope wraps its two pins in turn; each of the won screen's three stars
+    // chimes as it pops in.
     EXPECT_EQ(Effects(dump), (std::vector<std::string>{"sounds/grab.wav", "sounds/pin_0.wav", "sounds/pin_1.wav",
-                                                       "sounds/dock.wav", "sounds/win.wav"}));
+                                                       "sounds/dock.wav", "sounds/win.wav", "sounds/star.wav",
+                                                       "sounds/star.wav", "sounds/star.wav"}));
     // The win comes with the dock's release, not before it.
     int dockFrame = -1, winFrame = -1;
     for (const auto& p : dump["audio"]["plays"]) {

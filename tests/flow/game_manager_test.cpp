@@ -111,6 +111,21 @@ TEST_F(GameFlowTest, AFirstLaunchGoesStraightToTheTutorialLevel) {
     EXPECT_FALSE(root->uiRoot->activeSelf());
 }
 
+TEST_F(GameFlowTest, TheFirstRunShowsNoEmptyMenuWhileTheTutorialLoads) {
+    Write("scenes/main.json", R"({"objects": [
+        {"name": "Root", "components": [{"type": "GameManager", "uiRoot": "UI", "mainMenuCanvas": "UI/Menu"}]},
+        {"name": "UI", "children": [{"name": "Menu"}]}]})");
+    GameManager* root = Boot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(Level(), nullptr);  // still loading
+    EXPECT_FALSE(root->mainMenuCanvas->activeSelf());
+    Frames(3);
+    ASSERT_NE(Level(), nullptr);
+    root->LoadMainMenu();  // leaving the tutorial for the menu shows it again
+    Frames(3);
+    EXPECT_TRUE(root->mainMenuCanvas->activeSelf());
+}
+
 TEST_F(GameFlowTest, ALaterLaunchShowsTheMenu) {
     engine::Preferences::SetInt("Tutorial", 1);
     GameManager* root = Boot();

@@ -239,6 +239,65 @@ TEST_F(HintSystemTest, StartingAgainReleasesTheRequiredPinsAndMarksThemAgain) {
     EXPECT_TRUE(Marked(p1));
 }
 
+// A docked rope wrapped round its marked pin P when a hint is bought: a first hint leaves P lit
+// until the returning rope reaches P's bend; a second one releases the ropes from their required
+// pins first, so P goes out at once and stays out while the rope walks home.
+TEST_F(HintSystemTest, ADockedRopesRequiredPinOnEachHint) {
+    struct Case {
+        const char* name;
+        bool hintedBefore;
+        bool litJustAfterStart;
+    } cases[] = {{"first hint", false, true}, {"second hint", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        Json pins = Json::array({PinNode("P", 1, 0.3f), PinWithDock("Host", 2.8f, 1.3f, -0.8f, 0), PinNode("Q", -2, 2),
+                                 PinNode("R", -1.4f, 2)});
+        Json ropes = Json::array({RopeNode("Rope", 0, 0, Json{{"requiredPins", Json::array({"Level/Ropes/Rope/Anchor/Pin",
+                                                                                              "Level/Board/Pins/P",
+                                                                                              "Level/Board/Pins/Q",
+                                                                                              "Level/Board/Pins/R"})}})});
+        Load({Json{{"name", "Level"},
+                   {"components", Json::array({Json{{"type", "HintSystem"}}})},
+                   {"children", Json::array({Json{{"name", "Board"}, {"children", Json::array({Json{{"name", "Pins"}, {"children", pins}}})}},
+                                             Json{{"name", "Ropes"}, {"children", ropes}}})}}});
+        hints = Find("Level")->GetComponent<HintSystem>();
+        Frames(1);
+        PullRope* rope = Rope("Level/Ropes/Rope");
+        Pin* p = BoardPin("P");
+        if (c.hintedBefore) {
+            hints->StartHints();
+            Frames(30);
+            ASSERT_TRUE(Marked(p));
+        }
+        Press(0, 0);
+        AimAlong({0, 0}, {2, 0});
+        AimAlong({2, 0}, {2, 1.3f});
+        Frames(40);
+        Release();
+        Frames(30);
+        ASSERT_TRUE(rope->IsDocked());
+        ASSERT_EQ(rope->PinList().size(), 3u);  // the anchor pin, P and the dock's pin
+        ASSERT_TRUE(p->IsOn());
+
+        hints->StartHints();
+        EXPECT_EQ(p->IsOn(), c.litJustAfterStart);
+        bool outBeforeHome = false, relitAfterOut = false;
+        for (int i = 0; i < 240 && rope->m_returning; ++i) {
+            Frames(1);
+            if (rope->m_returning && !p->IsOn()) outBeforeHome = true;
+            if (outBeforeHome && p->IsOn()) relitAfterOut = true;
+        }
+        EXPECT_FALSE(rope->m_returning);
+        EXPECT_TRUE(outBeforeHome) << "P goes out while the rope walks home";
+        EXPECT_FALSE(relitAfterOut);
+        EXPECT_FALSE(p->IsOn());
+        Frames(10);
+        EXPECT_TRUE(Marked(p)) << "the mark comes back once every rope is home";
+        EXPECT_EQ(p->hintParticle->gameObject()->layer(), engine::ProjectSettings::NameToLayer("Default"));
+    }
+}
+
 TEST_F(HintSystemTest, StartingAgainMidHintRestartsTheSequence) {
     LoadLevel(8, {RopeWith("Rope", -2, PinNames(8))});
     hints->StartHints();

@@ -158,12 +158,18 @@ class LevelManagerTest : public servicestest::ServicesTest {
     Illustration* picture = nullptr;
 };
 
-TEST_F(LevelManagerTest, TitleIsTheLevelNumberLessOne) {
-    for (auto [number, title] : {std::pair{1, "Level 0"}, {2, "Level 1"}, {12, "Level 11"}}) {
+// The title is the number the level's grid slot shows: the tutorial is level 1.
+TEST_F(LevelManagerTest, TitleIsTheNumberOfTheGridSlot) {
+    for (auto [number, title] : {std::pair{1, "Level 1"}, {3, "Level 3"}, {12, "Level 12"}}) {
         Open(0, number);
         EXPECT_EQ(level->_levelTxt->text, title) << number;
         Rebuild();
     }
+    // Never given an identity, on a scene outside the build list: no number at all, not "-2".
+    SetUpReady();
+    level->gameObject()->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(level->_levelTxt->text, "Level");
 }
 
 TEST_F(LevelManagerTest, HintButtonWaitsTenSecondsAndAReadyVideoFromLevelFour) {

@@ -55,6 +55,8 @@ TEST_F(ScenarioTest, AHintBoughtInLevelFourMarksPins) {
     engine::Json dump = Dump("hint.json");
     EXPECT_EQ(dump["flow"]["levelManager"]["m_levelIdx"], 4);
     EXPECT_EQ(dump["flow"]["levelManager"]["m_hintClicked"], true);
+    EXPECT_EQ(dump["services"]["grantRewardedWithoutNetwork"], true);  // the desktop build's choice
+    EXPECT_EQ(dump["services"]["ads"]["installed"], false);            // no placeholder adverts
     auto hints = Components(dump, "HintSystem");
     ASSERT_EQ(hints.size(), 1u);
     EXPECT_EQ(hints[0].second["isOn"], true);

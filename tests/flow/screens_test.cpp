@@ -1,5 +1,5 @@
 // The game's screens: the checked-in title, main scene and level UI are what the UI tool writes,
-// and each loads without an error.
+// each loads without an error, and a board started on its own has the title of its grid slot.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,7 +7,9 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/scene/scene_manager.h"
+#include "flow/level_manager.h"
 #include "tests/services/services_fixture.h"
 
 namespace {
@@ -21,6 +23,8 @@ TEST(ScreensTest, CheckedInScreensMatchTheUiTool) {
     EXPECT_EQ(std::system(cmd.c_str()), 0) << "run tools/ui_scenes.py";
 }
 
+using BoardTitleTest = servicestest::ServicesTest;
+
 class ScreenLoadTest : public servicestest::ServicesTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ScreenLoadTest, LoadsWithoutErrors) {
@@ -31,5 +35,21 @@ TEST_P(ScreenLoadTest, LoadsWithoutErrors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenLoadTest, ::testing::Values("title", "main"));
+
+// A board started on its own (the player's --scene) was given no identity by the menu: it is
+// titled by its place in the build list, the number its grid slot shows.
+TEST_F(BoardTitleTest, ABoardStartedOnItsOwnIsTitledByItsPlaceInTheBuildList) {
+    engine::SceneManager::LoadBuildList();
+    int bell = -1;
+    for (int i = 0; i < engine::SceneManager::sceneCountInBuildSettings(); ++i)
+        if (engine::SceneManager::ScenePathByBuildIndex(i) == "scenes/levels/bell.json") bell = i;
+    ASSERT_GT(bell, 0);
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("levels/bell"));
+    Frames(2);
+    LevelManager* level = engine::FindObjectOfType<LevelManager>();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->m_levelIdx, -1);
+    EXPECT_EQ(level->_levelTxt->text, "Level " + std::to_string(bell));
+}
 
 }  // namespace

@@ -1,5 +1,7 @@
-// Docking: which objects are docks, settling into a dock, the short-pull refusal, the docked
-// re-scan, the trimmed tail and re-entry point, and undocking with its collider pause.
+// Docking: which objects are docks, settling into a dock, the short-pull refusal, another rope's
+// dock refused, the docked re-scan, the trimmed tail and re-entry point, and undocking with its
+// collider pause.
+#include "engine/audio/audio.h"
 #include "engine/physics/circle_collider2d.h"
 #include "rope/length_indicator.h"
 #include "tests/rope/rope_fixture.h"
@@ -53,6 +55,57 @@ TEST_P(DockRecognitionTest, ReleaseOverADock) {
 INSTANTIATE_TEST_SUITE_P(Names, DockRecognitionTest,
                          ::testing::Values(DockCase{"Dock_B", "Dock", true}, DockCase{"Handle", "Dock", true},
                                            DockCase{"Handle2", "Dock", false}, DockCase{"dockTarget", "Untagged", false}));
+
+// A dock names the rope that ends there (DockMark); another rope let go over it goes home with a
+// short "no" and a light tap instead of the dock's sound and heavy haptic.
+struct OwnerCase {
+    const char* name;
+    const char* owner;  // DockMark's rope; "" for a dock no rope owns
+    bool docks;
+};
+
+class DockOwnerTest : public RopeDockTest, public ::testing::WithParamInterface<OwnerCase> {};
+
+TEST_P(DockOwnerTest, ReleaseOverTheDock) {
+    const OwnerCase& c = GetParam();
+    Json host = PinWithDock("Host", 2, 0, 0, 0.5f);
+    if (*c.owner) host["children"][0]["components"] = Json{{"DockMark", Json{{"rope", c.owner}}}};
+    Load({host, RopeNode("Rope", 0, 0), RopeNode("Other", -2, 0), Json{{"name", "Sounds"}, {"components", Json::array({Json{{"type", "GameSounds"}}})}}});
+    Frames(1);
+    PullRope* rope = Rope("Rope");
+    int refused = 0, released = 0;
+    rope->OnDockRefused.AddListener([&] { ++refused; });
+    rope->OnMouseRelease.AddListener([&] { ++released; });
+    PullTo(rope, {2, 0.5f});
+    engine::Haptics::ClearRecord();
+    engine::Audio::ClearRecord();
+    Release();
+    SettleFrames();
+    std::vector<std::string> clips;
+    for (const auto& r : engine::Audio::Record())
+        if (r.clip == "sounds/dock.wav" || r.clip == "sounds/wrong_dock.wav") clips.push_back(r.clip);
+
+    EXPECT_EQ(rope->IsDocked(), c.docks);
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(refused, c.docks ? 0 : 1);
+    EXPECT_EQ(clips, std::vector<std::string>{c.docks ? "sounds/dock.wav" : "sounds/wrong_dock.wav"});
+    EXPECT_EQ(HapticCount(engine::HapticTypes::HeavyImpact), c.docks ? 1u : 0u);
+    EXPECT_EQ(HapticCount(engine::HapticTypes::LightImpact), c.docks ? 0u : 1u);
+    if (c.docks) {
+        EXPECT_EQ(rope->m_lastPin.get(), Find("Host")->transform());
+    } else {
+        EXPECT_TRUE(rope->m_returning);
+        EXPECT_EQ(rope->m_lastPin.get(), nullptr);
+        Frames(120);
+        EXPECT_FALSE(rope->m_returning);
+        EXPECT_EQ(Vec2(Handle(rope)->position()), Vec2(0, 0)) << "home at its anchor";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, DockOwnerTest,
+                         ::testing::Values(OwnerCase{"OwnDock", "Rope", true}, OwnerCase{"AnotherRopesDock", "Other", false},
+                                           OwnerCase{"UnownedDock", "", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RopeDockTest, OnlyTheFirstDockOfTheOverlapIsConsidered) {
     // The nearer dock is the first the overlap returns; the farther one is ignored.

@@ -117,6 +117,66 @@ TEST_F(RopeDragTest, PressMustLandWithin160PixelsOfTheHandle) {
     }
 }
 
+// A press anywhere on the ring drawn round a handle takes it (the ring's outer edge is 0.46 from
+// the handle's centre); where two handles' rings overlap, the handle nearer the press wins.
+TEST_F(RopeDragTest, APressOnTheRingTakesTheNearestHandle) {
+    struct Case {
+        const char* name;
+        Vec2 press;
+        const char* grabbed;  // "" for none
+    } cases[] = {
+        {"on the knob", {0, 0}, "A"},
+        {"on the ring's outer edge", {0, -0.44f}, "A"},
+        {"just outside the ring", {0, -0.5f}, ""},
+        {"between the two, nearer A", {0.3f, 0}, "A"},
+        {"between the two, nearer B", {0.42f, 0}, "B"},
+        {"on B's ring, away from A", {1.1f, 0}, "B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        Load({RopeNode("A", 0, 0), RopeNode("B", 0.7f, 0)});
+        // The ring is a trigger of its own: the handle's body keeps its small collider.
+        ASSERT_FLOAT_EQ(Rope("A")->m_circleCol->radius(), 0.25f);
+        Press(c.press.x, c.press.y);
+        EXPECT_EQ(Rope("A")->m_clicked, std::string(c.grabbed) == "A");
+        EXPECT_EQ(Rope("B")->m_clicked, std::string(c.grabbed) == "B");
+    }
+}
+
+// A finger hides what it presses, so the rope heads half a unit above it, keeping where on the
+// handle it was pressed; a mouse cursor does not, so the handle goes right under it.
+TEST_F(RopeDragTest, TheTargetFollowsTheFingerAboveItAndTheMouseUnderIt) {
+    struct Case {
+        const char* name;
+        engine::PointerKind kind;
+        Vec2 press, drag;
+        Vec2 target;
+    } cases[] = {
+        {"finger on the knob", engine::PointerKind::Touch, {0, 0}, {1, 1}, {1, 1.5f}},
+        {"finger on the ring", engine::PointerKind::Touch, {0, -0.4f}, {1, 1}, {1, 1.9f}},
+        {"mouse on the knob", engine::PointerKind::Mouse, {0, 0}, {1, 1}, {1, 1}},
+        {"mouse on the ring", engine::PointerKind::Mouse, {0, -0.4f}, {1, 1}, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        Load({RopeNode("Rope", 0, 0)});
+        PullRope* rope = Rope("Rope");
+        engine::Input::QueuePointerDown(Pixel(c.press.x, c.press.y), c.kind);
+        Frames(1);
+        ASSERT_TRUE(rope->m_clicked);
+        engine::Input::QueuePointerMove(Pixel(c.drag.x, c.drag.y), c.kind);
+        Frames(1);
+        EXPECT_EQ(engine::Input::pointerKind(), c.kind);
+        EXPECT_NEAR(rope->m_cursorPosition.x, c.target.x, 2e-3f);
+        EXPECT_NEAR(rope->m_cursorPosition.y, c.target.y, 2e-3f);
+        EXPECT_NEAR(rope->m_cursorPosition.z, 0, 1e-4f);
+        Frames(60);
+        EXPECT_NEAR(Vec2::Distance(Vec2(Handle(rope)->position()), c.target), 0, 2e-3f) << "the handle gets there";
+    }
+}
+
 TEST_F(RopeDragTest, TutorialOwnsInputWhileItIsActive) {
     Load({LevelNode(true), RopeNode("Rope", 0, 0)});
     PullRope* rope = Rope("Rope");

@@ -24,17 +24,16 @@ protected:
         r->m_cursorPosition = Vec3(target.x, target.y, 0);
         for (int i = 0; i < steps; ++i) r->FixedUpdate();
     }
-    // Moves the handle toward `to` in steps of `step` units, one per-step update each (the pace
-    // of a finger), and checks that no step adds or removes more than one bend.
+    // Moves the target toward `to` in steps of `step` units, one per-step update each (the pace
+    // of a finger). The handle may slide round a pin within a step and catch several on the way.
     static void Sweep(PullRope* r, Vec2 to, float step = 0.01f) {
-        Vec2 from(Handle(r)->position());
+        Vec2 from(r->m_cursorPosition);
+        if (from == Vec2{}) from = Vec2(Handle(r)->position());
         int n = std::max(1, static_cast<int>(std::ceil(Vec2::Distance(from, to) / step)));
         for (int i = 1; i <= n; ++i) {
-            size_t before = r->FullPinList().size();
             Step(r, Vec2::LerpUnclamped(from, to, static_cast<float>(i) / static_cast<float>(n)));
-            size_t after = r->FullPinList().size();
-            EXPECT_LE(after > before ? after - before : before - after, 1u) << "step " << i;
-            ASSERT_EQ(r->ConnectedPoints().size(), after + 2);
+            ASSERT_EQ(r->ConnectedPoints().size(), r->FullPinList().size() + 2);
+            ASSERT_EQ(r->BendSides().size(), r->FullPinList().size());
         }
     }
     static engine::Transform* T(const std::string& path) { return Find(path)->transform(); }
@@ -79,16 +78,64 @@ TEST_F(RopeWrapTest, SweptPinGetsABendJustOutsideItsSurfaceAndLights) {
     EXPECT_EQ(HapticCount(engine::HapticTypes::LightImpact), ticks + 1);
 }
 
-TEST_F(RopeWrapTest, PinNextToTheHandleIsNotWrappedUntilTheHandleMovesPast) {
-    Load({PinNode("P", 2, 0), RopeNode("Rope", 0, 0)});
+// The handle cannot pass through a pin: it stops on the pin's rim (0.12 + 0.05 from the centre)
+// and slides round it toward the target, the rope catching the pin as the handle goes round.
+struct BlockCase {
+    const char* name;
+    std::vector<std::pair<const char*, Vec2>> pins;
+    Vec2 to;
+    std::vector<const char*> wrapped;  // pins, adjacent repeats merged
+};
+
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
+
+class RopeBlockTest : public RopeWrapTest, public ::testing::WithParamInterface<BlockCase> {};
+
+TEST_P(RopeBlockTest, HandleGoesRoundPinsNeverThrough) {
+    const BlockCase& c = GetParam();
+    std::vector<Json> objects;
+    for (auto& [name, at] : c.pins) objects.push_back(PinNode(name, at.x, at.y));
+    objects.push_back(RopeNode("Rope", 0, 0));
+    Load(objects);
     PullRope* rope = Rope("Rope");
     Grab(rope);
-    Step(rope, {2, 0});  // the pin's surface starts 0.12 before the handle: inside the 0.17 margin
-    EXPECT_TRUE(rope->FullPinList().empty());
-    Step(rope, {2.3f, 0});
-    ASSERT_FALSE(rope->FullPinList().empty());
-    EXPECT_NEAR(rope->ConnectedPoints()[1].x, 1.86f, 1e-3f);  // hit at 1.88, pushed back 0.02
-    EXPECT_NEAR(rope->ConnectedPoints()[1].y, 0, 1e-3f);
+    rope->m_movementSpeed = 8;  // a finger's pace: the handle trails the target
+    Vec2 from(Handle(rope)->position());
+    int n = static_cast<int>(std::ceil(Vec2::Distance(from, c.to) / 0.05f));
+    for (int i = 1; i <= n + 120; ++i) {
+        Step(rope, Vec2::LerpUnclamped(from, c.to, std::min(1.0f, static_cast<float>(i) / static_cast<float>(n))));
+        Vec2 h(Handle(rope)->position());
+        for (auto& [name, at] : c.pins) ASSERT_GE(Vec2::Distance(h, at), 0.17f - 1e-3f) << name << " step " << i << " at " << h.x << "," << h.y;
+    }
+    EXPECT_LT(Vec2::Distance(Vec2(Handle(rope)->position()), c.to), 1e-3f) << "the handle got where it was led";
+    std::vector<std::string> expected(c.wrapped.begin(), c.wrapped.end()), wrapped;
+    for (Pin* pin : Pins(rope)) wrapped.push_back(pin ? pin->gameObject()->name : "?");
+    EXPECT_EQ(wrapped, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, RopeBlockTest,
+    ::testing::Values(
+        // Led straight through a pin's centre: round it, and the rope is caught on it.
+        BlockCase{"ThroughTheCentre", {{"P", {1, 0}}}, {2, 0}, {"P"}},
+        // Led past a pin's edge: the handle slides round that side.
+        BlockCase{"ThroughTheRim", {{"P", {1, 0.1f}}}, {2, 0}, {"P"}},
+        // Two pins on the way: both are caught, in order.
+        BlockCase{"TwoInLine", {{"P", {1, 0}}, {"Q", {1.6f, 0}}}, {2.4f, 0}, {"P", "Q"}},
+        // Between two pins 0.6 apart there is room: nothing stops or catches it.
+        BlockCase{"ThroughAGap", {{"P", {1, 0.3f}}, {"Q", {1, -0.3f}}}, {2, 0}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RopeWrapTest, HandleReachesTheDockOfAPinItIsLedTo) {
+    // The dock sits on its pin's centre: that pin lets the handle in.
+    Load({PinWithDock("Target", 2, 0, 0, 0), RopeNode("Rope", 0, 0)});
+    PullRope* rope = Rope("Rope");
+    Grab(rope);
+    rope->m_movementSpeed = 8;
+    Sweep(rope, {2, 0}, 0.05f);
+    Step(rope, {2, 0}, 60);
+    EXPECT_LT(Vec2::Distance(Vec2(Handle(rope)->position()), {2, 0}), 1e-3f);
+    EXPECT_TRUE(rope->FullPinList().empty()) << "the rope ends on the pin, it does not bend round it";
 }
 
 // A flick: the handle crosses the board in one physics step. The line sweeps over every pin
@@ -151,29 +198,20 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Bool()),
     [](const auto& info) { return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Flick" : "Drag"); });
 
-TEST_F(RopeWrapTest, HandleHeldStraightBehindAPinAddsItsBendOnce) {
-    // Dragged straight through a pin: the line from the bend on the pin's near side to the handle
-    // runs through the pin's centre and hits it at the bend's own spot on every step.
+TEST_F(RopeWrapTest, HandleHeldStillAddsNoBend) {
+    // Led straight through a pin: the handle goes round it and waits behind it, the rope wound
+    // on one side of the pin. Holding still changes nothing.
     Load({PinNode("P", 1, 0), RopeNode("Rope", 0, 0)});
     PullRope* rope = Rope("Rope");
     Grab(rope);
     Sweep(rope, {2, 0});
-    ASSERT_EQ(Wrapped(rope), std::vector<engine::Transform*>{T("P")});
+    ASSERT_EQ(Pins(rope), std::vector<Pin*>{PinAt("P")});
+    const std::vector<Vec3> points = rope->ConnectedPoints();
+    const std::vector<int> sides = rope->BendSides();
+    EXPECT_TRUE(std::all_of(sides.begin(), sides.end(), [&](int s) { return s == sides.front(); }));
     Step(rope, {2, 0}, 30);  // 0.6 s held still
-    EXPECT_EQ(Wrapped(rope), std::vector<engine::Transform*>{T("P")});
-    EXPECT_EQ(rope->ConnectedPoints().size(), 3u);
-}
-
-TEST_F(RopeWrapTest, PinStraightBehindAnotherIsStillCaught) {
-    // The same line runs on through P to Q: skipping P's repeat must not hide Q.
-    Load({PinNode("P", 1, 0), PinNode("Q", 1.6f, 0), RopeNode("Rope", 0, 0)});
-    PullRope* rope = Rope("Rope");
-    Grab(rope);
-    Sweep(rope, {2.4f, 0});
-    Step(rope, {2.4f, 0}, 30);
-    EXPECT_EQ(Wrapped(rope), (std::vector<engine::Transform*>{T("P"), T("Q")}));
-    EXPECT_EQ(rope->ConnectedPoints().size(), 4u);
-    EXPECT_TRUE(PinAt("Q")->IsOn());
+    EXPECT_EQ(rope->ConnectedPoints().size(), points.size());
+    EXPECT_EQ(rope->BendSides(), sides);
 }
 
 TEST_F(RopeWrapTest, LineClippingTheLastBendsPinStillCatchesThePinBeyond) {

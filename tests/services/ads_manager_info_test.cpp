@@ -277,13 +277,17 @@ TEST_F(AdsBridgeTest, RepliesFromOtherThreadsAreHandledOnTheMainThreadAtTheNextF
     EXPECT_EQ(bridge->inbox()->size(), 0u);
 }
 
-TEST_F(AdsBridgeTest, WithoutThePluginCommandsFailQuietly) {
+TEST_F(AdsBridgeTest, WithoutThePluginItSaysSoOnceAndCommandsAreDropped) {
     AdsManagerInfo* bridge = engine::GameObject::Create("Ads")->AddComponent<AdsManagerInfo>();
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ClassNotFoundException"));
     EXPECT_FALSE(bridge->jo.ok());
-    bridge->AddInsertScreenAds([] {});
+    bool ran = false;
+    bridge->AddInsertScreenAds([&] { ran = true; });
+    bridge->PlayAdsVideo([&] { ran = true; });
     Frames(2);
     EXPECT_TRUE(bridge->hasInit);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(log.Count("AdsManagerInfo: no channel advertising plugin, adverts off"), 1u);
+    for (const auto& line : log.Entries()) EXPECT_EQ(line.level, engine::LogLevel::Info) << line.text;
 }
 
 TEST_F(AdsBridgeTest, InstanceMakesAPersistentBridgeWhenNoSceneCarriesOne) {

@@ -34,9 +34,10 @@ TEST_F(NoAdsButtonTest, ClickableExactlyWhileBillingIsReadyAndTheItemIsNotOwned)
         std::optional<Corvane::BillerErrors> init;
         bool owned;
         bool interactable;
+        bool shown = true;
     };
     const Case cases[] = {
-        {"no billing", false, std::nullopt, false, false},
+        {"no billing: no store, no button", false, std::nullopt, false, false, false},
         {"billing, not initialised", true, std::nullopt, false, false},
         {"billing ready, not owned", true, Corvane::BillerErrors::NO_ERROR, false, true},
         {"billing ready, owned", true, Corvane::BillerErrors::NO_ERROR, true, false},
@@ -55,6 +56,9 @@ TEST_F(NoAdsButtonTest, ClickableExactlyWhileBillingIsReadyAndTheItemIsNotOwned)
         if (c.init) BillingInit(*c.init);
         EXPECT_EQ(b->button.get(), button_);
         EXPECT_EQ(button_->interactable, c.interactable);
+        EXPECT_EQ(b->gameObject()->activeSelf(), c.shown);
+        b->gameObject()->SetActive(true);  // shown again: still hidden without a store
+        EXPECT_EQ(b->gameObject()->activeSelf(), c.shown);
         // IsPurchased is asked only while billing is ready.
         if (!VelaWrapper::Instance()->IsBillingReady()) {
             EXPECT_EQ(billing_.log.Count("IsPurchased:noads"), 0);
@@ -115,6 +119,13 @@ TEST_F(NoAdsButtonTest, TheRestoreButtonIsHiddenFromItsCreation) {
     EXPECT_FALSE(go->activeSelf());
     EXPECT_NE(restore, nullptr);
     Frames(2);
+    EXPECT_FALSE(go->activeSelf());
+}
+
+TEST_F(NoAdsButtonTest, WithoutAStoreTheRestoreButtonStaysHiddenWhenShown) {
+    engine::GameObject* go = engine::GameObject::Create("Restore");
+    go->AddComponent<Corvane::RestorePurchasesButton>();
+    go->SetActive(true);
     EXPECT_FALSE(go->activeSelf());
 }
 

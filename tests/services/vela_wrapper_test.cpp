@@ -401,6 +401,7 @@ TEST_F(VelaWrapperTest, RewardedVideo) {
         bool debug, ready, service, adReady;
         bool isReady;
         std::optional<bool> resolvedAtOnce;
+        bool grantWithoutNetwork = false;  // the desktop build's choice
     };
     const Case cases[] = {
         {"debug switch, nothing ready", true, false, false, false, true, true},
@@ -409,6 +410,10 @@ TEST_F(VelaWrapperTest, RewardedVideo) {
         {"no service", false, true, false, false, false, false},
         {"ad not ready", false, true, true, false, false, false},
         {"ad ready: pending until the closed event", false, true, true, true, true, std::nullopt},
+        {"desktop, no service: granted at once", false, true, false, false, true, true, true},
+        {"desktop, no service, no ready event: granted at once", false, false, false, false, true, true, true},
+        {"desktop, a service whose ad is not ready decides", false, true, true, false, false, false, true},
+        {"desktop, a ready service still shows its video", false, true, true, true, true, std::nullopt, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -421,6 +426,7 @@ TEST_F(VelaWrapperTest, RewardedVideo) {
         VelaWrapper::Setup();
         if (c.ready) DeliverReady();
         VelaWrapper::SetDebugMode(c.debug);
+        VelaWrapper::GrantRewardedWithoutNetwork = c.grantWithoutNetwork;
         EXPECT_EQ(wrapper()->IsRVReady(), c.isReady);
         engine::Promise<bool> p = wrapper()->ShowRV();
         EXPECT_EQ(Value(p), c.resolvedAtOnce);

@@ -356,7 +356,8 @@ class GameLevel:
         if dock_at is not None:
             node["children"] = [{"prefab": "prefabs/dock.json", "name": "Dock",
                                  "transform": {"position": r4(sub(dock_at, pos)) + [0]},
-                                 "components": {"SpriteRenderer": {"color": dock_tint(owner)}}}]
+                                 "components": {"SpriteRenderer": {"color": dock_tint(owner)},
+                                                "DockMark": {"rope": "Level/Ropes/" + owner.name}}}]
         return node
 
     def tutorial_node(self):
@@ -440,7 +441,8 @@ class GameLevel:
             if r.anchor in docks:
                 node["overrides"] = {"Anchor/Pin/Dock": {
                     "active": True, "transform": {"position": r4(sub(docks[r.anchor], at)) + [0]},
-                    "components": {"SpriteRenderer": {"color": dock_tint(dock_owner[r.anchor])}}}}
+                    "components": {"SpriteRenderer": {"color": dock_tint(dock_owner[r.anchor])},
+                                   "DockMark": {"rope": "Level/Ropes/" + dock_owner[r.anchor].name}}}}
             ropes["children"].append(node)
         level = {"name": "Level", "components": [{"type": "HintSystem"}], "children": [board, ropes]}
         objects.append(level)

@@ -1,5 +1,5 @@
-// Input: positions that are no place on the screen never reach the snapshot, and what a frame
-// takes can be observed and fed back to give the same snapshot.
+// Input: positions that are no place on the screen never reach the snapshot, what a frame takes
+// can be observed and fed back to give the same snapshot, and the pointer knows what moves it.
 #include "engine/input/input.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +77,28 @@ TEST_F(InputTest, ObservedEventsFedBackGiveTheSameFrames) {
             if (at == f) Input::Queue(e);
     });
     EXPECT_EQ(replayed, original);
+}
+
+TEST_F(InputTest, ThePointerIsAFingerUntilAMouseMovesIt) {
+    using engine::PointerKind;
+    EXPECT_EQ(Input::pointerKind(), PointerKind::Touch);
+    Input::QueuePointerMove({1, 1}, PointerKind::Mouse);
+    Input::BeginFrame();
+    EXPECT_EQ(Input::pointerKind(), PointerKind::Mouse);
+    // Events the game derives from other input leave the pointer what it was.
+    Input::QueueDerivedPointer(InputEvent::Kind::PointerDown, {2, 2});
+    Input::BeginFrame();
+    EXPECT_EQ(Input::pointerKind(), PointerKind::Mouse);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    // The latest event of a frame decides.
+    Input::QueuePointerMove({3, 3}, PointerKind::Mouse);
+    Input::QueuePointerUp({3, 3});
+    Input::BeginFrame();
+    EXPECT_EQ(Input::pointerKind(), PointerKind::Touch);
+    Input::QueuePointerDown({4, 4}, PointerKind::Mouse);
+    Input::BeginFrame();
+    Input::Reset();
+    EXPECT_EQ(Input::pointerKind(), PointerKind::Touch);
 }
 
 }  // namespace

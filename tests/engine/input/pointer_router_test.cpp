@@ -1,5 +1,6 @@
-// Pointer routing: a press captures the topmost collider under the pointer; drags follow it
-// wherever the pointer goes; the release ends it. The UI may claim a press first.
+// Pointer routing: a press captures the topmost collider under the pointer (of overlapping ones
+// at one depth, the one pressed nearest its middle); drags follow it wherever the pointer goes;
+// the release ends it. The UI may claim a press first.
 #include "engine/input/pointer_router.h"
 
 #include "engine/input/input.h"
@@ -93,18 +94,22 @@ TEST_F(Pointer, ThePressGoesToTheTopmostCollider) {
     struct Case {
         const char* name;
         float zFirst, zSecond;
+        float pressX;  // First is centred at 0, Second at 0.3
         const char* expect;
     };
     const Case cases[] = {
-        {"nearer the camera wins", 0, -1, "Second"},
-        {"nearer the camera wins, whatever the order", -1, 0, "First"},
-        {"same depth: the newer one", 0, 0, "Second"},
+        {"nearer the camera wins", 0, -1, 0.15f, "Second"},
+        {"nearer the camera wins, whatever the order", -1, 0, 0.15f, "First"},
+        {"nearer the camera wins, however near the other's middle", 0, -1, 0.02f, "Second"},
+        {"same depth: the one pressed nearer its middle", 0, 0, 0.1f, "First"},
+        {"same depth, nearer the newer one's middle", 0, 0, 0.2f, "Second"},
+        {"same depth, halfway: the newer one", 0, 0, 0.15f, "Second"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto* first = Target("First", {0, 0}, c.zFirst);
         auto* second = Target("Second", {0.3f, 0}, c.zSecond);
-        Press({0.15f, 0});
+        Press({c.pressX, 0});
         Release();
         EXPECT_EQ(Take(), (std::vector<std::string>{std::string(c.expect) + " down",
                                                     std::string(c.expect) + " up"}));

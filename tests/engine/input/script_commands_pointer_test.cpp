@@ -1,4 +1,6 @@
 // The scenario script's pointer commands, played frame by frame as the headless player does.
+#include <vector>
+
 #include "app/script_runner.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -98,6 +100,21 @@ TEST_F(PointerScript, ScreenCommandsUsePixels) {
     EXPECT_EQ(Vec2(engine::Input::mousePosition()), Vec2(10, 20));
 }
 
+TEST_F(PointerScript, PointerCommandsStandForAFingerUntilTheScriptSaysMouse) {
+    using engine::PointerKind;
+    std::vector<PointerKind> seen;
+    engine::Input::SetObserver([&](const engine::InputEvent& e) { seen.push_back(e.pointer); });
+    EXPECT_EQ(Run("press 1 1\nrelease\npointer mouse\ndrag 1 1 2 1 0.05\nrelease\npointer touch\npress 1 1\n"), "");
+    engine::Input::SetObserver(nullptr);
+    ASSERT_GE(seen.size(), 6u);
+    EXPECT_EQ(seen.front(), PointerKind::Touch);
+    EXPECT_EQ(seen[2], PointerKind::Mouse) << "the drag's press";
+    EXPECT_EQ(seen[seen.size() - 2], PointerKind::Mouse) << "the release after the drag";
+    EXPECT_EQ(seen.back(), PointerKind::Touch);
+    EXPECT_EQ(Run("press 1 1\n"), "");
+    EXPECT_EQ(engine::Input::pointerKind(), PointerKind::Touch) << "a new script starts with a finger";
+}
+
 TEST_F(PointerScript, BadArgumentsFailTheScriptWithUsage) {
     const struct {
         const char* line;
@@ -109,6 +126,7 @@ TEST_F(PointerScript, BadArgumentsFailTheScriptWithUsage) {
         {"drag 0 0 1 1 -1", "line 1: drag: usage: drag X1 Y1 X2 Y2 SECONDS"},
         {"release 1", "line 1: release: usage: release [X Y]"},
         {"press-screen 1 2 3", "line 1: press-screen: usage: press-screen PX PY"},
+        {"pointer pen", "line 1: pointer: usage: pointer touch|mouse"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
