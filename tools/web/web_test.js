@@ -81,6 +81,25 @@ async function testSolutions() {
   report(lost.length === 0, `${levels.length} stored solutions win under node`, lost.join('; '));
 }
 
+// The simulated ads plugin has no thread in the browser build: it answers at once. An
+// interstitial closes itself on the game's clock, a rewarded video when tapped away.
+async function testAdsInline() {
+  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pinstring-ads-'));
+  try {
+    const script = path.join(tmp, 'ads.script');
+    fs.writeFileSync(script, [
+      'wait 6', 'ad-request interstitial', 'ad-wait 60', 'wait 4',
+      'expect-log SimulatedAdsPlugin: interstitial closed',
+      'ad-request video', 'ad-wait 60', 'ad-close', 'wait 1',
+      'expect-log SimulatedAdsPlugin: rewarded video closed', '',
+    ].join('\n'));
+    const r = await webPlayer(['--headless', '--window', '45x80', '--ads', 'always', '--script', '/host' + script]);
+    report(r.code === 0, 'simulated adverts show and close without a plugin thread', r.code === 0 ? '' : `exit ${r.code}: ${tail(r.err, 3)}`);
+  } finally {
+    fs.rmSync(tmp, { recursive: true, force: true });
+  }
+}
+
 // 2. Frame hashes, browser build against the native player, on fresh data folders.
 async function testHashes() {
   const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pinstring-hash-'));
@@ -369,6 +388,7 @@ async function testBrowser() {
   if (!fs.existsSync(WEB_JS)) report(false, 'browser build', `${WEB_JS} is missing: run make web`);
   else {
     if (!args.only || args.only === 'node') await testSolutions();
+    if (!args.only || args.only === 'node') await testAdsInline();
     if (!args.only || args.only === 'hash') await testHashes();
     if (!args.only || args.only === 'browser') await testBrowser();
   }
