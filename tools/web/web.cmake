@@ -33,3 +33,10 @@ set_property(TARGET pinstring APPEND PROPERTY LINK_DEPENDS ${WEB_CONTENT})
 add_custom_command(TARGET pinstring POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html
   VERBATIM)
+
+# The browser build compiles slower than the native one: the standard headers every library
+# includes are compiled once per library.
+foreach(lib pinstring_engine pinstring_game pinstring_app)
+  target_precompile_headers(${lib} PRIVATE <algorithm> <functional> <map> <memory> <string>
+    <string_view> <vector> <nlohmann/json.hpp>)
+endforeach()
