@@ -128,14 +128,28 @@ async function testHashes() {
   }
 }
 
-// The native reference for the page: the tutorial played by its solution on a fresh data folder
-// at the page's size, as the desktop platform, then "Next" tapped (which stores the level). Its
+// A stored solution is a finger's: the rope's handle heads half a unit above a finger that
+// pressed on it, and right under a mouse. The same drag with a mouse: every point after the
+// press half a unit higher.
+const FINGER_LIFT = 0.5;
+function mouseSolution(text) {
+  const lines = text.split('\n').map((line) => {
+    const m = /^(move|release) (\S+) (\S+)$/.exec(line);
+    return m ? `${m[1]} ${m[2]} ${(Number(m[3]) + FINGER_LIFT).toFixed(4)}` : line;
+  });
+  return ['pointer mouse', ...lines].join('\n');
+}
+
+// The native reference for the page: the tutorial played with a mouse on a fresh data folder at
+// the page's size, as the desktop platform, then "Next" tapped (which stores the level). Its
 // input is recorded in screen pixels; the frame after the win is shot and dumped.
 async function nativeTutorial(dir) {
   const script = path.join(dir, 'tutorial.script');
+  const solution = path.join(dir, 'triangle_mouse.solution');
+  fs.writeFileSync(solution, mouseSolution(fs.readFileSync(path.join(LEVELS, 'triangle.solution'), 'utf8')));
   fs.writeFileSync(script, [
     'wait 5',
-    `include ${path.join(LEVELS, 'triangle.solution')}`,
+    `include ${solution}`,
     'wait 3',
     `screenshot ${path.join(dir, 'native.png')}`,
     `dump ${path.join(dir, 'shot.json')}`,
@@ -375,6 +389,39 @@ async function testBrowser() {
     const hidden = await page.evaluate(() => getComputedStyle(document.getElementById('loading')).display === 'none');
     report(midway !== null && hidden, 'a loading bar fills while the content downloads',
       midway === null ? 'the bar was never seen part way' : hidden ? '' : 'the bar stays once the game runs');
+
+    // Web requests go through the browser: the connectivity ping, pointed at a host the test
+    // answers for, counts as online while it is answered and as offline once it is refused.
+    // The page is given the ping host and a script that dumps the services' state twice.
+    const pings = [];
+    let answer = true;
+    await context.route('https://ping.pinstring.test/**', (route) => {
+      pings.push(route.request().url());
+      if (!answer) return route.abort('connectionrefused');
+      return route.fulfill({ status: 200, body: 'ok', headers: { 'Access-Control-Allow-Origin': '*' } });
+    });
+    await context.route(url + 'index.html?net=1', async (route) => {
+      const response = await route.fetch();
+      const setUp = `<script>
+        Module.arguments.push('--script', '/tmp/net.script');
+        Module.onRuntimeInitialized = function () {
+          Module.FS.writeFile('/content/config.json', JSON.stringify({ pingHost: 'ping.pinstring.test', switchStateHost: '', interstitialIntervalSeconds: 90 }));
+          Module.FS.writeFile('/tmp/net.script', 'wait 3\\ndump /tmp/net_a.json\\nwait 6\\ndump /tmp/net_b.json\\nwait 100000\\n');
+        };
+      </script>`;
+      const body = (await response.text()).replace('<script async src="pinstring.js">', setUp + '<script async src="pinstring.js">');
+      await route.fulfill({ response, body });
+    });
+    await page.goto(url + 'index.html?net=1');
+    await started();
+    const readDump = (file) => page.waitForFunction((f) => Module.FS.analyzePath(f).exists && Module.FS.readFile(f, { encoding: 'utf8' }), file, { timeout: 60000 })
+      .then((h) => h.jsonValue()).then((t) => JSON.parse(t).services || {});
+    const first = await readDump('/tmp/net_a.json');
+    answer = false;
+    const second = await readDump('/tmp/net_b.json');
+    report(pings.length >= 2 && first.connected === true && second.connected === false,
+      'web requests go through the browser: answered pings count as online, refused ones as offline',
+      `${pings.length} pings, connected ${first.connected} then ${second.connected}`);
   } catch (e) {
     report(false, 'browser', e.stack || String(e));
   } finally {
