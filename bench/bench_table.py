@@ -26,7 +26,9 @@ ROWS = [
     ("raycast wrapper / raw Box2D, 10 pins", "physics_bench", "BM_Raycast/10", "ratio", 1.2, "x"),
     ("render_bench board frame, cached", "render_bench", "BM_BoardFrame/cached:1/repeats:5_median", "real_time", 5, "ms"),
     ("render_bench board frame, drawn whole", "render_bench", "BM_BoardFrame/cached:0/repeats:5_median", "real_time", None, "ms"),
-]
+    ("solve a shipped level, confirmed in play: worst", "puzzle_bench", "BM_SolveShippedLevels/iterations:1", "worst_ms", 1000, "ms"),
+] + [("generate a board of difficulty %d: worst of 50" % d, "puzzle_bench", "BM_Generate/difficulty:%d/iterations:1" % d,
+      "worst_ms", 500, "ms") for d in range(1, 6)]
 
 
 def load(folder, name):

@@ -1,8 +1,10 @@
 // Cost of the rope core's fixed step on a busy board: 6 ropes dragged back and forth across a
 // field of 40 pins, wrapping and unwrapping as they go. BM_RopeStep times one fixed step of the
-// six ropes (their per-step updates) and, in the same run, the 2D queries that step issued (the
-// wrap ray and the unwrap circle cast of each rope, replayed with the same arguments); the
-// counter "ratio" is step time / query time, the goal is <= 2. BM_LevelFrame is a whole frame of
+// six ropes (their per-step updates) and, in the same run, the 2D queries that step issued (each
+// rope gathers the pins near the part of the board its step works in, with one circle overlap,
+// and again only when a released bend takes the rope's free end elsewhere; recorded through
+// PullRope::queryLog and replayed with the same arguments); the counter "ratio" is step time /
+// query time, the goal is <= 2. BM_LevelFrame is a whole frame of
 // the same level (input, fixed steps with the physics step and triggers, update), drawing off.
 #include <benchmark/benchmark.h>
 
@@ -16,7 +18,6 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/physics/layer_mask.h"
 #include "engine/physics/physics2d.h"
 #include "engine/platform/engine_runtime.h"
 #include "engine/platform/json.h"
@@ -95,100 +96,49 @@ struct Board {
     std::vector<PullRope*> ropes_;
 };
 
-// The two queries a rope's step issued, rebuilt from its points before the step and its handle
-// after it (exactly the arguments the wrap and unwrap tests used).
-struct StepQueries {
-    Vec2 rayOrigin, rayDir;
-    float rayReach = 0;
-    bool cast = false;
-    Vec2 castOrigin, castDir;
-    float castReach = 0;
-};
-
-Vec3 Offset(Vec3 handle, Vec3 prev, float scale) { return handle + (prev - handle).normalized() * (0.25f * scale); }
-
-StepQueries Rebuild(const std::vector<Vec3>& before, size_t pinsBefore, const PullRope& rope, Vec3 anchor, int mask) {
-    StepQueries q;
-    Vec3 handle = rope.m_handle->transform()->position();
-    float scale = rope.m_handle->transform()->localScale().x;
-    std::vector<Vec3> p = before;
-    p.front() = anchor + Vec3{0, 0, 0.1f};
-    Vec3 prev = p[p.size() - 2];
-    q.rayOrigin = Vec2(prev);
-    q.rayDir = Vec2((handle - prev).normalized()).normalized();
-    q.rayReach = Vec2::Distance(Vec2(prev), Vec2(handle)) - 0.17f;
-    size_t pins = pinsBefore;
-    if (q.rayReach > 0) {
-        engine::RaycastHit2D hit = engine::Physics2D::Raycast(q.rayOrigin, q.rayDir, q.rayReach, mask);
-        if (hit) {
-            Vec3 h{hit.point.x, hit.point.y, 0};
-            Vec3 bend = h + (h - hit.transform()->position()).normalized() * 0.02f;
-            bend.z = 0;
-            p.insert(p.end() - 1, bend);
-            ++pins;
-        }
-    }
-    size_t n = p.size();
-    p.back() = Offset(handle, p[n - 2], scale) - Vec3{0, 0, 0.1f};
-    if (n < 3 || pins == 0) return q;
-    Vec3 f = p[n - 1] - p[n - 2], hv = p[n - 3] - p[n - 2];
-    float angle = engine::Mathf::Repeat360((std::atan2(hv.y, hv.x) - std::atan2(f.y, f.x)) * 57.29578f);
-    if (angle > 180) angle -= 360;
-    if (!(angle < 179.5f)) return q;
-    Vec3 m = p[n - 1] - (p[n - 3] + p[n - 2]) * 0.5f;
-    if (m.magnitude() <= 0) return q;
-    q.cast = true;
-    q.castOrigin = Vec2(handle);
-    q.castDir = Vec2(m / m.magnitude() * -1.0f).normalized();
-    q.castReach = m.magnitude() + 0.1f;
-    return q;
-}
-
 void BM_RopeStep(benchmark::State& state) {
     Board board;
-    const int mask = engine::LayerMask::GetMask({"Pins"});
     using Clock = std::chrono::steady_clock;
     double stepSeconds = 0, querySeconds = 0;
     int64_t steps = 0, queries = 0, bends = 0;
-    std::vector<std::vector<Vec3>> before(kRopes);
-    std::vector<size_t> pinsBefore(kRopes);
+    std::vector<std::vector<PullRope::QueryRecord>> issued(kRopes);
     std::vector<Vec3> handleBefore(kRopes), handleAfter(kRopes);
-    std::vector<StepQueries> issued(kRopes);
     engine::Time::deltaTime = engine::Time::fixedDeltaTime;
     for (auto _ : state) {
         board.time += engine::Time::fixedDeltaTime;
         for (int i = 0; i < kRopes; ++i) {
             PullRope* r = board.ropes_[static_cast<size_t>(i)];
             r->m_cursorPosition = board.Target(i, board.time);
-            before[static_cast<size_t>(i)] = r->ConnectedPoints();
-            pinsBefore[static_cast<size_t>(i)] = r->FullPinList().size();
             handleBefore[static_cast<size_t>(i)] = r->m_handle->transform()->position();
+            issued[static_cast<size_t>(i)].clear();
         }
+        // Each rope's step records the queries it issues (where they looked).
         auto t0 = Clock::now();
-        for (PullRope* r : board.ropes_) r->FixedUpdate();
+        for (int i = 0; i < kRopes; ++i) {
+            PullRope::queryLog = &issued[static_cast<size_t>(i)];
+            board.ropes_[static_cast<size_t>(i)]->FixedUpdate();
+        }
         auto t1 = Clock::now();
+        PullRope::queryLog = nullptr;
         stepSeconds += std::chrono::duration<double>(t1 - t0).count();
 
         // Replay, rope by rope, from the same physics state: each rope's queries are the first
         // after its handle moved, so they pay the same transform sync the step's queries did.
         state.PauseTiming();
         for (int i = 0; i < kRopes; ++i) {
-            auto& r = *board.ropes_[static_cast<size_t>(i)];
-            handleAfter[static_cast<size_t>(i)] = r.m_handle->transform()->position();
-            issued[static_cast<size_t>(i)] = Rebuild(before[static_cast<size_t>(i)], pinsBefore[static_cast<size_t>(i)], r,
-                                                     board.anchors[static_cast<size_t>(i)], mask);
+            auto* h = board.ropes_[static_cast<size_t>(i)]->m_handle->transform();
+            handleAfter[static_cast<size_t>(i)] = h->position();
+            h->SetPosition(handleBefore[static_cast<size_t>(i)]);
         }
-        for (int i = 0; i < kRopes; ++i) board.ropes_[static_cast<size_t>(i)]->m_handle->transform()->SetPosition(handleBefore[static_cast<size_t>(i)]);
         engine::Physics2D::SyncTransforms();
         for (int i = 0; i < kRopes; ++i) {
-            const StepQueries& q = issued[static_cast<size_t>(i)];
             board.ropes_[static_cast<size_t>(i)]->m_handle->transform()->SetPosition(handleAfter[static_cast<size_t>(i)]);
             auto q0 = Clock::now();
-            if (q.rayReach > 0) benchmark::DoNotOptimize(engine::Physics2D::Raycast(q.rayOrigin, q.rayDir, q.rayReach, mask));
-            if (q.cast) benchmark::DoNotOptimize(engine::Physics2D::CircleCast(q.castOrigin, 0.02f, q.castDir, q.castReach, mask));
+            for (const PullRope::QueryRecord& q : issued[static_cast<size_t>(i)])
+                benchmark::DoNotOptimize(engine::Physics2D::OverlapCircleAll(q.centre, q.radius, q.mask));
             auto q1 = Clock::now();
             querySeconds += std::chrono::duration<double>(q1 - q0).count();
-            queries += (q.rayReach > 0) + q.cast;
+            queries += static_cast<int64_t>(issued[static_cast<size_t>(i)].size());
         }
         state.ResumeTiming();
         ++steps;

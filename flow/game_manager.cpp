@@ -30,7 +30,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    if (engine::Preferences::GetInt("Tutorial", 0) != 0) {
+    if (LevelData::TutorialDone()) {
         SetMainMenu();
     } else {
         // The first run goes straight to the tutorial board: the menu (still empty, its grid not
@@ -100,12 +100,17 @@ void GameManager::LoadLevel(int32_t groupIndex, int32_t levelIndex) {
         }
         root->m_loadedScene = levelIndex;
         Corvane::LoadingCanvas::Toggle(false);
-        if (engine::GameObject* ui = root->uiRoot.get()) ui->SetActive(false);
-        if (LevelManager* level = engine::FindObjectOfType<LevelManager>()) {
-            level->InitializeData(groupIndex, levelIndex);
-        } else {
-            engine::Log::Error("Level " + std::to_string(levelIndex) + " has no active LevelManager");
+        LevelManager* level = engine::FindObjectOfType<LevelManager>();
+        if (!level) {
+            // A damaged scene file that still parsed: there is nothing to play, so the menu stays.
+            engine::Log::Error("Level " + std::to_string(levelIndex) + " (" +
+                               engine::SceneManager::ScenePathByBuildIndex(levelIndex) +
+                               ") has no active LevelManager; back to the menu");
+            root->LoadMainMenu();
+            return;
         }
+        if (engine::GameObject* ui = root->uiRoot.get()) ui->SetActive(false);
+        level->InitializeData(groupIndex, levelIndex);
     });
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/json.h"
+#include "engine/platform/preferences.h"
 #include "engine/render/asset_fields.h"
 #include "engine/scene/content.h"
 
@@ -78,6 +79,8 @@ int LevelData::LevelCount() const {
 }
 
 std::string LevelData::ProgressKey(int groupIndex) { return "Level" + std::to_string(groupIndex); }
+
+bool LevelData::TutorialDone() { return engine::Preferences::GetInt(kTutorialKey, 0) != 0; }
 
 std::string LevelData::Validate() const {
     for (int i = 0; i < AllGroups.Count(); ++i) {

@@ -114,6 +114,10 @@ public:
     static std::string ProgressKey(int groupIndex);
     // The bit a level number owns in its group's key: (n - 1) mod 32.
     static int ProgressBit(int levelNumber) { return (levelNumber + 31) & 31; }
+    // The "Tutorial" key: the first-run tutorial is finished. One rule for every reader: any
+    // value but 0 means finished (a stored 7 or -1 reads as 1 does); missing reads as 0.
+    static constexpr const char* kTutorialKey = "Tutorial";
+    static bool TutorialDone();
     // Empty when the catalog keeps the numbering rules; otherwise what is wrong (a group with
     // more than 32 levels, named by its authoring position and requirement).
     std::string Validate() const;

@@ -40,7 +40,7 @@ void SetGroupShown(engine::CanvasGroup* group, bool shown) {
 
 void LevelManager::Awake() {
     if (engine::GameObject* back = m_backButton.get())
-        back->SetActive(engine::Preferences::GetInt("Tutorial", 0) != 0);
+        back->SetActive(LevelData::TutorialDone());
 }
 
 void LevelManager::OnEnable() { BackButtonService::Register(this); }
@@ -193,8 +193,8 @@ void LevelManager::NextClicked() {
     if ((static_cast<uint32_t>(bits) & mask) == 0) {
         engine::Preferences::SetInt(key, static_cast<int32_t>(static_cast<uint32_t>(bits) + mask));
     }
-    const bool leaveForMenu = m_levelIdx > 1 || engine::Preferences::GetInt("Tutorial", 0) == 1;
-    if (leaveForMenu) engine::Preferences::SetInt("Tutorial", 1);
+    const bool leaveForMenu = m_levelIdx > 1 || LevelData::TutorialDone();
+    if (leaveForMenu) engine::Preferences::SetInt(LevelData::kTutorialKey, 1);
     // A completed level is on disk before the level is left: a kill right after this press keeps it.
     engine::Preferences::Save();
     if (leaveForMenu) {

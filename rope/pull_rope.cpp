@@ -45,6 +45,9 @@ constexpr float kBendPush = 0.02f;
 // The handle keeps this far from a pin's surface: it stops there and slides round the pin.
 // Pins 0.6 apart (0.36 between their surfaces) leave it a way through.
 constexpr float kHandleClearance = 0.05f;
+// A finger's path that turns more than about 20 degrees (this is the cosine) while over a pin
+// takes the handle round that pin the way it turned.
+constexpr float kPassStraight = 0.94f;
 // The handle's motion past a pin is worked out in pieces of at most this length.
 constexpr float kSlideStep = 0.02f;
 // The pins gathered for a step are those within this distance of the box the step works in.
@@ -112,9 +115,11 @@ double FirstTouch(D2 b, D2 h0, D2 h1, D2 c, double r, double zone, double t0) {
     const D2 d = h1 - h0, w = c - b;
     if (Len(w) <= r) return -1;
     auto handleAt = [&](double t) { return h0 + d * t; };
+    // (A handle resting on the rim, where a blocked move leaves it, is not inside.)
+    const double inner = zone - 1e-3;
     auto inZone = [&](double t) {
         D2 e = handleAt(t) - c;
-        return Dot(e, e) < zone * zone;
+        return Dot(e, e) < inner * inner;
     };
     // The segment cuts the disc: its line passes closer than r, between its ends (both ends lie
     // outside the disc, so then the whole chord lies between them).
@@ -130,7 +135,7 @@ double FirstTouch(D2 b, D2 h0, D2 h1, D2 c, double r, double zone, double t0) {
     double start = t0;
     if (inZone(start)) {
         D2 e0 = h0 - c;
-        double qa = Dot(d, d), qb = 2 * Dot(e0, d), qc = Dot(e0, e0) - zone * zone;
+        double qa = Dot(d, d), qb = 2 * Dot(e0, d), qc = Dot(e0, e0) - inner * inner;
         double disc = qb * qb - 4 * qa * qc;
         if (qa < 1e-18 || disc < 0) return -1;
         double exit = (-qb + std::sqrt(disc)) / (2 * qa);
@@ -171,31 +176,29 @@ double FirstTouch(D2 b, D2 h0, D2 h1, D2 c, double r, double zone, double t0) {
     return -1;
 }
 
-// Where the rope bends round the circle (c, radius) when the line from b to h meets the pin, the
-// pin lying on `side` of the line (+1 left): where a line from b is tangent to the circle, on
-// that side. From b on the circle itself (the rope winding on round the same pin) it is the
-// circle's point nearest the line from b to h.
-D2 BendPoint(D2 b, D2 h, D2 c, double radius, int side) {
+// Where the rope bends round a pin (centre c, radius pin) when the line from b to h meets it, the
+// pin lying on `side` of the line (+1 left): on the circle of radius `bend` round the pin, where a
+// line from b is tangent to that circle. From b on that circle itself (the rope winding on round
+// the same pin) it is where the line from b touches the pin, carried out to the circle: the
+// bends round one pin then lie evenly spaced, and the chord between two stays clear of the pin.
+D2 BendPoint(D2 b, D2 h, D2 c, double pin, double bend, int side) {
     const D2 w = b - c;
     const double d = Len(w);
-    if (d > radius * 1.02) {
-        const double beta = std::acos(radius / d);
+    const double touch = d > bend * 1.02 ? bend : pin;
+    if (d > touch) {
+        const double beta = std::acos(touch / d);
         const D2 n = w * (1 / d);
         for (double sign : {1.0, -1.0}) {
-            D2 t = c + Rotate(n, sign * beta) * radius;
-            if (Cross(t - b, c - b) * side > 0) return t;
+            D2 t = c + Rotate(n, sign * beta) * touch;
+            if (Cross(t - b, c - b) * side > 0) return c + (t - c) * (bend / touch);
         }
     }
+    // b lies on the pin itself: the bend goes straight out from the centre, across the line.
     const D2 u = h - b;
-    const double uu = Dot(u, u);
-    D2 e = uu > 1e-18 ? b + u * (Dot(c - b, u) / uu) - c : w;
+    D2 e = D2{u.y, -u.x} * static_cast<double>(side);
     double le = Len(e);
-    if (le < 1e-12) {  // the line runs through the centre: the bend goes on the side facing away
-        e = D2{u.y, -u.x} * static_cast<double>(side);
-        le = Len(e);
-    }
     if (le < 1e-12) return b;
-    return c + e * (radius / le);
+    return c + e * (bend / le);
 }
 
 // Sets the return's bookkeeping back if the sequence is stopped from outside (the hint system
@@ -429,7 +432,8 @@ void PullRope::ReleaseLastBend() {
     m_fullPinList.pop_back();
     if (!m_bendSides.empty()) m_bendSides.pop_back();
     PopPoint();
-    if (pin && !InPinList(pin)) pin->DeactivatePin(this);
+    // The rope's own anchor pin stays lit for the whole pull, bent round or not.
+    if (pin && !InPinList(pin) && !(pin == AnchorPin() && m_pulling)) pin->DeactivatePin(this);
 }
 
 void PullRope::ScrollTexture(float length) {
@@ -446,111 +450,196 @@ std::vector<Vec3> PullRope::HandlePath(Vec3 from, Vec3 target, float maxDistance
     return MoveHandle(from, target, maxDistance);
 }
 
+void PullRope::TrackTarget(Vec2 target) {
+    const Vec2 prev = m_targetKnown ? m_lastTarget : target;
+    m_lastTarget = target;
+    m_targetKnown = true;
+    const Vec2 move = target - prev;
+    const float length = move.magnitude();
+    if (length < 1e-6f) return;
+    const Vec2 dir = move / length;
+    const Pin* own = AnchorPin();
+    const engine::Transform* ownPin = own ? own->transform() : nullptr;
+    for (const PinDisc& disc : m_discs) {
+        if (disc.transform == ownPin) continue;
+        const float zone = disc.radius + kHandleClearance;
+        const bool wasIn = Vec2::Distance(prev, disc.centre) < zone, isIn = Vec2::Distance(target, disc.centre) < zone;
+        if (!wasIn && isIn) {
+            m_passPin = disc.transform;
+            m_passHeading = dir;
+            m_passInside = true;
+            m_passTurn = 0;
+        } else if (wasIn && !isIn && disc.transform == m_passPin.get()) {
+            // Out again: a path that turned on its way over the pin went round it.
+            const float turn = Vec2::Cross(m_passHeading, dir);
+            const bool turned = Vec2::Dot(m_passHeading, dir) < kPassStraight;
+            m_passInside = false;
+            m_passTurn = !turned ? 0 : turn > 0 ? 1 : turn < 0 ? -1 : 0;
+            m_passExit = std::atan2(target.y - disc.centre.y, target.x - disc.centre.x);
+        } else if (!wasIn && !isIn) {
+            float s = std::clamp(Vec2::Dot(disc.centre - prev, move) / (length * length), 0.0f, 1.0f);
+            if (Vec2::Distance(prev + move * s, disc.centre) < zone) {  // straight over it in one step
+                m_passPin = disc.transform;
+                m_passInside = false;
+                m_passTurn = 0;
+            }
+        }
+    }
+}
+
 std::vector<Vec3> PullRope::MoveHandle(Vec3 from, Vec3 target, float maxDistance) {
     const Vec3 free = Vec3::MoveTowards(from, target, maxDistance);
     const float reach = Distance2D(from, free);
     if (reach <= 0) return {from, free};
     const Vec2 f(from);
     NeedPins({f.x - reach, f.y - reach}, {f.x + reach, f.y + reach});
-    // The pins that stop the handle: not the rope's own anchor pin, not the pin of a dock the
-    // handle is heading for, not a pin the handle is inside already (it leaves freely).
+    // The pins that may stop the handle: those it could reach this step (sliding round one can
+    // lead it to another), but not the rope's own anchor pin, nor a pin the handle is inside
+    // already (it leaves freely). A handle resting on the rim is not inside: the rim is where a
+    // blocked move leaves it.
     const Pin* own = AnchorPin();
     const engine::Transform* ownPin = own ? own->transform() : nullptr;
+    const Vec2 seg = Vec2(free) - f;
+    bool onTheWay = false;
     std::vector<const PinDisc*> blockers;
     for (const PinDisc& disc : m_discs) {
         float zone = disc.radius + kHandleClearance;
-        // (A handle resting on the rim is not inside: the rim is where a blocked move leaves it.)
         if (disc.transform == ownPin || Vec2::Distance(f, disc.centre) < zone - 1e-3f) continue;
-        // Only a pin the straight move would come near can stop it.
-        Vec2 seg = Vec2(free) - f;
         float s = std::clamp(Vec2::Dot(disc.centre - f, seg) / std::max(seg.sqrMagnitude(), 1e-12f), 0.0f, 1.0f);
-        if (Vec2::Distance(f + seg * s, disc.centre) >= zone + reach) continue;
-        bool dockAhead = false;
-        for (int i = 0; i < disc.transform->childCount() && !dockAhead; ++i) {
-            engine::Transform* child = disc.transform->GetChild(i);
-            dockAhead = child->gameObject()->activeInHierarchy() && IsDock(child->gameObject()) &&
-                        Distance2D(child->position(), target) <= m_radius;
-        }
-        if (!dockAhead) blockers.push_back(&disc);
+        float d = Vec2::Distance(f + seg * s, disc.centre);
+        if (d >= zone + reach) continue;
+        onTheWay = onTheWay || d < zone;
+        // On the rim of the pin the finger's path turned over: the handle goes round it first.
+        onTheWay = onTheWay || (m_passTurn != 0 && disc.transform == m_passPin.get() && Vec2::Distance(f, disc.centre) < zone + 1e-3f);
+        blockers.push_back(&disc);
     }
-    if (blockers.empty()) return {from, free};
-    // Short moves toward the target. A move that would enter a pin's zone goes as far as its
-    // rim and the rest of it slides round the rim, toward the side the target lies on, until the
-    // way to the target is clear of the pin (or, for a target inside the zone, the point of the
-    // rim nearest it).
+    // Nothing in the straight way: the handle goes straight.
+    if (!onTheWay) return {from, free};
+    // The pin of a dock the handle is heading for lets it in. Asked only of a pin the handle
+    // runs into, once.
+    std::vector<signed char> letsIn(blockers.size(), -1);
+    auto admits = [&](size_t k) {
+        if (letsIn[k] < 0) {
+            const PinDisc* d = blockers[k];
+            bool dock = false;
+            if (Vec2::Distance(d->centre, Vec2(target)) <= m_radius + d->radius + kHandleClearance) {
+                for (int i = 0; i < d->transform->childCount() && !dock; ++i) {
+                    engine::Transform* child = d->transform->GetChild(i);
+                    dock = child->gameObject()->activeInHierarchy() && IsDock(child->gameObject()) &&
+                           Distance2D(child->position(), target) <= m_radius;
+                }
+            }
+            letsIn[k] = dock ? 1 : 0;
+        }
+        return letsIn[k] == 1;
+    };
+    auto insideAny = [&](Vec2 q) {
+        for (size_t k = 0; k < blockers.size(); ++k)
+            if (Vec2::Distance(q, blockers[k]->centre) < blockers[k]->radius + kHandleClearance - 1e-4f && !admits(k)) return true;
+        return false;
+    };
+    // Straight toward the target; a move that would enter a pin's zone goes as far as its rim and
+    // the rest slides round the rim, toward the side the target lies on, until the way to the
+    // target is clear of the pin (or, for a target inside the zone, to the rim's point nearest it).
     std::vector<Vec3> path{from};
     Vec2 pos = f;
     const Vec2 goal(target);
     float left = maxDistance;
-    auto insideAny = [&](Vec2 q) {
-        return std::any_of(blockers.begin(), blockers.end(), [&](const PinDisc* d) {
-            return Vec2::Distance(q, d->centre) < d->radius + kHandleClearance - 1e-4f;
-        });
-    };
     auto push = [&](Vec2 q) { path.push_back({q.x, q.y, Lerp3(from, free, 1 - left / std::max(maxDistance, 1e-6f)).z}); };
-    for (int guard = 0; left > 1e-6f && guard < 1000; ++guard) {
+    for (int guard = 0; left > 1e-6f && guard < 64; ++guard) {
         Vec2 to = goal - pos;
         float dist = to.magnitude();
         if (dist < 1e-6f) break;
-        float step = std::min({kSlideStep, left, dist});
+        float run = std::min(left, dist);
         Vec2 dir = to / dist;
-        Vec2 next = pos + dir * step;
-        // The first pin's zone the move enters, and where.
+        // The first zone the straight run enters, and where.
         const PinDisc* hit = nullptr;
-        float enter = step;
-        for (const PinDisc* d : blockers) {
+        float enter = run;
+        for (size_t k = 0; k < blockers.size(); ++k) {
+            const PinDisc* d = blockers[k];
             float zone = d->radius + kHandleClearance;
             Vec2 e = pos - d->centre;
             float bq = Vec2::Dot(e, dir), cq = e.sqrMagnitude() - zone * zone;
             float disc = bq * bq - cq;
-            if (disc <= 0) continue;
+            if (disc <= 0 || bq >= 0) continue;  // missed, or moving away from it
             float t = -bq - std::sqrt(disc);
-            if (t < -1e-4f || t >= enter) continue;
-            if (-bq <= 0) continue;  // moving away from it
+            if (t < -1e-4f || t >= enter || admits(k)) continue;
             enter = std::max(t, 0.0f);
             hit = d;
         }
-        if (!hit) {
-            left -= step;
-            pos = next;
-            push(pos);
-            continue;
+        // On the rim of a pin the finger's path turned over: round it the way the path turned, to
+        // where the finger left it, whether or not the way to the target is blocked.
+        if (m_passTurn != 0 && (!hit || hit->transform != m_passPin.get())) {
+            for (const PinDisc* d : blockers)
+                if (d->transform == m_passPin.get() && Vec2::Distance(pos, d->centre) < d->radius + kHandleClearance + 1e-3f) {
+                    hit = d;
+                    enter = 0;
+                }
         }
         pos = pos + dir * enter;
         left -= enter;
-        float slide = std::min(step - enter, left);
+        if (!hit) {
+            push(pos);
+            break;
+        }
         const float zone = hit->radius + kHandleClearance;
         Vec2 n = pos - hit->centre;
         float ln = n.magnitude();
         if (ln < 1e-6f) break;
-        n = n / ln;
-        pos = hit->centre + n * zone;
-        // Round the rim toward the target: at most to where the target comes into view.
-        D2 tc = ToD(goal - hit->centre);
-        double targetAngle = std::atan2(tc.y, tc.x), here = std::atan2(n.y, n.x);
+        pos = hit->centre + n * (zone / ln);
+        const bool passed = hit->transform == m_passPin.get();
+        // The finger is over this pin: the handle waits on the rim until it has gone by.
+        if (passed && m_passInside) {
+            push(pos);
+            break;
+        }
+        // How far round the rim the target comes into view: the short way, or, where the finger's
+        // path turned on its way over the pin, round the pin the way it turned.
+        constexpr double kTwoPi = 2 * 3.14159265358979323846;
+        D2 rel = ToD(pos - hit->centre), tc = ToD(goal - hit->centre);
+        double towards = std::remainder(std::atan2(tc.y, tc.x) - std::atan2(rel.y, rel.x), kTwoPi);
         double spread = Len(tc) > zone ? std::acos(zone / Len(tc)) : 0.0;
-        double towards = std::remainder(targetAngle - here, 2 * 3.14159265358979323846);  // in [-pi, pi]
-        double sign = towards >= 0 ? 1.0 : -1.0;
         double room = std::max(0.0, std::fabs(towards) - spread);
-        double angle = std::min(static_cast<double>(slide) / zone, room);
-        if (room <= 1e-7) {
-            // The target is in view from here: the move only grazes the rim. It goes straight on,
-            // kept out of the zone.
-            Vec2 on = pos + dir * slide;
+        if (passed && m_passTurn != 0) {
+            // Round to where the finger left the pin.
+            double toExit = std::remainder(m_passExit - std::atan2(rel.y, rel.x), kTwoPi);
+            if ((toExit >= 0 ? 1 : -1) != m_passTurn) toExit += toExit >= 0 ? -kTwoPi : kTwoPi;
+            towards = toExit;
+            room = std::fabs(toExit);
+        }
+        double angle = std::min(static_cast<double>(left) / zone, room);
+        if (passed && angle >= room) m_passTurn = 0;  // round it: the turn is spent
+        if (angle <= 1e-6) {
+            // The target is in view from here: the run only grazed the rim. A little of it goes
+            // straight on, kept out of the zone.
+            float graze = std::min(left, kSlideStep);
+            Vec2 on = pos + dir * graze;
             Vec2 e = on - hit->centre;
             if (e.magnitude() < zone) on = hit->centre + e.normalized() * zone;
             if (insideAny(on)) break;
-            left -= slide;
+            left -= graze;
             pos = on;
             push(pos);
             continue;
         }
-        D2 m = Rotate(ToD(n), sign * angle);
-        Vec2 slid = hit->centre + Vec2{static_cast<float>(m.x), static_cast<float>(m.y)} * zone;
-        if (insideAny(slid)) break;  // wedged between two pins: it stays
-        left -= static_cast<float>(angle) * zone;
-        pos = slid;
-        push(pos);
+        // Round the rim in pieces short enough for the rope's sweep to follow it.
+        const int pieces = std::max(1, static_cast<int>(std::ceil(angle * zone / kSlideStep)));
+        const double stepAngle = (towards >= 0 ? angle : -angle) / pieces;
+        const double cs = std::cos(stepAngle), sn = std::sin(stepAngle);
+        D2 r = rel;
+        bool wedged = false;
+        for (int i = 0; i < pieces; ++i) {
+            r = {r.x * cs - r.y * sn, r.x * sn + r.y * cs};
+            Vec2 q = hit->centre + Vec2{static_cast<float>(r.x), static_cast<float>(r.y)};
+            if (insideAny(q)) {  // wedged against a second pin: it stays there
+                wedged = true;
+                break;
+            }
+            left -= static_cast<float>(std::fabs(stepAngle)) * zone;
+            pos = q;
+            push(pos);
+        }
+        if (wedged) break;
     }
     if (path.size() == 1) path.push_back(from);
     return path;
@@ -610,7 +699,34 @@ void PullRope::SweepPath(const std::vector<Vec3>& path) {
             }
             const D2 c = ToD(caught->centre);
             const int side = Cross(at - b, c - b) >= 0 ? 1 : -1;
-            const D2 bend = BendPoint(b, at, c, caught->radius + kBendPush, side);
+            const D2 bend = BendPoint(b, at, c, caught->radius, caught->radius + kBendPush, side);
+            // The rope now runs from the last bend to the new one rather than to the handle. If
+            // that straightens the last bend past its pin, the last bend goes first, and the line
+            // from the bend before it is tested again.
+            if (p.size() >= 3 && !m_bendSides.empty() && LastBendSide() * Turn(ToD(p[p.size() - 3]), b, bend) < 0) {
+                ReleaseLastBend();
+                continue;
+            }
+            // Turned toward the new bend, the line from the last bend may cut into the last
+            // bend's own pin: the rope goes on round that pin first.
+            if (p.size() >= 3 && !m_fullPinList.empty() && caught->transform != m_fullPinList.back().get()) {
+                const PinDisc* own = nullptr;
+                for (const PinDisc& d : m_discs)
+                    if (d.transform == m_fullPinList.back().get()) own = &d;
+                bool interior = false;
+                if (own) {
+                    const D2 oc = ToD(own->centre), u = bend - b;
+                    const double uu = Dot(u, u), s = uu > 0 ? Dot(oc - b, u) / uu : 0;
+                    interior = s > 0 && s < 1 && Len(b + u * s - oc) < own->radius;
+                }
+                if (interior) {
+                    const int ownSide = LastBendSide();
+                    const D2 more = BendPoint(b, bend, ToD(own->centre), own->radius, own->radius + kBendPush, ownSide);
+                    const PinDisc disc = *own;
+                    ApplyWrap(disc, {static_cast<float>(more.x), static_cast<float>(more.y), 0}, ownSide);
+                    continue;
+                }
+            }
             const PinDisc disc = *caught;  // AddPoint may run queries of its own later
             ApplyWrap(disc, {static_cast<float>(bend.x), static_cast<float>(bend.y), 0}, side);
         }
@@ -634,7 +750,10 @@ void PullRope::FixedUpdate() {
     // heads, and the two rings would disagree.
     const bool partnerMeasures = !m_pulling && pair && pair->m_pulling && pair->m_pullRope.get() == this;
     if (!partnerMeasures) LengthUpdate(used);
-    if (!m_pulling) return;
+    if (!m_pulling) {
+        m_targetKnown = false;
+        return;
+    }
     if (pair && !pair->m_pulling && pair->m_pullRope.get() == this) pair->LengthUpdate(used);
     if (!m_isDocked && !m_wasDocked) LengthLimit(used);
 
@@ -646,7 +765,14 @@ void PullRope::FixedUpdate() {
         // An unauthored curve (no keys) would evaluate to 0 and freeze the handle; it means "no
         // shaping" instead.
         float c = m_movementCurve.length() > 0 ? m_movementCurve.Evaluate(0.5f * Vec3::Distance(from, m_cursorPosition)) : 1.0f;
-        path = MoveHandle(from, m_cursorPosition, engine::Time::deltaTime * m_movementSpeed * c);
+        const float reach = engine::Time::deltaTime * m_movementSpeed * c;
+        // One gathering of the pins for the whole step: round the rope's free end, the handle's
+        // reach and the target's move.
+        const Vec2 last(p[p.size() - 2]), target(m_cursorPosition), prev = m_targetKnown ? m_lastTarget : target;
+        NeedPins({std::min({last.x, from.x - reach, prev.x, target.x}), std::min({last.y, from.y - reach, prev.y, target.y})},
+                 {std::max({last.x, from.x + reach, prev.x, target.x}), std::max({last.y, from.y + reach, prev.y, target.y})});
+        TrackTarget(target);
+        path = MoveHandle(from, m_cursorPosition, reach);
     }
     SweepPath(path);
     GiveToLines(m_connectedPoints);

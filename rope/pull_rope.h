@@ -179,6 +179,9 @@ private:
     // Makes sure m_discs covers the box, gathering again (for a larger box) if it does not.
     void NeedPins(engine::Vec2 lo, engine::Vec2 hi);
     std::vector<engine::Vec3> MoveHandle(engine::Vec3 from, engine::Vec3 target, float maxDistance);
+    // Follows the drag target over the pins: the pin it last went over, and whether its path
+    // turned there (the handle then goes round that pin the way the path turned).
+    void TrackTarget(engine::Vec2 target);
     void SweepPath(const std::vector<engine::Vec3>& path);
     void ApplyWrap(const PinDisc& disc, engine::Vec3 bend, int side);
     void SyncBendSides();
@@ -212,6 +215,14 @@ private:
     std::vector<PinDisc> m_discs;                // scratch of the per-step sweep
     engine::Vec2 m_discsLo, m_discsHi;           // the box m_discs was gathered for
     bool m_discsValid = false;                   // m_discs is of this step
+    // The drag target's way over the pins (TrackTarget).
+    engine::Vec2 m_lastTarget;
+    bool m_targetKnown = false;
+    engine::ObjectPtr<engine::Transform> m_passPin;  // the pin the target last went over
+    engine::Vec2 m_passHeading;                      // its heading when it came over the pin
+    bool m_passInside = false;                       // the target is over that pin now
+    int m_passTurn = 0;                              // +1 its path turned left there, -1 right
+    float m_passExit = 0;                            // where it left the pin (angle round it)
     engine::ObjectPtr<engine::InputField> m_speedModifier;
     engine::ListenerToken m_speedModifierListener = 0;
 };

@@ -1,6 +1,8 @@
 // SendDeltaEvent: building and sending the mission events.
 #include "services/send_delta_event.h"
 
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/platform/json.h"
 #include "sdk/contracts/analytics_targets.h"
@@ -63,9 +65,10 @@ void SendDeltaEvent::ResetRopes() {
 void SendDeltaEvent::Send(const char* eventName, const VelaMap& params) {
     auto* analytics = VelaServiceSource::Current().GetAnalyticsService();
     if (!analytics) {
-        engine::Log::Warning("Analytics service is null");
+        if (!std::exchange(saidNoAnalytics, true)) engine::Log::Info("Analytics service is null");
         return;
     }
+    saidNoAnalytics = false;
     analytics->LogEvent(Plugins::Vela::AnalyticsTargets::ANALYTICS_TARGET_DELTA_DNA,
                         std::string(eventName), params, false);
 }

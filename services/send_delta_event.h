@@ -1,6 +1,8 @@
 // SendDeltaEvent: the level-started and level-completed analytics events for the publisher's
 // DeltaDNA back end, with the counters their parameters need. Sent through the SDK manager's
-// analytics service; with none, each event ends in the warning "Analytics service is null".
+// analytics service; with none the event is dropped, and the line "Analytics service is null" is
+// written once (an information line: every desktop run has no such service), again only after a
+// service came and went.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,7 @@ class SendDeltaEvent {
     static inline int32_t useHint = 0;
     static inline int32_t skippedLevel = 0;
     static inline int32_t numberOfStrings = 0;  // ropes created since the last level load began
+    static inline bool saidNoAnalytics = false;  // "Analytics service is null" was written
 
     static void LogMissionStarted(const std::string& _levelId);
     // Reports _pullCount as "tryCounter"; _tryCounter is stored and then overwritten.

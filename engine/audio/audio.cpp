@@ -2,11 +2,13 @@
 #include "engine/audio/audio.h"
 
 #include <deque>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/audio/sdl_audio_device.h"
+#include "engine/audio/wav_file.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/scene/content.h"
@@ -24,6 +26,7 @@ struct AudioState {
     bool musicLoop = true;
     bool paused = false;
     std::set<std::string> badClips;  // reported once each
+    std::map<std::string, bool> checkedClips;  // clip -> its file reads as a playable WAV
 };
 
 AudioState& S() {
@@ -40,6 +43,25 @@ void Note(AudioRecord::Kind kind, const std::string& clip, float volume, bool au
 
 void ReportBadClip(const std::string& clip, const std::string& why) {
     if (S().badClips.insert(clip).second) Log::Error("Audio: cannot play '" + clip + "': " + why);
+}
+
+// Whether a clip's file is a whole, playable WAV; read once per clip, with or without a device,
+// so a damaged file is named the first time it is asked for and stays silent after. Caller
+// holds the lock.
+bool ClipPlayable(const std::string& clip) {
+    AudioState& s = S();
+    auto it = s.checkedClips.find(clip);
+    if (it != s.checkedClips.end()) return it->second;
+    std::string bytes, why;
+    WavFile wav;
+    bool ok = Content::ReadText(clip, bytes, why);
+    if (!ok) {
+        ReportBadClip(clip, why);
+    } else if (!(ok = WavFile::Inspect(bytes, wav, why))) {
+        ReportBadClip(clip, "the file " + why);
+    }
+    s.checkedClips.emplace(clip, ok);
+    return ok;
 }
 
 }  // namespace
@@ -92,7 +114,7 @@ void Audio::PlayEffect(const std::string& clip, float volume) {
     AudioState& s = S();
     std::lock_guard lock(s.mutex);
     bool audible = false;
-    if (s.device) {
+    if (ClipPlayable(clip) && s.device) {
         const std::string file = Content::Path(clip);
         std::string why;
         if (file.empty()) ReportBadClip(clip, "not a content path");
@@ -109,7 +131,7 @@ void Audio::PlayMusic(const std::string& clip, float volume, bool loop) {
     s.musicVolume = volume;
     s.musicLoop = loop;
     bool audible = false;
-    if (s.device) {
+    if (ClipPlayable(clip) && s.device) {
         const std::string file = Content::Path(clip);
         std::string why;
         if (file.empty()) ReportBadClip(clip, "not a content path");
@@ -197,6 +219,7 @@ void Audio::ResetForTests() {
     s.music.clear();
     s.paused = false;
     s.badClips.clear();
+    s.checkedClips.clear();
 }
 
 }  // namespace engine

@@ -5,10 +5,92 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <map>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
+
+#include "engine/core/log.h"
 
 namespace engine {
 namespace {
+
+// ALSA writes its complaints (no sound card, no configuration for a device) straight to stderr,
+// eight lines or so each time SDL probes it. Its library is loaded by SDL on demand; taking it
+// here first lets its message handler be ours, so the lines go to the log instead: those of the
+// probe as one line, any later ones once each.
+class AlsaMessages {
+public:
+    static void Install() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+        static const bool installed = [] {
+            void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+            if (!lib) return false;  // no ALSA here: nothing will print
+            using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+            auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+            return set && set(&AlsaMessages::Handle) == 0;
+        }();
+        (void)installed;
+#endif
+    }
+    // Lines that arrive between BeginProbe and EndProbe are summed up in one log line.
+    static void BeginProbe() {
+        std::lock_guard lock(M().mutex);
+        M().probing = true;
+        M().probe.clear();
+    }
+    static void EndProbe() {
+        std::vector<std::string> lines;
+        {
+            std::lock_guard lock(M().mutex);
+            M().probing = false;
+            lines.swap(M().probe);
+        }
+        if (lines.empty()) return;
+        std::string text = "Audio: ALSA reported " + std::to_string(lines.size()) +
+                           (lines.size() == 1 ? " message" : " messages") + " while SDL looked for a device: " + lines[0];
+        if (lines.size() > 1) text += " (and " + std::to_string(lines.size() - 1) + " more)";
+        Log::Info(text);
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        bool probing = false;
+        std::vector<std::string> probe;
+        std::set<std::string> said;
+    };
+    static State& M() {
+        static State s;
+        return s;
+    }
+    static void Handle(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+        char text[512];
+        va_list args;
+        va_start(args, fmt);
+        std::vsnprintf(text, sizeof text, fmt ? fmt : "", args);
+        va_end(args);
+        std::string message = std::string(function ? function : "?") + ": " + text;
+        if (err != 0) message += " (error " + std::to_string(err) + ")";
+        (void)file;
+        (void)line;
+        {
+            std::lock_guard lock(M().mutex);
+            if (M().probing) {
+                M().probe.push_back(std::move(message));
+                return;
+            }
+            if (!M().said.insert(message).second) return;
+        }
+        Log::Info("Audio: ALSA: " + message);
+    }
+};
 
 struct DeviceState {
     bool open = false;
@@ -29,9 +111,12 @@ int MixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX
 bool SdlAudioDevice::Open(std::string& why) {
     DeviceState& d = D();
     if (d.open) return true;
+    AlsaMessages::Install();
+    AlsaMessages::BeginProbe();
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             why = SDL_GetError();
+            AlsaMessages::EndProbe();
             return false;
         }
         d.initialisedAudio = true;
@@ -40,8 +125,10 @@ bool SdlAudioDevice::Open(std::string& why) {
         why = Mix_GetError();
         if (d.initialisedAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         d.initialisedAudio = false;
+        AlsaMessages::EndProbe();
         return false;
     }
+    AlsaMessages::EndProbe();
     Mix_AllocateChannels(16);
     d.open = true;
     return true;

@@ -34,7 +34,7 @@ struct Store {
     std::string path;
     PreferenceMap values;
     bool dirty = false;
-    bool writesBlocked = false;    // the file on disk must not be replaced (see Open)
+    bool writesBlocked = false;    // the file on disk must not be replaced; Open said why, once
     bool lastWriteFailed = false;  // logs a failing disk once, not every frame
 };
 
@@ -153,6 +153,10 @@ ReadResult ReadFile(const std::string& path, std::string& text, std::string& err
     if (ec || !fs::exists(status)) {
         // A folder on the way that is missing or is a file: nothing to read, and the writer
         // reports it if it still stands in the way.
+        if (ec == std::errc::filename_too_long) {
+            error = "its path is too long (" + path + ")";
+            return ReadResult::Failed;
+        }
         if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory) {
             error = "cannot inspect " + path + ": " + ec.message();
             return ReadResult::Failed;
@@ -180,13 +184,7 @@ ReadResult ReadFile(const std::string& path, std::string& text, std::string& err
 
 // Caller holds the lock.
 bool WriteLocked(Store& s, PendingLog& log) {
-    if (s.writesBlocked) {
-        if (!s.lastWriteFailed)
-            log.Add(LogLevel::Error, "Preferences are not written to " + s.path +
-                                         ": the damaged file there could not be moved aside");
-        s.lastWriteFailed = true;
-        return false;
-    }
+    if (s.writesBlocked) return false;  // the line at Open said so, and why
     std::string error;
     if (!WriteFileAtomically(s.path, Preferences::Encode(s.values), error)) {
         if (!s.lastWriteFailed)
@@ -217,8 +215,8 @@ void OpenLocked(Store& s, const std::string& path, PendingLog& log) {
         case ReadResult::Failed:
             // Unreadable is not the same as damaged: it may be fine once permissions are fixed.
             s.writesBlocked = true;
-            log.Add(LogLevel::Error, "Preferences could not be read (" + error +
-                                         "); starting with defaults and leaving the file alone");
+            log.Add(LogLevel::Error, "Preferences could not be read: " + error +
+                                         "; playing with defaults, and nothing is written there this session");
             return;
         case ReadResult::Read:
             break;
@@ -249,7 +247,7 @@ void OpenLocked(Store& s, const std::string& path, PendingLog& log) {
         s.writesBlocked = true;
         log.Add(LogLevel::Error, "Preferences file " + path + " is damaged (" + damage +
                                      ") and could not be moved aside (" + moveError + "); " + kept +
-                                     " and leaving the file alone");
+                                     ", and nothing is written there this session");
         return;
     }
     s.dirty = !s.values.empty();

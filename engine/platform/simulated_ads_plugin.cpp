@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
@@ -59,78 +60,89 @@ const char* SimulatedAdsModeName(SimulatedAdsMode mode) {
 
 // Everything the activity's methods and the worker share. The worker holds its own reference, so
 // the core outlives a plugin destroyed from inside a reply (the worker then just stops).
+//
+// The worker acts only on a tick of the plugin's clock: a tick first closes an advert whose time
+// is up, then handles every command and tap that arrived before it, in arrival order, sends the
+// replies, and only then lets AdvanceClock return. Commands and taps therefore take effect at
+// the next frame's start whatever the threads' timing, and a reply is in the game's inbox
+// before the update of the frame it belongs to.
 struct SimulatedAdsPlugin::Core {
     explicit Core(SimulatedAdsSettings s) : settings(s) {}
 
+    struct Event {
+        bool tap = false;     // a close asked for by a tap or the back key
+        std::string message;  // else a command
+    };
+
     const SimulatedAdsSettings settings;
     mutable std::mutex mutex;
-    std::condition_variable wake;    // the worker: a command, a close request, the clock, stop
-    std::condition_variable closed;  // AdvanceClock: a close reply went out
-    std::deque<std::string> queue;
+    std::condition_variable wake;  // the worker: a tick asked for, or stop
+    std::condition_variable done;  // AdvanceClock: the tick's work is finished
+    std::deque<Event> events;      // waiting for the next tick
     bool stopping = false;
     std::shared_ptr<JavaProxy> listener;
     std::optional<SimulatedAd> ad;
     double now = 0;         // the plugin's clock: game seconds
     double adDeadline = 0;  // on that clock
-    uint64_t closesSent = 0;
-    bool closeRequested = false;
+    uint64_t ticksAsked = 0, ticksDone = 0;
+    bool tapQueued = false;
     bool banner = false;
     bool init = false;
     std::vector<std::string> received;
     std::vector<std::string> replies;
     std::thread::id threadId;
 
+    // The work of one tick is due: an event waits, or the advert's time is up.
+    bool WorkDue() const { return !events.empty() || (ad && now >= adDeadline); }
+
     void Run() {
         std::unique_lock lock(mutex);
         while (!stopping) {
-            if (Work(lock)) continue;
-            // Only a command, a tap, the game clock or Stop changes anything: real time does not.
-            wake.wait(lock);
+            if (ticksDone == ticksAsked) {
+                wake.wait(lock);
+                continue;
+            }
+            Tick(lock);
         }
     }
 
-    // Does one piece of pending work (a command, a close that is due), with the lock held (it is
-    // let go while a reply goes out). False when there is nothing to do.
-    bool Work(std::unique_lock<std::mutex>& lock) {
-        if (!queue.empty()) {
-            std::string message = std::move(queue.front());
-            queue.pop_front();
-            std::vector<std::string> out = Handle(message);
-            lock.unlock();
-            for (const std::string& reply : out) Send(reply);
-            lock.lock();
-            return true;
+    // The work of the last tick asked for, with the lock held (let go while the replies go out).
+    void Tick(std::unique_lock<std::mutex>& lock) {
+        const uint64_t tick = ticksAsked;
+        std::vector<std::string> out;
+        if (ad && now >= adDeadline) out.push_back(CloseAd());
+        std::deque<Event> batch = std::exchange(events, {});
+        for (const Event& e : batch) {
+            if (e.tap) {
+                tapQueued = false;
+                if (ad) out.push_back(CloseAd());
+            } else {
+                for (std::string& reply : Handle(e.message)) out.push_back(std::move(reply));
+            }
         }
-        if (ad && (closeRequested || now >= adDeadline)) {
-            const int closeCmd = ad->cmd == 6 ? 8 : 9;
-            Log::Info("SimulatedAdsPlugin: " + ad->kind + " closed");
-            ad.reset();
-            closeRequested = false;
-            lock.unlock();
-            Send(Reply(closeCmd, true));
-            lock.lock();
-            ++closesSent;
-            closed.notify_all();
-            return true;
-        }
-        return false;
+        lock.unlock();
+        for (const std::string& reply : out) Send(reply);
+        lock.lock();
+        ticksDone = tick;
+        done.notify_all();
     }
 
-    // A build without threads (the browser's) has no worker: what it would do is done at once,
-    // on the caller's thread, whenever it would have been woken.
-    bool inlineWork = false;
-    void WorkInline() {
-        if (!inlineWork) return;
-        std::unique_lock lock(mutex);
-        while (!stopping && Work(lock)) {
-        }
-    }
+    // A build without threads (the browser's) has no worker: AdvanceClock does the tick itself.
+    bool inlineTicks = false;
 
     static std::string Reply(int cmd, bool flag) {
         nlohmann::ordered_json j;
         j["cmd"] = std::to_string(cmd);
         j["flag"] = flag ? "1" : "0";
         return j.dump();
+    }
+
+    // With the lock held: takes the advert down and gives its close reply.
+    std::string CloseAd() {
+        const int closeCmd = ad->cmd == 6 ? 8 : 9;
+        Log::Info("SimulatedAdsPlugin: " + ad->kind + " closed");
+        ad.reset();
+        return Reply(closeCmd, true);
     }
 
     // Called with the lock held; returns the replies to send once it is released.
@@ -159,7 +171,6 @@ struct SimulatedAdsPlugin::Core {
                 adDeadline = now + settings.adSeconds;
                 Log::Info("SimulatedAdsPlugin: showing " + shown.kind);
                 ad = std::move(shown);
-                closeRequested = false;
                 return {};
             }
             case 10:
@@ -224,18 +235,14 @@ std::shared_ptr<SimulatedAdsPlugin> SimulatedAdsPlugin::Create(
     activity->DefineMethod("receiveHostMessage", [lockCore](const JavaArgs& args) -> JavaValue {
         const auto& text = JavaArg<std::string>(args, 0, "receiveHostMessage");
         std::shared_ptr<Core> core = lockCore("receiveHostMessage");
-        {
-            std::lock_guard lock(core->mutex);
-            if (core->stopping) {
-                throw JavaException(
-                    "java.lang.IllegalStateException: receiveHostMessage: the ads plugin has "
-                    "stopped");
-            }
-            core->received.push_back(text);
-            core->queue.push_back(text);
+        std::lock_guard lock(core->mutex);
+        if (core->stopping) {
+            throw JavaException(
+                "java.lang.IllegalStateException: receiveHostMessage: the ads plugin has "
+                "stopped");
         }
-        core->wake.notify_one();
-        core->WorkInline();
+        core->received.push_back(text);
+        core->events.push_back({false, text});  // handled at the next tick
         return {};
     });
     plugin->activity_ = JavaObject(std::move(activity));
@@ -245,7 +252,7 @@ std::shared_ptr<SimulatedAdsPlugin> SimulatedAdsPlugin::Create(
         // threadId is readable as soon as Create returns.
         std::unique_lock lock(core->mutex);
 #ifdef __EMSCRIPTEN__
-        core->inlineWork = true;
+        core->inlineTicks = true;
         core->threadId = std::this_thread::get_id();
 #else
         plugin->worker_ = std::thread([core] { core->Run(); });
@@ -266,7 +273,7 @@ void SimulatedAdsPlugin::Stop() {
         core_->ad.reset();
     }
     core_->wake.notify_all();
-    core_->closed.notify_all();
+    core_->done.notify_all();
     if (!worker_.joinable()) return;
     // Destroyed from inside a reply on the worker itself: it leaves its loop on its own, holding
     // the core alive until then.
@@ -293,34 +300,32 @@ bool SimulatedAdsPlugin::initialized() const {
 }
 
 bool SimulatedAdsPlugin::CloseCurrentAd() {
-    {
-        std::lock_guard lock(core_->mutex);
-        if (!core_->ad || core_->closeRequested) return false;
-        core_->closeRequested = true;
-    }
-    core_->wake.notify_one();
-    core_->WorkInline();
+    std::lock_guard lock(core_->mutex);
+    if (!core_->ad || core_->tapQueued || core_->stopping) return false;
+    core_->tapQueued = true;
+    core_->events.push_back({true, {}});  // handled at the next tick
     return true;
 }
 
 void SimulatedAdsPlugin::AdvanceClock(double seconds) {
-    if (!(seconds > 0)) return;
+    if (!(seconds >= 0)) return;
     std::unique_lock lock(core_->mutex);
     core_->now += seconds;
-    const bool due = core_->ad && !core_->closeRequested && core_->now >= core_->adDeadline;
-    const uint64_t before = core_->closesSent;
-    core_->wake.notify_one();
-    if (core_->inlineWork) {
-        lock.unlock();
-        core_->WorkInline();
+    // A tick with nothing to do is only the clock moving: the worker is not woken for it.
+    if (core_->stopping || !core_->WorkDue()) return;
+    const uint64_t tick = ++core_->ticksAsked;
+    if (core_->inlineTicks) {
+        core_->Tick(lock);
         return;
     }
-    if (!due) return;
-    // The reply is on its way from the worker; waiting for it keeps the frame it lands in fixed.
-    // The bound only matters if the listener stalls, and then the game just hears it later.
-    constexpr auto kSafetyWait = std::chrono::seconds(1);
-    core_->closed.wait_for(lock, kSafetyWait,
-                           [&] { return core_->closesSent != before || core_->stopping; });
+    core_->wake.notify_one();
+    // The bound only matters if a listener stalls the worker; the game then goes on and hears
+    // the replies later, and says so.
+    constexpr auto kSafetyWait = std::chrono::seconds(10);
+    if (!core_->done.wait_for(lock, kSafetyWait, [&] { return core_->ticksDone >= tick || core_->stopping; })) {
+        lock.unlock();
+        Log::Warning("SimulatedAdsPlugin: the plugin's thread did not answer within 10 s; going on without it");
+    }
 }
 
 double SimulatedAdsPlugin::clockSeconds() const {

@@ -4,17 +4,20 @@
 //
 // Commands ({"cmd":"<code>", ...}): 6 shows a rewarded video and 7 an interstitial, each as a
 // labelled placeholder advert that closes after `adSeconds` of game time or when CloseCurrentAd is
-// called (a tap on the overlay), and is then answered {"cmd":"8"|"9","flag":"1"}; 2 (init) is
-// noted, 10 and 11
-// show and hide the banner; other codes are accepted and ignored. No reply for those. A show
-// command while an advert is up is answered at once with flag "0". In fail mode no advert shows
-// and every show command is answered at once with flag "0". The decision to close, and every
-// reply, is made on the plugin's thread (in a build without threads, the browser's, on the
-// caller's, at the moment the thread would have been woken).
+// called (a tap on the overlay, the back key), and is then answered {"cmd":"8"|"9","flag":"1"};
+// 2 (init) is noted, 10 and 11 show and hide the banner; other codes are accepted and ignored,
+// with no reply. A show command while an advert is up is answered with flag "0". In fail mode no
+// advert shows and every show command is answered with flag "0". Every decision and every reply
+// is made on the plugin's thread (in a build without threads, the browser's, by AdvanceClock
+// itself, on the same ticks).
 //
-// The plugin's clock is the game's: it moves only by AdvanceClock, which the installed plugin
-// gets every frame (unscaled frame time, virtual in headless runs), so an advert closes at the
-// same frame of a scripted run whatever the machine's load.
+// The plugin's clock is the game's, and the plugin acts only when that clock moves: it moves by
+// AdvanceClock, which the installed plugin gets at the start of every frame (unscaled frame
+// time, virtual in headless runs). Each such tick closes an advert whose time is up, then acts
+// on every command and close request made since the last tick, in order, and returns once the
+// worker has sent the replies. So a command or a tap in frame N shows or closes the advert at
+// the start of frame N + 1, its reply is in the game's inbox before that frame's update, and a
+// scripted run gives the same frames however loaded the machine is.
 #pragma once
 
 #include <memory>
@@ -85,14 +88,14 @@ public:
     std::optional<SimulatedAd> currentAd() const;
     bool bannerVisible() const;
     bool initialized() const;  // the init command (2) arrived
-    // Closes the advert on screen (a tap). The plugin thread sends the close reply. False when
-    // no advert is up.
+    // Asks to close the advert on screen (a tap, the back key): it closes, and the plugin thread
+    // sends the close reply, at the next tick. False when no advert is up or a close is already
+    // asked for.
     bool CloseCurrentAd();
-    // Moves the plugin's clock on by `seconds` of game time. When that brings the advert on
-    // screen to its end, this returns only once the plugin's thread has sent its close reply
-    // (bounded by a short safety wait), so the reply is waiting for the game before its next
-    // update. The installed plugin is advanced by the frame loop; a plugin made with Create is
-    // advanced by its owner.
+    // A tick: moves the plugin's clock on by `seconds` (0 or more) of game time and does the
+    // work that is due (see above), returning once the replies are sent (bounded by a safety
+    // wait, should a listener stall the worker). The installed plugin is advanced by the frame
+    // loop; a plugin made with Create is advanced by its owner.
     void AdvanceClock(double seconds);
     double clockSeconds() const;  // game seconds passed on the plugin's clock
     std::vector<std::string> receivedMessages() const;  // command texts, in arrival order

@@ -23,8 +23,10 @@ struct TextMetrics {
 class Font {
 public:
     Font() = default;
-    // "fonts/Comfortaa-Regular.ttf" (content-relative). A missing file logs an error and gives
-    // the default font, so text still shows. Loads are cached by path.
+    // "fonts/Comfortaa-Regular.ttf" (content-relative). A missing file, or one that does not
+    // open as a face (empty, cut short), logs one error naming it and gives the default font
+    // (its bold cut, or the fallback face, if the default is broken too), so text still shows.
+    // Loads are cached by path.
     static Font Load(const std::string& path);
     // Comfortaa Regular with the CJK fallback.
     static Font Default();

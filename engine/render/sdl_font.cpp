@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/font.h"
@@ -86,6 +87,13 @@ public:
         return f;
     }
 
+    // The face that gives the line's metrics at a size: this one, or the fallback where this one
+    // cannot open at that size.
+    TTF_Font* LineFace(int size) {
+        TTF_Font* f = At(size);
+        return f || !fallback ? f : fallback->At(size);
+    }
+
     struct Run {
         FontData* face;
         std::string_view text;
@@ -99,7 +107,7 @@ public:
         while (i < text.size()) {
             size_t start = i;
             uint32_t cp = NextCodePoint(text, i);
-            FontData* face = this;
+            FontData* face = mine || !fallback ? this : fallback.get();
             if (mine && fallback && cp > 0x20 && !TTF_GlyphIsProvided32(mine, cp)) {
                 if (!theirs) theirs = fallback->At(size);
                 if (theirs && TTF_GlyphIsProvided32(theirs, cp)) face = fallback.get();
@@ -122,6 +130,28 @@ std::unordered_map<std::string, std::shared_ptr<FontData>>& Fonts() {
     return m;
 }
 
+// A face file that reads but does not open (empty, cut short, not a font) is as good as missing:
+// it is reported once, here, and callers fall back to another face.
+bool CheckFace(FontData& d, std::string& error) {
+    if (d.bytes.empty()) {
+        error = "empty file";
+        return false;
+    }
+    if (!EnsureTtf()) {
+        error = "text rendering is unavailable";
+        return false;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(d.bytes.data(), static_cast<int>(d.bytes.size()));
+    TTF_Font* f = rw ? TTF_OpenFontIndexRW(rw, 1, 16, 0) : nullptr;
+    if (!f) {
+        error = TTF_GetError();
+        if (error.empty()) error = "not a font";
+        return false;
+    }
+    d.sizes[16] = f;
+    return true;
+}
+
 std::shared_ptr<FontData> OpenFace(const std::string& path, bool logMissing) {
     auto& fonts = Fonts();
     auto it = fonts.find(path);
@@ -131,6 +161,12 @@ std::shared_ptr<FontData> OpenFace(const std::string& path, bool logMissing) {
     std::string error;
     if (!Content::ReadText(path, d->bytes, error)) {
         if (logMissing) Log::Error("Missing font '" + path + "': " + error);
+        return nullptr;
+    }
+    if (!CheckFace(*d, error)) {
+        // Remembered as broken (a null entry), so the line is written once, not at every label.
+        Log::Error("Cannot open font '" + path + "': " + error + "; its text is drawn in another face");
+        fonts[path] = nullptr;
         return nullptr;
     }
     fonts[path] = d;
@@ -148,13 +184,14 @@ std::shared_ptr<FontData> LoadWithFallback(const std::string& path) {
 }  // namespace
 
 Font Font::Load(const std::string& path) {
-    std::shared_ptr<FontData> d = LoadWithFallback(path);
-    if (d) return Font(d);
-    if (path != kDefaultFont) {
-        d = LoadWithFallback(kDefaultFont);
-        if (d) return Font(d);
-    }
-    // No font files at all: a face with no bytes still measures (zero) and draws nothing.
+    // The face asked for; else the default face, or its bold cut; else the fallback face on its
+    // own (CJK: Latin text then shows as boxes, but shows).
+    std::vector<std::string> faces{path};
+    for (const char* other : {kDefaultFont, kDefaultBoldFont, kFallbackFont})
+        if (path != other) faces.push_back(other);
+    for (const std::string& face : faces)
+        if (std::shared_ptr<FontData> d = LoadWithFallback(face)) return Font(d);
+    // No usable font files at all: a face with no bytes still measures (zero) and draws nothing.
     auto empty = std::make_shared<FontData>();
     empty->path = path;
     return Font(empty);
@@ -172,7 +209,7 @@ int Font::id() const { return data_ ? data_->id : 0; }
 TextMetrics Font::LineMetrics(int pixelSize) const {
     TextMetrics m;
     if (!data_) return m;
-    TTF_Font* f = data_->At(pixelSize);
+    TTF_Font* f = data_->LineFace(pixelSize);
     if (!f) return m;
     m.height = static_cast<float>(TTF_FontHeight(f));
     m.ascent = static_cast<float>(TTF_FontAscent(f));
@@ -199,7 +236,7 @@ TextMetrics Font::Measure(std::string_view text, int pixelSize) const {
 
 Texture Font::Render(std::string_view text, int pixelSize, Color color) const {
     if (!data_ || text.empty()) return Texture();
-    TTF_Font* primary = data_->At(pixelSize);
+    TTF_Font* primary = data_->LineFace(pixelSize);
     if (!primary) return Texture();
     std::vector<FontData::Run> runs;
     data_->Runs(text, pixelSize, runs);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string_view>
 
 #include "engine/core/log.h"
@@ -94,6 +96,116 @@ bool SvgSize(const std::string& bytes, int& width, int& height) {
     return true;
 }
 
+// A document cut short (a truncated download, a full disk) still parses as far as it goes and
+// would draw part of the art: it must end with the root's closing tag, or be a single empty
+// root element. Trailing white space and comments are allowed.
+bool SvgIsComplete(const std::string& bytes) {
+    size_t end = bytes.size();
+    for (;;) {
+        while (end > 0 && IsSpace(bytes[end - 1])) --end;
+        if (end >= 3 && bytes.compare(end - 3, 3, "-->") == 0) {
+            size_t open = bytes.rfind("<!--", end - 3);
+            if (open == std::string::npos) return false;
+            end = open;
+            continue;
+        }
+        break;
+    }
+    if (end == 0 || bytes[end - 1] != '>') return false;
+    size_t lt = bytes.rfind('<', end - 1);
+    if (lt == std::string::npos) return false;
+    std::string_view last(bytes.data() + lt, end - lt);
+    if (last.substr(0, 5) == "</svg") {
+        std::string_view rest = last.substr(5, last.size() - 6);
+        return std::all_of(rest.begin(), rest.end(), IsSpace);
+    }
+    // <svg ... /> with nothing inside.
+    return last.substr(0, 4) == "<svg" && last.size() >= 6 && last[last.size() - 2] == '/' &&
+           bytes.find('<', bytes.find("<svg") + 1) == std::string::npos;
+}
+
+// The raster a document gets when its longer side is `pixels` (0: the document's own size): the
+// longer side exactly that, the shorter one in the document's proportion.
+bool SvgRasterSize(const std::string& bytes, int pixels, int& width, int& height, std::string& error) {
+    int w = 0, h = 0;
+    if (!SvgSize(bytes, w, h)) {
+        error = "not an SVG document with a size";
+        return false;
+    }
+    if (!SvgIsComplete(bytes)) {
+        error = "the document is cut short (it does not end with </svg>)";
+        return false;
+    }
+    if (pixels > 0) {
+        // Multiplied before dividing, so an exact half (100 * 92 / 160 = 57.5) rounds up.
+        const auto scaled = [&](int side) {
+            return std::max(1, static_cast<int>(std::lround(static_cast<double>(side) * pixels / std::max(w, h))));
+        };
+        if (w >= h) {
+            h = scaled(h);
+            w = pixels;
+        } else {
+            w = scaled(w);
+            h = pixels;
+        }
+    }
+    // Guard against absurd documents (a 100000-pixel raster would take gigabytes).
+    if (static_cast<long long>(w) * h > 8192LL * 8192LL) {
+        error = "SVG raster too large";
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
+// Rasterises the document into `t`, whose size was promised already. The rasteriser is told only
+// the longer side and works out the other itself; its rounding may leave either side a pixel or
+// two off the size promised, so the raster is laid into the promised size from its top-left
+// corner, a short side padded by repeating its last row or column and a long one cut.
+bool RasteriseSvgInto(const std::string& bytes, TextureData& t, std::string& error) {
+    constexpr int kSlack = 2;  // pixels of disagreement taken as rounding, not as another image
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) {
+        error = SDL_GetError();
+        return false;
+    }
+    // The side told is the document's longer one (at one pixel both sides are 1).
+    int docW = 0, docH = 0;
+    const bool wide = !SvgSize(bytes, docW, docH) || docW >= docH;
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, wide ? t.width : 0, wide ? 0 : t.height);
+    SDL_RWclose(rw);
+    if (!s) {
+        error = IMG_GetError();
+        if (error.empty()) error = "cannot decode";
+        return false;
+    }
+    Texture raster = FromSurface(s, t.name, error);
+    SDL_FreeSurface(s);
+    const TextureData* src = raster.valid() ? raster.data() : nullptr;
+    if (!src) return false;
+    if (src->width < 1 || src->height < 1 || std::abs(src->width - t.width) > kSlack ||
+        std::abs(src->height - t.height) > kSlack) {
+        error = "rasterised at " + std::to_string(src->width) + "x" + std::to_string(src->height) + " instead of " +
+                std::to_string(t.width) + "x" + std::to_string(t.height);
+        return false;
+    }
+    if (src->width == t.width && src->height == t.height) {
+        t.pixels = src->pixels;
+    } else {
+        t.pixels.resize(static_cast<size_t>(t.width) * t.height);
+        for (int y = 0; y < t.height; ++y) {
+            const uint32_t* row = src->pixels.data() + static_cast<size_t>(std::min(y, src->height - 1)) * src->width;
+            uint32_t* out = t.pixels.data() + static_cast<size_t>(y) * t.width;
+            const int copied = std::min(t.width, src->width);
+            std::copy(row, row + copied, out);
+            std::fill(out + copied, out + t.width, row[copied - 1]);
+        }
+    }
+    t.ComputeOpaque();
+    return true;
+}
+
 }  // namespace
 
 bool ImageSize(const std::string& bytes, bool svg, int& width, int& height) {
@@ -113,35 +225,22 @@ Texture DecodeImage(const std::string& bytes, const std::string& name, bool svg,
         error = "empty file";
         return Texture();
     }
+    if (svg) {
+        int w = 0, h = 0;
+        if (!SvgRasterSize(bytes, svgPixels, w, h, error)) return Texture();
+        auto d = std::make_shared<TextureData>();
+        d->width = w;
+        d->height = h;
+        d->name = name;
+        if (!RasteriseSvgInto(bytes, *d, error)) return Texture();
+        return Texture(std::move(d));
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
         error = SDL_GetError();
         return Texture();
     }
-    SDL_Surface* s = nullptr;
-    if (svg) {
-        int w = 0, h = 0;
-        if (!SvgSize(bytes, w, h)) {
-            SDL_RWclose(rw);
-            error = "not an SVG document with a size";
-            return Texture();
-        }
-        if (svgPixels > 0) {
-            float k = static_cast<float>(svgPixels) / std::max(w, h);
-            w = std::max(1, static_cast<int>(std::lround(w * k)));
-            h = std::max(1, static_cast<int>(std::lround(h * k)));
-        }
-        // Guard against absurd documents (a 100000-pixel raster would take gigabytes).
-        if (static_cast<long long>(w) * h > 8192LL * 8192LL) {
-            SDL_RWclose(rw);
-            error = "SVG raster too large";
-            return Texture();
-        }
-        s = IMG_LoadSizedSVG_RW(rw, w, h);
-        SDL_RWclose(rw);
-    } else {
-        s = IMG_Load_RW(rw, 1);
-    }
+    SDL_Surface* s = IMG_Load_RW(rw, 1);
     if (!s) {
         error = IMG_GetError();
         if (error.empty()) error = "cannot decode";
@@ -158,48 +257,24 @@ Texture DecodeSvgOnUse(const std::string& bytes, const std::string& name, int sv
         error = "empty file";
         return Texture();
     }
-    if (!SvgSize(bytes, w, h)) {
-        error = "not an SVG document with a size";
-        return Texture();
-    }
-    if (svgPixels > 0) {
-        float k = static_cast<float>(svgPixels) / std::max(w, h);
-        w = std::max(1, static_cast<int>(std::lround(w * k)));
-        h = std::max(1, static_cast<int>(std::lround(h * k)));
-    }
-    if (static_cast<long long>(w) * h > 8192LL * 8192LL) {
-        error = "SVG raster too large";
-        return Texture();
-    }
+    if (!SvgRasterSize(bytes, svgPixels, w, h, error)) return Texture();
     auto d = std::make_shared<TextureData>();
     d->width = w;
     d->height = h;
     d->name = name;
     d->decoder = [bytes](TextureData& t) {
         std::string why;
-        Texture decoded = DecodeImage(bytes, t.name, true, std::max(t.width, t.height), why);
-        const TextureData* src = decoded.valid() ? decoded.data() : nullptr;
-        if (src && src->width == t.width && src->height == t.height) {
-            t.pixels = src->pixels;
-            t.opaque = src->opaque;
-            return;
+        if (RasteriseSvgInto(bytes, t, why)) return;
+        // The document had a size but would not rasterise: the usual checker, at that size, and
+        // one line for the file whatever the number of sizes it is asked at.
+        static std::mutex saidMutex;
+        static std::set<std::string> said;
+        bool first = false;
+        {
+            std::lock_guard lock(saidMutex);
+            first = said.insert(t.name).second;
         }
-        // The rasteriser rounds the scaled document on its own (one side may come out a pixel
-        // short): a raster within a pixel of the size promised fills it, its edge repeated.
-        if (src && std::abs(src->width - t.width) <= 1 && std::abs(src->height - t.height) <= 1 &&
-            src->width > 0 && src->height > 0) {
-            t.pixels.resize(static_cast<size_t>(t.width) * t.height);
-            for (int y = 0; y < t.height; ++y) {
-                const int sy = std::min(y, src->height - 1);
-                for (int x = 0; x < t.width; ++x)
-                    t.pixels[static_cast<size_t>(y) * t.width + x] =
-                        src->pixels[static_cast<size_t>(sy) * src->width + std::min(x, src->width - 1)];
-            }
-            t.opaque = src->opaque;
-            return;
-        }
-        // The document had a size but would not rasterise: the usual checker, at that size.
-        Log::Error("Cannot load texture '" + t.name + "': " + (why.empty() ? "cannot decode" : why));
+        if (first) Log::Error("Cannot load texture '" + t.name + "': " + (why.empty() ? "cannot decode" : why));
         t.placeholder = true;
         t.filter = FilterMode::Point;
         t.pixels.resize(static_cast<size_t>(t.width) * t.height);

@@ -58,7 +58,7 @@ Scene* Activate(PendingOp& p) {
     scene->buildIndex = p.buildIndex;
     bool ok = SceneLoader::LoadJsonInto(scene, p.path, p.json);
     scene->isLoaded = true;
-    if (!ok) Log::Error("Scene '" + p.name + "' loaded with errors");
+    if (!ok) Log::Error("Scene '" + p.name + "' loaded with errors (" + p.path + ")");
     if (p.mode == LoadSceneMode::Single) {
         std::vector<Scene*> others;
         Scene* keep = world.dontDestroyOnLoadScene();
@@ -241,7 +241,9 @@ void SceneManager::Update() {
         if (!p.parsed) {
             p.parsed = true;
             std::string text, error;
-            if (!Content::ReadText(p.path, text, error) || !ParseJson(text, p.json, error)) {
+            bool read = Content::ReadText(p.path, text, error);  // its error names the file
+            if (read && !ParseJson(text, p.json, error)) error = p.path + ": " + error;
+            if (!read || !error.empty()) {
                 Log::Error("Scene '" + p.name + "' couldn't be loaded: " + error);
                 auto op = p.op;
                 s.ops.erase(s.ops.begin() + static_cast<std::ptrdiff_t>(i));

@@ -184,6 +184,57 @@ TEST_F(PlayerTest, DumpWithBytesThatAreNotUtf8IsWrittenWithReplacements) {
     EXPECT_TRUE(engine::IsValidUtf8(run.log)) << "log lines replace the bytes too";
 }
 
+// The simulated advertising plugin acts on the game clock only: a show, a close by a tap, one
+// by the back key and one by the advert's own time each land on the same frame in every run,
+// however loaded the machine is. Many runs at once load it; all of them must agree, frame for
+// frame, with each other and with the frames the script implies.
+TEST_F(PlayerTest, AdvertsLandOnTheSameFramesInEveryRunUnderLoad) {
+    const fs::path script = Write("ads.script",
+                                  "frames 5\nad-request interstitial\nad-wait\nframes 7\ntap SimulatedAdOverlay/Panel\n"
+                                  "frames 4\nad-request video\nad-wait\nframes 3\nkey escape\nframes 4\n"
+                                  "ad-request interstitial\nad-wait\nwait 3.5\ndump dump.json\nquit\n");
+    constexpr int kRuns = 16;
+    std::string cmd = "cd " + dir_.string() + " && (";
+    for (int i = 0; i < kRuns; ++i) {
+        const std::string run = "run" + std::to_string(i);
+        fs::create_directories(dir_ / run);
+        cmd += "(cd " + run + " && " + player_ + " --headless --scene sandbox --window 180x320 --ads always --data-dir data" +
+               " --script " + script.string() + " > out.txt 2>&1) & ";
+    }
+    cmd += "wait)";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    // "frame text" of every plugin line and every reply the game heard, in order.
+    auto events = [&](int i) {
+        engine::Json dump;
+        std::string error;
+        const fs::path run = dir_ / ("run" + std::to_string(i));
+        EXPECT_TRUE(engine::ParseJson(ReadFile(run / "dump.json"), dump, error)) << i << ": " << ReadFile(run / "out.txt");
+        std::vector<std::string> out;
+        for (auto& line : dump.value("log", engine::Json::array())) {
+            const std::string text = line.value("text", "");
+            if (text.rfind("SimulatedAdsPlugin: ", 0) == 0 || text.rfind("=============={", 0) == 0)
+                out.push_back(std::to_string(line.value("frame", -1)) + " " + text);
+        }
+        return out;
+    };
+    const std::vector<std::string> first = events(0);
+    // Each request is shown at the next frame; a tap or the back key closes at the next frame
+    // with the reply heard in it; the last advert closes itself after its 3 s (180 frames).
+    const std::vector<std::string> expected = {
+        "6 SimulatedAdsPlugin: showing interstitial",
+        "16 SimulatedAdsPlugin: interstitial closed",
+        "16 ==============" R"({"cmd":"9","flag":"1"})",
+        "20 SimulatedAdsPlugin: showing rewarded video",
+        "25 SimulatedAdsPlugin: rewarded video closed",
+        "25 ==============" R"({"cmd":"8","flag":"1"})",
+        "29 SimulatedAdsPlugin: showing interstitial",
+        "209 SimulatedAdsPlugin: interstitial closed",
+        "209 ==============" R"({"cmd":"9","flag":"1"})",
+    };
+    EXPECT_EQ(first, expected);
+    for (int i = 1; i < kRuns; ++i) EXPECT_EQ(events(i), first) << "run " << i;
+}
+
 TEST_F(PlayerTest, ScriptsThatCannotBeReadFailTheRun) {
     fs::create_directories(dir_ / "a_folder");
     PlayerRun folder = Play("--script " + (dir_ / "a_folder").string());

@@ -176,7 +176,21 @@ bool Playable() { return fs::exists(std::string(PINSTRING_BINARY_DIR) + "/pinstr
 // --- the catalog, the build list and the files ------------------------------------------------
 
 TEST(LevelCatalog, GeneratedFilesAreWhatTheSourcesGive) {
-    std::string cmd = "python3 " + (kSource / "tools/rope_level.py").string() + " --check 2>&1";
+    std::string cmd = "PINSTRING_PLAYER=" PINSTRING_BINARY_DIR "/pinstring python3 " +
+                      (kSource / "tools/rope_level.py").string() + " --check 2>&1";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
+    EXPECT_EQ(::pclose(pipe), 0) << out;
+}
+
+// docs/difficulty.md and its plot are what the solver measures of the shipped levels, and every
+// level is solved and confirmed in play.
+TEST(LevelCatalog, DifficultyTableIsWhatTheSolverMeasures) {
+    std::string cmd = "PINSTRING_PLAYER=" PINSTRING_BINARY_DIR "/pinstring python3 " +
+                      (kSource / "tools/difficulty_table.py").string() + " --check 2>&1";
     FILE* pipe = ::popen(cmd.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;
@@ -224,16 +238,14 @@ protected:
     std::string Solution() const { return ReadFile(kSource / "content/scenes/levels" / (GetParam() + ".solution")); }
 };
 
-// The log of a run holds no error, and no warning but the mission events' note that the SDK's
-// analytics service is absent (this build has no native SDK).
+// The log of a run holds no error and no warning (the SDK's absent analytics service is an
+// information line: this build has no native SDK).
 void ExpectCleanLog(const engine::Json& dump) {
     ASSERT_TRUE(dump.contains("log"));
     for (auto& line : dump["log"]) {
         std::string level = line.value("level", ""), text = line.value("text", "");
         EXPECT_NE(level, "error") << text;
-        if (level == "warning") {
-            EXPECT_EQ(text, "Analytics service is null");
-        }
+        EXPECT_NE(level, "warning") << text;
     }
 }
 

@@ -54,7 +54,8 @@ protected:
 
     // Runs the tool on the fixture's sources and root; returns its exit status, output in `out`.
     int Tool(const std::string& args, std::string& out) {
-        std::string cmd = "python3 " + (fs::path(PINSTRING_SOURCE_DIR) / "tools/rope_level.py").string() +
+        std::string cmd = "PINSTRING_PLAYER=" PINSTRING_BINARY_DIR "/pinstring python3 " +
+                          (fs::path(PINSTRING_SOURCE_DIR) / "tools/rope_level.py").string() +
                           " --levels " + (dir_ / "levels").string() + " --root " + (dir_ / "root").string() + " " + args +
                           " 2>&1";
         FILE* pipe = ::popen(cmd.c_str(), "r");
@@ -163,6 +164,11 @@ TEST_F(LevelToolTest, RefusesFaultySources) {
          R"({"pins": {"R": [0, 2.4], "EL": [-2.0, 0.6], "BL": [-2.0, -2.2], "BR": [2.0, -2.2]},
              "ropes": [{"anchor": "R", "run": ["EL"], "dock": "BL"}, {"anchor": "BR", "run": ["EL"], "dock": "BL"}]})",
          "two docks"},
+        {"two unpaired ropes of one colour", "levels/house.json",
+         R"({"pins": {"R": [0, 2.4], "EL": [-2.0, 0.6], "BL": [-2.0, -2.2], "BR": [2.0, -2.2], "ER": [2.0, 0.6]},
+             "ropes": [{"anchor": "R", "run": ["EL", "BL"], "dock": "BR", "color": "blue"},
+                       {"anchor": "BR", "run": ["ER"], "dock": "R", "color": "#3d8be5"}]})",
+         "share the colour #3D8BE5"},
         {"unknown colour", "levels/triangle.json",
          R"({"pins": {"A": [0, 2.0], "B": [-2.0, -1.6], "C": [2.0, -1.6]},
              "ropes": [{"anchor": "A", "run": ["B", "C"], "dock": "A", "color": "mauve"}]})",

@@ -208,4 +208,55 @@ TEST_F(GameFlowTest, NextOnTheTutorialLoadsLevelTwoThenNextReturnsToTheMenu) {
     EXPECT_EQ(engine::Preferences::GetInt("Level0", 0), 3);
 }
 
+// Any stored value but 0 means the tutorial is done, for every reader: the launch shows the
+// menu, and next on level 1 played from the menu goes back to the menu, not on to level 2.
+TEST_F(GameFlowTest, AnyNonZeroTutorialValueMeansDone) {
+    for (int stored : {1, 7, -1}) {
+        SCOPED_TRACE(stored);
+        engine::Preferences::SetInt("Tutorial", stored);
+        log.Clear();
+        GameManager* root = Boot();
+        ASSERT_TRUE(log.Contains("ShowSecletLevel-------------"));
+        EXPECT_EQ(root->m_loadedScene, 0);
+        root->LoadLevel(0, 1);
+        Frames(3);
+        ASSERT_NE(Level(), nullptr);
+        Level()->NextClicked();
+        Frames(5);
+        EXPECT_EQ(Level(), nullptr) << "level 2 was opened";
+        EXPECT_EQ(root->m_loadedScene, 0);
+        EXPECT_TRUE(root->mainMenuCanvas->activeSelf());
+        EXPECT_NE(engine::Preferences::GetInt("Tutorial", 0), 0);
+    }
+}
+
+// A damaged level file: one error names the file, and the menu comes back instead of an empty
+// board (a file that does not parse, and one that parses but holds no level).
+TEST_F(GameFlowTest, ADamagedLevelFileIsNamedAndTheMenuComesBack) {
+    const struct Case {
+        const char* name;
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"cut short", R"({"objects": [{"name": "Level-one", "compo)", "Scene 'one' couldn't be loaded: scenes/one.json: "},
+        {"no objects list", R"({"objects": 5})", "Level 1 (scenes/one.json) has no active LevelManager; back to the menu"},
+        {"no level in it", R"({"objects": [{"name": "Stray"}]})", "Level 1 (scenes/one.json) has no active LevelManager"},
+    };
+    engine::Preferences::SetInt("Tutorial", 1);
+    GameManager* root = Boot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("scenes/one.json", c.text);
+        log.Clear();
+        root->LoadLevel(0, 1);
+        Frames(5);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.error));
+        EXPECT_EQ(root->m_loadedScene, 0);
+        EXPECT_TRUE(root->uiRoot->activeSelf());
+        EXPECT_TRUE(root->mainMenuCanvas->activeSelf());
+        EXPECT_EQ(engine::GameObject::Find("Stray"), nullptr);  // the broken scene is unloaded
+        EXPECT_EQ(engine::SceneManager::GetSceneByBuildIndex(1), nullptr);
+    }
+}
+
 }  // namespace

@@ -13,7 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 int RunTool(const std::string& args) {
-    std::string cmd = "python3 " + (fs::path(PINSTRING_SOURCE_DIR) / "tools/rope_level.py").string() + " " + args +
+    std::string cmd = "PINSTRING_PLAYER=" PINSTRING_BINARY_DIR "/pinstring python3 " +
+                      (fs::path(PINSTRING_SOURCE_DIR) / "tools/rope_level.py").string() + " " + args +
                       " > /dev/null 2>&1";
     return std::system(cmd.c_str());
 }

@@ -1,5 +1,6 @@
-// Wrapping and unwrapping: the per-step wrap cast with its margin and push, one bend per step,
-// unwrapping when the line of sight clears, pins wrapped twice, and pins shared by two ropes.
+// Wrapping and unwrapping: bends on the tangent 0.02 outside a pin, the handle stopped by pins and
+// going round them, flicks, a bend kept until the rope straightens past its pin, pins wrapped
+// twice, and pins shared by two ropes.
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -66,10 +67,13 @@ TEST_F(RopeWrapTest, SweptPinGetsABendJustOutsideItsSurfaceAndLights) {
     ASSERT_EQ(Wrapped(rope), std::vector<engine::Transform*>{T("P")});
     Vec3 bend = rope->ConnectedPoints()[1];
     EXPECT_FLOAT_EQ(bend.z, 0);
-    // 0.02 outside the pin's 0.12 surface, along the line from the centre through the hit point,
-    // on the side the line came from.
-    EXPECT_NEAR(Vec2::Distance(Vec2(bend), Vec2(1, 0.3f)), 0.14f, 2e-3f);
+    // 0.02 outside the pin's 0.12 surface, on the side the line came from, where the line from the
+    // anchor touches that circle: the rope runs straight onto it without cutting the pin.
+    EXPECT_NEAR(Vec2::Distance(Vec2(bend), Vec2(1, 0.3f)), 0.14f, 1e-4f);
     EXPECT_LT(bend.y, 0.3f);
+    Vec2 along = Vec2(bend).normalized();
+    EXPECT_NEAR(std::fabs(Vec2::Cross(along, Vec2(1, 0.3f))), 0.14f, 1e-4f);
+    EXPECT_EQ(rope->BendSides(), std::vector<int>{1});  // the pin lies left of the rope
     EXPECT_TRUE(PinAt("P")->IsOn());
     EXPECT_EQ(HapticCount(engine::HapticTypes::LightImpact), ticks + 1);
     // Holding still keeps the bend and plays nothing more.
@@ -83,7 +87,7 @@ TEST_F(RopeWrapTest, SweptPinGetsABendJustOutsideItsSurfaceAndLights) {
 struct BlockCase {
     const char* name;
     std::vector<std::pair<const char*, Vec2>> pins;
-    Vec2 to;
+    std::vector<Vec2> through;         // the target goes in straight lines through these
     std::vector<const char*> wrapped;  // pins, adjacent repeats merged
 };
 
@@ -101,13 +105,25 @@ TEST_P(RopeBlockTest, HandleGoesRoundPinsNeverThrough) {
     Grab(rope);
     rope->m_movementSpeed = 8;  // a finger's pace: the handle trails the target
     Vec2 from(Handle(rope)->position());
-    int n = static_cast<int>(std::ceil(Vec2::Distance(from, c.to) / 0.05f));
-    for (int i = 1; i <= n + 120; ++i) {
-        Step(rope, Vec2::LerpUnclamped(from, c.to, std::min(1.0f, static_cast<float>(i) / static_cast<float>(n))));
+    int step = 0;
+    auto check = [&]() {
+        ++step;
         Vec2 h(Handle(rope)->position());
-        for (auto& [name, at] : c.pins) ASSERT_GE(Vec2::Distance(h, at), 0.17f - 1e-3f) << name << " step " << i << " at " << h.x << "," << h.y;
+        for (auto& [name, at] : c.pins) ASSERT_GE(Vec2::Distance(h, at), 0.17f - 1e-3f) << name << " step " << step << " at " << h.x << "," << h.y;
+    };
+    for (Vec2 to : c.through) {
+        int n = static_cast<int>(std::ceil(Vec2::Distance(from, to) / 0.05f));
+        for (int i = 1; i <= n; ++i) {
+            Step(rope, Vec2::LerpUnclamped(from, to, static_cast<float>(i) / static_cast<float>(n)));
+            check();
+        }
+        from = to;
     }
-    EXPECT_LT(Vec2::Distance(Vec2(Handle(rope)->position()), c.to), 1e-3f) << "the handle got where it was led";
+    for (int i = 0; i < 120; ++i) {
+        Step(rope, c.through.back());
+        check();
+    }
+    EXPECT_LT(Vec2::Distance(Vec2(Handle(rope)->position()), c.through.back()), 1e-3f) << "the handle got where it was led";
     std::vector<std::string> expected(c.wrapped.begin(), c.wrapped.end()), wrapped;
     for (Pin* pin : Pins(rope)) wrapped.push_back(pin ? pin->gameObject()->name : "?");
     EXPECT_EQ(wrapped, expected);
@@ -117,13 +133,22 @@ INSTANTIATE_TEST_SUITE_P(
     Boards, RopeBlockTest,
     ::testing::Values(
         // Led straight through a pin's centre: round it, and the rope is caught on it.
-        BlockCase{"ThroughTheCentre", {{"P", {1, 0}}}, {2, 0}, {"P"}},
+        BlockCase{"ThroughTheCentre", {{"P", {1, 0}}}, {{2, 0}}, {"P"}},
         // Led past a pin's edge: the handle slides round that side.
-        BlockCase{"ThroughTheRim", {{"P", {1, 0.1f}}}, {2, 0}, {"P"}},
+        BlockCase{"ThroughTheRim", {{"P", {1, 0.1f}}}, {{2, 0}}, {"P"}},
         // Two pins on the way: both are caught, in order.
-        BlockCase{"TwoInLine", {{"P", {1, 0}}, {"Q", {1.6f, 0}}}, {2.4f, 0}, {"P", "Q"}},
+        BlockCase{"TwoInLine", {{"P", {1, 0}}, {"Q", {1.6f, 0}}}, {{2.4f, 0}}, {"P", "Q"}},
         // Between two pins 0.6 apart there is room: nothing stops or catches it.
-        BlockCase{"ThroughAGap", {{"P", {1, 0.3f}}, {"Q", {1, -0.3f}}}, {2, 0}, {}}),
+        BlockCase{"ThroughAGap", {{"P", {1, 0.3f}}, {"Q", {1, -0.3f}}}, {{2, 0}}, {}},
+        // A path that turns while over a pin takes the handle round the pin the way it turned,
+        // so tracing an outline through its corner pins winds the rope on each of them.
+        BlockCase{"TurnOverAPin", {{"P", {1, 0}}}, {{1, 0}, {1, 1}}, {"P"}},
+        BlockCase{"TracedCorners", {{"P", {1, 0}}, {"Q", {1, 1.2f}}}, {{1, 0}, {1, 1.2f}, {0, 1.2f}}, {"P", "Q"}},
+        // Up over a pin and straight down again: round its top, though the way down was clear
+        // from where the handle stopped.
+        BlockCase{"BackOverAPin", {{"P", {1, 1}}}, {{1, 1}, {2, 0}}, {"P"}},
+        // The same corner cut on its inside, clear of the pin: nothing is caught.
+        BlockCase{"CornerCutInside", {{"P", {1, 0}}}, {{0.75f, 0}, {0.75f, 1}}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RopeWrapTest, HandleReachesTheDockOfAPinItIsLedTo) {
@@ -236,7 +261,27 @@ TEST_F(RopeWrapTest, LineClippingTheLastBendsPinStillCatchesThePinBeyond) {
         }
 }
 
-TEST_F(RopeWrapTest, BendsGoOneAStepWhenTheLineOfSightClears) {
+TEST_F(RopeWrapTest, BendStaysUntilTheRopeStraightensPastItsPin) {
+    // Wound under P, the handle comes back down: the bend stays while the rope still turns round
+    // the pin, however little, and goes as soon as the handle crosses the line from the anchor
+    // through the bend (where the rope would run straight past the pin).
+    Load({PinNode("P", 1, 0.3f), RopeNode("Rope", 0, 0)});
+    PullRope* rope = Rope("Rope");
+    Grab(rope);
+    Sweep(rope, {2, 0});
+    Sweep(rope, {2, 0.8f});
+    ASSERT_EQ(rope->FullPinList().size(), 1u);
+    Vec2 bend(rope->ConnectedPoints()[1]);
+    float straight = 2 * bend.y / bend.x;  // the line from the anchor through the bend, at x = 2
+    Sweep(rope, {2, straight + 0.01f}, 0.005f);
+    EXPECT_EQ(rope->FullPinList().size(), 1u) << "the rope still turns round the pin";
+    EXPECT_TRUE(PinAt("P")->IsOn());
+    Sweep(rope, {2, straight - 0.01f}, 0.005f);
+    EXPECT_TRUE(rope->FullPinList().empty()) << "the rope runs straight past the pin";
+    EXPECT_FALSE(PinAt("P")->IsOn());
+}
+
+TEST_F(RopeWrapTest, BendsGoWhenTheRopeStraightensPastThem) {
     Load({PinNode("P1", 1, 0.3f), PinNode("P2", 1.8f, 1.3f), RopeNode("Rope", 0, 0)});
     PullRope* rope = Rope("Rope");
     Grab(rope);
@@ -245,7 +290,7 @@ TEST_F(RopeWrapTest, BendsGoOneAStepWhenTheLineOfSightClears) {
     Sweep(rope, {1.4f, 2.4f});   // and around P2
     ASSERT_EQ(Pins(rope), (std::vector<Pin*>{PinAt("P1"), PinAt("P2")}));
     ASSERT_TRUE(PinAt("P1")->IsOn() && PinAt("P2")->IsOn());
-    // Straight back out below both: every bend goes, never more than one a step.
+    // Straight back out below both: every bend goes as the rope straightens past it.
     Sweep(rope, {2.4f, 1.0f});
     Sweep(rope, {2, 0});
     Sweep(rope, {2, -0.6f});

@@ -75,6 +75,9 @@ class SandboxTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SandboxTest, StoredSolutionWinsTheLevel) {
     if (!fs::exists(std::string(PINSTRING_BINARY_DIR) + "/pinstring")) GTEST_SKIP() << "player not built";
+    // The stored solution checks its own win, as every level's does: a run that stops short fails.
+    const std::string solution = ReadFile(fs::path(PINSTRING_SOURCE_DIR) / "content/scenes/sandbox.solution");
+    EXPECT_TRUE(solution.ends_with("\nexpect-log Level won\n"));
     PlayerRun run = PlaySolution(GetParam());
     ASSERT_EQ(run.exitCode, 0) << run.log;
     // Won exactly once: only the last rope's docking completes the picture.

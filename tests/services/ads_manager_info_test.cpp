@@ -300,22 +300,19 @@ TEST_F(AdsBridgeTest, InstanceMakesAPersistentBridgeWhenNoSceneCarriesOne) {
     EXPECT_EQ(AdsManagerInfo::InstanceIfAny(), nullptr);
 }
 
-// The desktop plugin for real: its thread shows the placeholder, a tap closes it, and the reply
-// crosses back to the main thread.
+// The desktop plugin for real: its thread shows the placeholder at the next frame, a tap closes
+// it at the frame after, and the reply crosses back to the main thread within that frame.
 TEST_F(AdsBridgeTest, SimulatedPluginReplyRunsTheCallbackAfterATap) {
     auto ads = engine::SimulatedAdsPlugin::Install({engine::SimulatedAdsMode::Simulate, 60.0});
     AdsManagerInfo* bridge = engine::GameObject::Create("Ads")->AddComponent<AdsManagerInfo>();
     int runs = 0;
     bridge->AddInsertScreenAds([&] { ++runs; });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!ads->currentAd() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_FALSE(ads->currentAd());
+    Frames(1);
     ASSERT_TRUE(ads->currentAd());
     EXPECT_TRUE(ads->CloseCurrentAd());
-    while (runs == 0 && std::chrono::steady_clock::now() < deadline) {
-        Frames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    EXPECT_EQ(runs, 0);
+    Frames(1);
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(log.Contains(R"(=============={"cmd":"9","flag":"1"})"));
 }

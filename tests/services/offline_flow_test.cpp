@@ -119,7 +119,7 @@ wait 5
 expect-log LevelComplete-----------
 tap LevelUI/LevelCanvas/Skip
 wait 4
-include SOURCE/content/scenes/levels/house.solution
+include SOURCE/content/scenes/levels/kite.solution
 wait 5
 tap LevelUI/LevelCanvas/Skip
 wait 4

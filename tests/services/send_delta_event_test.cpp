@@ -18,6 +18,7 @@ class SendDeltaEventTest : public ServicesTest {
         SendDeltaEvent::levelId.clear();
         SendDeltaEvent::tryCounter = SendDeltaEvent::useHint = SendDeltaEvent::skippedLevel = 0;
         SendDeltaEvent::ResetRopes();
+        SendDeltaEvent::saidNoAnalytics = false;
     }
     FakeAnalytics analytics_;
 };
@@ -75,12 +76,23 @@ TEST_F(SendDeltaEventTest, TheRopeCountFollowsLevelLoads) {
     EXPECT_EQ(analytics_.sent[2].params["numberOfStrings"], 1);
 }
 
-TEST_F(SendDeltaEventTest, WithoutAnAnalyticsServiceEachEventOnlyWarns) {
+TEST_F(SendDeltaEventTest, WithoutAnAnalyticsServiceTheEventsAreDroppedAndThatIsSaidOnce) {
     // The SDK manager of this product has not completed its set-up: no analytics service.
-    SendDeltaEvent::LogMissionStarted("1");
-    SendDeltaEvent::LogMissionCompleted("1", 0, 0, 0, 3);
+    for (int level = 1; level <= 3; ++level) {
+        SendDeltaEvent::LogMissionStarted(std::to_string(level));
+        SendDeltaEvent::LogMissionCompleted(std::to_string(level), 0, 0, 0, 3);
+    }
+    EXPECT_EQ(log.Count("Analytics service is null"), 1u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Analytics service is null"));
+    // A service that comes and goes again is missed again, once.
+    source().analytics = &analytics_;
+    UseFakes();
+    SendDeltaEvent::LogMissionStarted("4");
+    source().analytics = nullptr;
+    SendDeltaEvent::LogMissionStarted("5");
+    SendDeltaEvent::LogMissionStarted("6");
+    EXPECT_EQ(analytics_.sent.size(), 1u);
     EXPECT_EQ(log.Count("Analytics service is null"), 2u);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Analytics service is null"));
 }
 
 TEST_F(SendDeltaEventTest, TheDebugFormatterWritesOneBlock) {

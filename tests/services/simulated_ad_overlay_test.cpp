@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "app/script_runner.h"
 #include "engine/input/input.h"
 #include "engine/platform/screen.h"
@@ -35,14 +32,10 @@ class SimulatedAdOverlayTest : public ServicesTest {
         engine::SimulatedAdsPlugin::Uninstall();
         ServicesTest::TearDown();
     }
-    // Frames until `done` holds (the plugin answers from its own thread).
+    // Frames until `done` holds, at most `limit` (the plugin acts at the start of a frame).
     template <class F>
-    bool FramesUntil(F done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+    bool FramesUntil(F done, int limit = 10) {
+        for (int i = 0; i < limit && !done(); ++i) Frames(1);
         return done();
     }
     bool PanelShown() const {
@@ -125,14 +118,10 @@ TEST_F(SimulatedAdOverlayTest, AdWaitEndsOnceTheOverlayShowsTheAdvert) {
         app::ScriptRunner runner;
         runner.LoadText("ad-request interstitial\nad-wait 30\n");
         int frames = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         app::ScriptRunner::Status status;
-        while ((status = runner.Step()) == app::ScriptRunner::Status::Running &&
-               std::chrono::steady_clock::now() < deadline) {
+        while ((status = runner.Step()) == app::ScriptRunner::Status::Running && frames < 600) {
             Frames(1);
             ++frames;
-            // The plugin's thread decides; give it a moment between frames.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         // A wait that runs out fails the script, naming its line.
         EXPECT_EQ(status, c.shown ? app::ScriptRunner::Status::Finished : app::ScriptRunner::Status::Failed);

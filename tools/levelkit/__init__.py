@@ -1,1 +1,1 @@
-"""Helpers of tools/rope_level.py: level sources to scenes, solutions, pictures and the catalog."""
+"""Helpers of tools/rope_level.py: the catalog, its error type and the content JSON layout."""

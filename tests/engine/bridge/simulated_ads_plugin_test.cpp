@@ -1,10 +1,12 @@
 // The simulated channel ads plugin behind the Java bridge: replies come from its own thread, in
-// each mode, with adverts closed by the game clock or by a tap, never by real time.
+// each mode, and every action (show, close by tap, close by time) happens on a tick of the game
+// clock, never by real time.
 #include "engine/platform/simulated_ads_plugin.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -32,16 +34,10 @@ public:
             threads_.push_back(std::this_thread::get_id());
             hook = onMessage;
         }
-        changed_.notify_all();
         if (hook) hook(message);
         return {};
     }
 
-    // Waits until `count` messages arrived; false after `limit`.
-    bool WaitFor(size_t count, std::chrono::milliseconds limit = 5000ms) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, limit, [&] { return messages_.size() >= count; });
-    }
     std::vector<std::string> messages() {
         std::lock_guard lock(mutex_);
         return messages_;
@@ -55,20 +51,9 @@ public:
 
 private:
     std::mutex mutex_;
-    std::condition_variable changed_;
     std::vector<std::string> messages_;
     std::vector<std::thread::id> threads_;
 };
-
-template <typename F>
-bool Eventually(F condition, std::chrono::milliseconds limit = 5000ms) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 class SimulatedAdsPluginTest : public ::testing::Test {
 protected:
@@ -92,7 +77,8 @@ TEST_F(SimulatedAdsPluginTest, InterstitialClosedByTapRepliesFromThePluginThread
     JavaObject activity = Connect({SimulatedAdsMode::Simulate, 60.0});
     ASSERT_TRUE(activity.Call("receiveHostMessage", R"({"cmd":"2","exit":"0"})").ok());
     ASSERT_TRUE(activity.Call("receiveHostMessage", R"({"cmd":"7"})").ok());
-    ASSERT_TRUE(Eventually([&] { return plugin_->currentAd().has_value(); }));
+    plugin_->AdvanceClock(0);
+    ASSERT_TRUE(plugin_->currentAd().has_value());
     EXPECT_TRUE(plugin_->initialized());
     std::optional<SimulatedAd> ad = plugin_->currentAd();
     EXPECT_EQ(ad->cmd, 7);
@@ -101,7 +87,8 @@ TEST_F(SimulatedAdsPluginTest, InterstitialClosedByTapRepliesFromThePluginThread
     EXPECT_TRUE(listener_->messages().empty());  // init gets no answer; the advert is still up
 
     EXPECT_TRUE(plugin_->CloseCurrentAd());
-    ASSERT_TRUE(listener_->WaitFor(1));
+    EXPECT_FALSE(plugin_->CloseCurrentAd());  // asked for already
+    plugin_->AdvanceClock(0);
     EXPECT_EQ(listener_->messages(), std::vector<std::string>{R"({"cmd":"9","flag":"1"})"});
     EXPECT_NE(listener_->threads()[0], std::this_thread::get_id());
     EXPECT_EQ(listener_->threads()[0], plugin_->threadId());
@@ -109,22 +96,38 @@ TEST_F(SimulatedAdsPluginTest, InterstitialClosedByTapRepliesFromThePluginThread
     EXPECT_FALSE(plugin_->CloseCurrentAd());
 }
 
-TEST_F(SimulatedAdsPluginTest, AnAdvertClosesByItselfAfterItsGameTimeNotRealTime) {
+// Real time passing (a slow machine, a busy plugin thread, a paused frame loop) changes
+// nothing: a command, a tap and the advert's own time each act at a tick, and the tick returns
+// with its replies delivered.
+TEST_F(SimulatedAdsPluginTest, NothingHappensBetweenTicks) {
     JavaObject activity = Connect({SimulatedAdsMode::Simulate, 0.05});
     activity.Call("receiveHostMessage", R"({"cmd":"6"})");
-    ASSERT_TRUE(Eventually([&] { return plugin_->currentAd().has_value(); }));
-    // Real time passing (a slow machine, a paused frame loop) closes nothing.
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(plugin_->currentAd().has_value());
+    plugin_->AdvanceClock(0.01);
+    ASSERT_TRUE(plugin_->currentAd().has_value());
+    EXPECT_NEAR(plugin_->currentAd()->shownAt, 0.01, 1e-12);
+    std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(listener_->messages().empty());
-    EXPECT_TRUE(plugin_->currentAd().has_value());
     plugin_->AdvanceClock(0.04);
     EXPECT_TRUE(plugin_->currentAd().has_value());
-    // The step that reaches its end returns with the close reply already delivered.
-    plugin_->AdvanceClock(0.02);
+    plugin_->AdvanceClock(0.02);  // the step that reaches its end
     EXPECT_EQ(listener_->messages(), std::vector<std::string>{R"({"cmd":"8","flag":"1"})"});
     EXPECT_NE(listener_->threads()[0], std::this_thread::get_id());
     EXPECT_FALSE(plugin_->currentAd().has_value());
-    EXPECT_NEAR(plugin_->clockSeconds(), 0.06, 1e-9);
+    EXPECT_NEAR(plugin_->clockSeconds(), 0.07, 1e-9);
+
+    activity.Call("receiveHostMessage", R"({"cmd":"7"})");
+    plugin_->AdvanceClock(0);
+    ASSERT_TRUE(plugin_->CloseCurrentAd());
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(plugin_->currentAd().has_value());
+    EXPECT_EQ(listener_->messages().size(), 1u);
+    plugin_->AdvanceClock(0);
+    EXPECT_FALSE(plugin_->currentAd().has_value());
+    EXPECT_EQ(listener_->messages().back(), R"({"cmd":"9","flag":"1"})");
+    for (double bad : {-1.0, std::nan("")}) plugin_->AdvanceClock(bad);  // ignored
+    EXPECT_NEAR(plugin_->clockSeconds(), 0.07, 1e-9);
 }
 
 TEST_F(SimulatedAdsPluginTest, TheInstalledPluginRunsOnTheFrameLoopsClock) {
@@ -134,7 +137,8 @@ TEST_F(SimulatedAdsPluginTest, TheInstalledPluginRunsOnTheFrameLoopsClock) {
     loop.Reset();
     JavaObject activity = Connect({SimulatedAdsMode::Simulate, 1.0});
     activity.Call("receiveHostMessage", R"({"cmd":"7"})");
-    ASSERT_TRUE(Eventually([&] { return plugin_->currentAd().has_value(); }));
+    loop.Frame();
+    ASSERT_TRUE(plugin_->currentAd().has_value());  // shown at the start of the next frame
     const double shownAt = plugin_->currentAd()->shownAt;
     int frames = 0;
     while (listener_->messages().empty() && frames < 120) {
@@ -153,7 +157,7 @@ TEST_F(SimulatedAdsPluginTest, FailModeAnswersEveryShowWithFlagZero) {
     JavaObject activity = Connect({SimulatedAdsMode::Fail, 60.0});
     activity.Call("receiveHostMessage", R"({"cmd":"6"})");
     activity.Call("receiveHostMessage", R"({"cmd":"7"})");
-    ASSERT_TRUE(listener_->WaitFor(2));
+    plugin_->AdvanceClock(0);
     EXPECT_EQ(listener_->messages(),
               (std::vector<std::string>{R"({"cmd":"8","flag":"0"})", R"({"cmd":"9","flag":"0"})"}));
     EXPECT_FALSE(plugin_->currentAd().has_value());
@@ -169,13 +173,12 @@ TEST_F(SimulatedAdsPluginTest, OffModeLeavesThePlayerClassMissing) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "ClassNotFoundException"));
 }
 
-TEST_F(SimulatedAdsPluginTest, ShowWhileAnAdvertIsUpIsRefusedAtOnce) {
+TEST_F(SimulatedAdsPluginTest, ShowWhileAnAdvertIsUpIsRefused) {
     JavaObject activity = Connect({SimulatedAdsMode::Simulate, 60.0});
     activity.Call("receiveHostMessage", R"({"cmd":"7"})");
-    ASSERT_TRUE(Eventually([&] { return plugin_->currentAd().has_value(); }));
-    activity.Call("receiveHostMessage", R"({"cmd":"6"})");
-    ASSERT_TRUE(listener_->WaitFor(1));
-    EXPECT_EQ(listener_->messages()[0], R"({"cmd":"8","flag":"0"})");
+    activity.Call("receiveHostMessage", R"({"cmd":"6"})");  // the same tick: the first one wins
+    plugin_->AdvanceClock(0);
+    EXPECT_EQ(listener_->messages(), std::vector<std::string>{R"({"cmd":"8","flag":"0"})"});
     EXPECT_EQ(plugin_->currentAd()->cmd, 7);  // the first advert stays up
 }
 
@@ -187,24 +190,30 @@ TEST_F(SimulatedAdsPluginTest, BannerAndIgnoredMessages) {
     }
     activity.Call("receiveHostMessage", R"({"cmd":"5"})");
     activity.Call("receiveHostMessage", R"({"cmd":"10"})");
-    ASSERT_TRUE(Eventually([&] { return plugin_->bannerVisible(); }));
+    plugin_->AdvanceClock(0);
+    EXPECT_TRUE(plugin_->bannerVisible());
     activity.Call("receiveHostMessage", R"({"cmd":"11"})");
-    ASSERT_TRUE(Eventually([&] { return !plugin_->bannerVisible(); }));
+    plugin_->AdvanceClock(0);
+    EXPECT_FALSE(plugin_->bannerVisible());
     EXPECT_EQ(log.Count("SimulatedAdsPlugin: ignoring a message"), 5u);
     EXPECT_TRUE(listener_->messages().empty());
     EXPECT_EQ(plugin_->receivedMessages().size(), 8u);
 }
 
+// A command sent from inside a reply (on the plugin's thread) waits for the next tick too.
 TEST_F(SimulatedAdsPluginTest, ListenerMayCallBackIntoThePluginFromItsThread) {
     JavaObject activity = Connect({SimulatedAdsMode::Simulate, 0.01});
     listener_->onMessage = [activity](const std::string&) {
         activity.Call("receiveHostMessage", R"({"cmd":"10"})");
     };
     activity.Call("receiveHostMessage", R"({"cmd":"7"})");
-    ASSERT_TRUE(Eventually([&] { return plugin_->currentAd().has_value(); }));
+    plugin_->AdvanceClock(0);
+    ASSERT_TRUE(plugin_->currentAd().has_value());
     plugin_->AdvanceClock(0.02);
-    ASSERT_TRUE(listener_->WaitFor(1));
-    EXPECT_TRUE(Eventually([&] { return plugin_->bannerVisible(); }));
+    ASSERT_EQ(listener_->messages().size(), 1u);
+    EXPECT_FALSE(plugin_->bannerVisible());
+    plugin_->AdvanceClock(0);
+    EXPECT_TRUE(plugin_->bannerVisible());
 }
 
 TEST_F(SimulatedAdsPluginTest, SetListenerChecksTheInterface) {
@@ -220,7 +229,8 @@ TEST_F(SimulatedAdsPluginTest, SetListenerChecksTheInterface) {
 TEST_F(SimulatedAdsPluginTest, UsingTheActivityAfterUninstallFailsWithoutACrash) {
     JavaObject activity = Connect({SimulatedAdsMode::Simulate, 60.0});
     activity.Call("receiveHostMessage", R"({"cmd":"7"})");
-    ASSERT_TRUE(Eventually([&] { return plugin_->currentAd().has_value(); }));
+    plugin_->AdvanceClock(0);
+    ASSERT_TRUE(plugin_->currentAd().has_value());
     plugin_.reset();
     SimulatedAdsPlugin::Uninstall();  // joins the worker; the advert is dropped unanswered
     JavaCallResult r = activity.Call("receiveHostMessage", R"({"cmd":"7"})");

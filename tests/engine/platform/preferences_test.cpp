@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -330,6 +331,51 @@ TEST_F(PreferencesTest, AFileThatCannotBeReadIsNeverReplaced) {
     EXPECT_FALSE(Preferences::Save());
     EXPECT_TRUE(fs::is_directory(file_));
     EXPECT_EQ(Preferences::GetInt("Level0"), 1);  // the session still plays with its values
+}
+
+// A file the store cannot read is neither damaged nor moved: one line says what happened, at
+// open, and the saves that follow fail quietly.
+TEST_F(PreferencesTest, AnUnreadableFileIsReportedOnceForWhatItIs) {
+    Preferences::Close();
+    const std::string fifo = dir_ + "/fifo.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string locked = dir_ + "/locked.json";
+    WriteText(locked, R"({"version": 1, "values": {}})");
+    fs::permissions(locked, fs::perms::none);
+    const bool root = ::geteuid() == 0;  // reads every file whatever its permissions
+    const struct Case {
+        const char* name;
+        std::string path;
+        const char* said;
+    } cases[] = {
+        {"a folder", dir_ + "/folder.json", "is not a regular file"},
+        {"a pipe", fifo, "is not a regular file"},
+        {"no read permission", locked, "cannot open"},
+        {"a path too long", dir_ + "/" + std::string(300, 'p') + "/preferences.json", "its path is too long"},
+    };
+    fs::create_directory(dir_ + "/folder.json");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (root && std::string(c.said) == "cannot open") continue;
+        CaptureSink log;
+        Preferences::Open(c.path);
+        for (int i = 0; i < 3; ++i) {
+            Preferences::SetInt("Level0", i + 1);
+            EXPECT_FALSE(Preferences::Save());
+            Preferences::FlushIfDirty();
+        }
+        EXPECT_EQ(Preferences::GetInt("Level0"), 3);  // the session still plays with its values
+        Preferences::Close();
+        const auto lines = log.Texts();
+        ASSERT_EQ(lines.size(), 1u) << lines.back();
+        EXPECT_NE(lines[0].find(c.said), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("nothing is written there"), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].find("damaged"), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].find("moved"), std::string::npos) << lines[0];
+    }
+    EXPECT_TRUE(fs::is_directory(dir_ + "/folder.json"));
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_EQ(ReadText(locked), R"({"version": 1, "values": {}})");
 }
 
 TEST_F(PreferencesTest, AFailingDiskIsReportedOnceAndRetried) {

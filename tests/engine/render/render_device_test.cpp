@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/render/assets.h"
@@ -239,6 +242,42 @@ TEST(FontTest, MissingFontFallsBackToTheDefaultWithAnError) {
     Font f = Font::Load("fonts/NoSuchFont.ttf");
     EXPECT_TRUE(log.Contains(LogLevel::Error, "fonts/NoSuchFont.ttf"));
     EXPECT_GT(f.Measure("abc", 20).width, 0);
+}
+
+TEST(FontTest, AFaceThatWillNotOpenIsNamedOnceAndTheDefaultDrawsInstead) {
+    // A content folder with the real faces beside broken ones.
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("pinstring_fonts_" + std::to_string(::getpid()));
+    fs::create_directories(root / "fonts");
+    const fs::path real = fs::path(Content::Root()) / "fonts";
+    for (const char* face : {"Comfortaa-Regular.ttf", "Comfortaa-Bold.ttf", "DroidSansFallbackFull.ttf"})
+        fs::create_symlink(real / face, root / "fonts" / face);
+    std::string regular;
+    ASSERT_TRUE(Content::ReadText("fonts/Comfortaa-Regular.ttf", regular, regular));
+    const struct Case {
+        const char* file;
+        std::string bytes;
+    } cases[] = {
+        {"fonts/Empty.ttf", ""},
+        {"fonts/CutShort.ttf", regular.substr(0, 600)},
+        {"fonts/NotAFont.ttf", "this is a note, not a typeface\n"},
+    };
+    for (const Case& c : cases) std::ofstream(root / c.file, std::ios::binary) << c.bytes;
+    const std::string oldRoot = Content::Root();
+    Content::SetRoot(root.string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        CaptureSink log;
+        Font f = Font::Load(c.file);
+        Font again = Font::Load(c.file);
+        EXPECT_EQ(log.Count(c.file), 1u);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, std::string("Cannot open font '") + c.file + "'"));
+        EXPECT_GT(f.Measure("abc", 20).width, 0);
+        EXPECT_GT(f.Measure("解锁", 20).width, 0);  // and the default keeps its fallback face
+        EXPECT_TRUE(f.Render("abc", 20, Color::white()).valid());
+    }
+    Content::SetRoot(oldRoot);
+    fs::remove_all(root);
 }
 
 TEST(AssetsTest, MissingAndBrokenArtIsALoggedPlaceholder) {

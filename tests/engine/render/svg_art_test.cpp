@@ -1,0 +1,151 @@
+// SVG art at the sizes the screen asks for: every shipped document shape rasterises to exactly
+// the size promised at load (never the missing-art checker), a document cut short is refused
+// with its name, and the art of the screens comes up whole at awkward window sizes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+
+#include <unistd.h>
+
+#include "engine/core/log.h"
+#include "engine/render/assets.h"
+#include "engine/render/image_io.h"
+#include "engine/render/texture_data.h"
+#include "engine/scene/content.h"
+#include "tests/support/read_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ReadFile;
+
+// The root element of every shipped SVG, by its text: art of one shape sizes alike, whatever it
+// draws, so one document per shape stands for all of them.
+std::map<std::string, std::string> ShippedRootTags() {
+    std::map<std::string, std::string> roots;  // root tag -> the first file with it
+    for (const auto& entry : fs::recursive_directory_iterator(engine::Content::Root())) {
+        if (entry.path().extension() != ".svg") continue;
+        const std::string doc = ReadFile(entry.path());
+        const size_t start = doc.find("<svg"), end = doc.find('>', start);
+        if (start == std::string::npos || end == std::string::npos) continue;
+        roots.emplace(doc.substr(start, end - start + 1), entry.path().string());
+    }
+    return roots;
+}
+
+TEST(SvgArtTest, EveryShippedShapeRasterisesToTheSizePromisedAtEverySizeTheCacheAsksFor) {
+    // Only the cache's raster steps reach the rasteriser; up to 64 pixels every size is tried as
+    // well, where one pixel is a large part of a thin side.
+    std::set<int> sizes;
+    for (int pixels = 1; pixels <= 2048; ++pixels) sizes.insert(engine::Assets::RoundRasterSize(pixels));
+    for (int pixels = 1; pixels <= 64; ++pixels) sizes.insert(pixels);
+    const auto roots = ShippedRootTags();
+    ASSERT_GT(roots.size(), 5u);
+    engine::CaptureSink log;
+    for (const auto& [root, file] : roots) {
+        SCOPED_TRACE(file);
+        int docW = 0, docH = 0;
+        ASSERT_TRUE(engine::ImageSize(root, true, docW, docH));
+        // Up to 512 pixels the art is red far past every edge, so each pixel of the raster,
+        // padding included, must come out red; larger rasters only need their size checked, and
+        // an empty document rasterises far faster.
+        const std::string red = root + R"(<rect x="-50000" y="-50000" width="100000" height="100000" fill="#ff0000"/></svg>)";
+        const std::string empty = root + "</svg>";
+        for (int pixels : sizes) {
+            std::string error;
+            const bool filled = pixels <= 512;
+            engine::Texture t = engine::DecodeSvgOnUse(filled ? red : empty, file, pixels, error);
+            ASSERT_TRUE(t.valid()) << pixels << ": " << error;
+            const int shortSide = std::max(1, static_cast<int>(std::lround(static_cast<double>(std::min(docW, docH)) * pixels /
+                                                                           std::max(docW, docH))));
+            ASSERT_EQ(std::max(t.width(), t.height()), pixels);
+            ASSERT_EQ(std::min(t.width(), t.height()), shortSide) << pixels;
+            if (t.width() != t.height()) {
+                ASSERT_EQ(t.width() > t.height(), docW > docH) << pixels;
+            }
+            ASSERT_FALSE(t.isPlaceholder()) << pixels;
+            if (!filled) continue;
+            for (auto [x, y] : {std::pair{0, 0}, {t.width() - 1, 0}, {0, t.height() - 1}, {t.width() - 1, t.height() - 1}})
+                ASSERT_EQ(t.GetPixel(x, y), engine::Color32(255, 0, 0, 255)) << pixels << " at " << x << "," << y;
+        }
+    }
+    EXPECT_FALSE(log.Contains("Cannot load texture"));
+}
+
+TEST(SvgArtTest, ADocumentCutShortIsTheCheckerWithOneLineNamingIt) {
+    const std::string whole = ReadFile(fs::path(engine::Content::Root()) / "art/ui/logo.svg");
+    ASSERT_GT(whole.size(), 200u);
+    const struct Case {
+        const char* name;
+        std::string doc;
+        bool complete;
+    } cases[] = {
+        {"whole", whole, true},
+        {"half", whole.substr(0, whole.size() / 2), false},
+        {"last tag unfinished", whole.substr(0, whole.rfind("</svg>") + 3), false},
+        {"root alone, cut", whole.substr(0, whole.find('>') + 1), false},
+        {"trailing comment and space", whole + "\n<!-- made by hand -->\n\n", true},
+        {"empty root element", R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4"/>)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        engine::Texture t = engine::DecodeSvgOnUse(c.doc, "art/ui/logo.svg", 64, error);
+        EXPECT_EQ(t.valid(), c.complete) << error;
+        if (!c.complete) {
+            EXPECT_NE(error.find("cut short"), std::string::npos) << error;
+        }
+    }
+
+    // Through the cache, as a screen loads it: the checker, and the file named once.
+    const fs::path root = fs::temp_directory_path() / ("pinstring_svg_cut_" + std::to_string(::getpid()));
+    fs::create_directories(root / "art");
+    std::ofstream(root / "art/cut.svg") << whole.substr(0, whole.size() / 2);
+    const std::string oldRoot = engine::Content::Root();
+    engine::Content::SetRoot(root.string());
+    engine::Assets::ClearCache();
+    engine::CaptureSink log;
+    engine::Texture a = engine::Assets::LoadTexture("art/cut.svg", 64);
+    engine::Texture b = engine::Assets::LoadTexture("art/cut.svg", 128);
+    engine::Content::SetRoot(oldRoot);
+    engine::Assets::ClearCache();
+    fs::remove_all(root);
+    EXPECT_TRUE(a.isPlaceholder());
+    EXPECT_TRUE(b.isPlaceholder());
+    EXPECT_EQ(log.Count("'art/cut.svg'"), 1u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cut short"));
+}
+
+#ifdef PINSTRING_BINARY_DIR
+// Window sizes at which the title's logo and the level's top shade once came out as the
+// checker: a screen opened there draws all of its art.
+TEST(SvgArtTest, ScreensAtAwkwardWindowSizesDrawAllTheirArt) {
+    const struct Case {
+        const char* scene;
+        const char* window;
+    } cases[] = {
+        {"title", "1080x2340"}, {"title", "1242x2688"}, {"title", "2340x1080"},
+        {"title", "400x711"},   {"levels/house", "100x100"}, {"levels/house", "1080x2280"},
+    };
+    const fs::path dir = fs::temp_directory_path() / ("pinstring_svg_windows_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "shot.script") << "frames 3\nscreenshot " << (dir / "shot.png").string() << "\nquit\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " at " + c.window);
+        const std::string cmd = std::string(PINSTRING_BINARY_DIR) + "/pinstring --headless --scene " + c.scene +
+                                " --window " + c.window + " --data-dir " + (dir / "data").string() + " --script " +
+                                (dir / "shot.script").string() + " --log " + (dir / "log.txt").string() + " > /dev/null 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        const std::string log = ReadFile(dir / "log.txt");
+        EXPECT_EQ(log.find("Cannot load texture"), std::string::npos) << log;
+    }
+    fs::remove_all(dir);
+}
+#endif
+
+}  // namespace
