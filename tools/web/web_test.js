@@ -72,10 +72,12 @@ function tail(text, lines = 6) {
 // 1. The stored solutions, in the browser build under node. Each run's data folder is its own
 // (the page's file system starts empty under node).
 async function testSolutions() {
-  const levels = fs.readdirSync(LEVELS).filter((f) => f.endsWith('.solution')).map((f) => f.slice(0, -9)).sort();
+  // Every level's, and the sandbox board's beside them.
+  const levels = fs.readdirSync(LEVELS).filter((f) => f.endsWith('.solution')).map((f) => `levels/${f.slice(0, -9)}`).sort();
   if (levels.length === 0) return report(false, 'solutions under node', 'no stored solutions found');
-  const results = await pool(levels, args.jobs, (level) =>
-    webPlayer(['--headless', '--window', '45x80', '--scene', `levels/${level}`, '--script', `/content/scenes/levels/${level}.solution`]));
+  if (fs.existsSync(path.join(SOURCE, 'content/scenes/sandbox.solution'))) levels.push('sandbox');
+  const results = await pool(levels, args.jobs, (scene) =>
+    webPlayer(['--headless', '--window', '45x80', '--scene', scene, '--script', `/content/scenes/${scene}.solution`]));
   const lost = [];
   results.forEach((r, i) => { if (r.code !== 0) lost.push(`${levels[i]} (exit ${r.code}: ${tail(r.err, 2)})`); });
   report(lost.length === 0, `${levels.length} stored solutions win under node`, lost.join('; '));
