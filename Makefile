@@ -49,10 +49,12 @@ play: configure
 test: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 300
 
-# Every benchmark, then the figures that have goals as one table (bench/bench_table.py).
+# Every benchmark, the session benchmark (bench/session_bench.py: all levels in one player
+# process), then the figures that have goals as one table (bench/bench_table.py).
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; \
 	  $$b --benchmark_out=$$b.json --benchmark_out_format=json || exit 1; done
+	@python3 bench/session_bench.py $(BUILD)
 	@python3 bench/bench_table.py $(BUILD)/bench
 
 fuzz: deps

@@ -8,6 +8,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/frame_times.h"
 #include "app/input_recorder.h"
 #include "app/input_replayer.h"
 #include "app/monkey.h"
@@ -29,9 +30,12 @@
 #include "engine/platform/main_loop.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/screen.h"
+#include "engine/render/raster_cache.h"
 #include "engine/scene/content.h"
 #include "engine/scene/project_settings.h"
 #include "engine/scene/scene_manager.h"
+#include "flow/calendar_date.h"
+#include "flow/daily_puzzle.h"
 
 namespace app {
 namespace {
@@ -121,6 +125,7 @@ struct Session {
     ScriptRunner script;
     InputReplayer replayer;
     InputRecorder recorder;
+    FrameTimes frameTimes;
     std::unique_ptr<Monkey> monkey;
     int exitCode = 0;
     int frames = 0;
@@ -153,6 +158,7 @@ bool Session::Step() {
     if (engine::Application::quitRequested()) return false;
     engine::FrameLoop::Get().Frame();
     ++frames;
+    frameTimes.WriteFrame(engine::Time::frameCount);
     if (options.hash)
         std::printf("hash %d %s\n", engine::Time::frameCount, StateHash::ToHex(StateHash::Compute()).c_str());
     if (options.frames > 0 && frames >= options.frames) return false;
@@ -236,6 +242,7 @@ int Player::Main(int argc, char** argv) {
     if (!options.contentDir.empty()) engine::Content::SetRoot(options.contentDir);
     if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
     engine::Preferences::Open(engine::Application::persistentDataPath() + "/" + engine::Preferences::kFileName);
+    engine::RasterCache::SetFolder(engine::Application::persistentDataPath() + "/rasters");
 
     engine::VirtualClock& virtualClock = session->virtualClock;
     engine::RealClock& realClock = session->realClock;
@@ -273,13 +280,25 @@ int Player::Main(int argc, char** argv) {
         return 1;
     }
 
-    std::string start = options.scene.empty() ? engine::SceneManager::bootScene() : options.scene;
+    if (!options.today.empty()) DailyPuzzle::SetToday(CalendarDate::Parse(options.today));
+    if (options.practiceSeedSet) DailyPuzzle::SetPracticeSeedStart(options.practiceSeed);
+    if (!options.daily.empty()) DailyPuzzle::OpenOnStart(*CalendarDate::Parse(options.daily));
+    // A daily board opens from the main scene's root, past the title.
+    std::string start = !options.scene.empty() ? options.scene
+                        : !options.daily.empty() ? std::string("main")
+                                                 : engine::SceneManager::bootScene();
     if (start.empty()) {
         std::fprintf(stderr, "pinstring: no start scene (scenes.json names no boot scene)\n");
         return 1;
     }
     if (!engine::SceneManager::LoadSceneNow(start)) {
         std::fprintf(stderr, "pinstring: cannot load scene '%s'\n", start.c_str());
+        return 1;
+    }
+
+    FrameTimes& frameTimes = session->frameTimes;
+    if (!options.frameTimesFile.empty() && !frameTimes.Open(options.frameTimesFile, error)) {
+        std::fprintf(stderr, "pinstring: %s\n", error.c_str());
         return 1;
     }
 

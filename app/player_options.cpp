@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "flow/calendar_date.h"
+
 namespace app {
 
 const char* PlayerOptions::Usage() {
@@ -25,8 +27,12 @@ const char* PlayerOptions::Usage() {
            "  --hash                 print a hash of the game state after every frame\n"
            "  --monkey SEED          random taps, drags and back presses (headless soak runs)\n"
            "  --events N             how many the monkey plays (200)\n"
+           "  --daily YYYY-MM-DD     open that day's daily board (starts in the main scene)\n"
+           "  --today YYYY-MM-DD     take this day as today (calendar, streak)\n"
+           "  --practice-seed N      practice boards from seed N on (repeatable runs)\n"
            "  --draw-every-frame     headless: draw every frame (by default only when a screenshot\n"
-           "                         needs the pixels)\n";
+           "                         needs the pixels)\n"
+           "  --frame-times FILE     one JSON line per frame: its time and the time of each phase\n";
 }
 
 bool PlayerOptions::Parse(int argc, char** argv, PlayerOptions& o, std::string& error) {
@@ -53,6 +59,9 @@ bool PlayerOptions::Parse(int argc, char** argv, PlayerOptions& o, std::string& 
                 return false;
             }
             o.frames = static_cast<int>(n);
+        } else if (a == "--frame-times") {
+            if (!(v = need(i, "--frame-times"))) return false;
+            o.frameTimesFile = v;
         } else if (a == "--script") {
             if (!(v = need(i, "--script"))) return false;
             o.script = v;
@@ -84,6 +93,24 @@ bool PlayerOptions::Parse(int argc, char** argv, PlayerOptions& o, std::string& 
         } else if (a == "--replay") {
             if (!(v = need(i, "--replay"))) return false;
             o.replayFile = v;
+        } else if (a == "--daily" || a == "--today") {
+            if (!(v = need(i, a.c_str()))) return false;
+            if (!CalendarDate::Parse(v)) {
+                error = a + " needs a date YYYY-MM-DD";
+                return false;
+            }
+            (a == "--daily" ? o.daily : o.today) = v;
+        } else if (a == "--practice-seed") {
+            if (!(v = need(i, "--practice-seed"))) return false;
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long n = std::strtoull(v, &end, 10);
+            if (!end || *end || *v == '-' || errno || n > 0xFFFFFFFFull) {
+                error = "--practice-seed needs a seed 0..4294967295";
+                return false;
+            }
+            o.practiceSeedSet = true;
+            o.practiceSeed = static_cast<unsigned>(n);
         } else if (a == "--hash") {
             o.hash = true;
         } else if (a == "--monkey" || a == "--events") {

@@ -25,6 +25,11 @@ struct PlayerOptions {
     bool monkey = false;         // --monkey SEED: random play for --events N events
     unsigned monkeySeed = 0;
     int monkeyEvents = 200;
+    std::string frameTimesFile;  // --frame-times FILE: one JSON line of timings per frame
+    std::string daily;           // --daily YYYY-MM-DD: open that day's board instead of the menu
+    std::string today;           // --today YYYY-MM-DD: the day the game takes as today
+    bool practiceSeedSet = false;
+    unsigned practiceSeed = 0;   // --practice-seed N: practice boards from seed N on
     bool drawEveryFrame = false; // headless: draw each frame, not only when a screenshot needs it
     bool help = false;
 

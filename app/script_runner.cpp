@@ -95,16 +95,27 @@ bool ScriptRunner::Include(const std::string& path, std::string& error) {
         if (!fs::is_regular_file(p, ec)) continue;
         std::string text;
         if (!ReadScript(p.string(), text, error)) return false;
-        sources_.push_back(p.string());
-        const int source = static_cast<int>(sources_.size()) - 1;
-        std::vector<Line> added;
-        int n = 0;
-        for (auto& l : SplitLines(text)) added.push_back({l, source, ++n, depth});
-        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(next_), added.begin(), added.end());
-        return true;
+        return IncludeText(text, p.string(), error);
     }
     error = "cannot find script '" + path + "'";
     return false;
+}
+
+bool ScriptRunner::IncludeText(const std::string& text, const std::string& source, std::string& error) {
+    const Line* current = next_ > 0 && next_ <= lines_.size() ? &lines_[next_ - 1] : nullptr;
+    const int depth = current ? current->depth + 1 : 1;
+    if (depth > kMaxIncludeDepth) {
+        error = "includes nest more than " + std::to_string(kMaxIncludeDepth) + " deep (does '" + source +
+                "' include itself?)";
+        return false;
+    }
+    sources_.push_back(source);
+    const int index = static_cast<int>(sources_.size()) - 1;
+    std::vector<Line> added;
+    int n = 0;
+    for (auto& l : SplitLines(text)) added.push_back({l, index, ++n, depth});
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(next_), added.begin(), added.end());
+    return true;
 }
 
 std::string ScriptRunner::where() const {

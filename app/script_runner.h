@@ -30,6 +30,8 @@ public:
     // folder. Includes nest at most kMaxIncludeDepth deep (a script that includes itself fails).
     bool Include(const std::string& path, std::string& error);
     static constexpr int kMaxIncludeDepth = 8;
+    // The same for a script held in memory; `source` names it in errors.
+    bool IncludeText(const std::string& text, const std::string& source, std::string& error);
 
     // Runs commands until one waits or the script ends. Call before each frame.
     Status Step();

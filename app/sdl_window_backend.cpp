@@ -16,6 +16,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
+#include "engine/platform/clipboard.h"
 #include "engine/platform/main_loop.h"
 #include "engine/platform/sdl_rumble.h"
 #include "engine/platform/screen.h"
@@ -195,6 +196,7 @@ public:
         engine::Screen::SetSize(pw, ph);
         engine::RenderSystem::SetDevice(device_.get());
         SDL_StartTextInput();
+        engine::Clipboard::SetWriter([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
         // Controllers are optional: without the subsystem the keyboard and mouse still play.
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) controllerInit_ = true;
         else engine::Log::Info(std::string("No game controller support: ") + SDL_GetError());
@@ -265,6 +267,7 @@ public:
     }
 
     void Close() override {
+        engine::Clipboard::SetWriter(nullptr);
         if (device_ && engine::RenderSystem::device() == device_.get()) engine::RenderSystem::SetDevice(nullptr);
         device_.reset();
         if (renderer_) SDL_DestroyRenderer(renderer_);

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -209,6 +210,41 @@ BENCHMARK(BM_GeneratedLevelFrame)
 
 // Loading the sandbox and drawing its first frame, as going to the level does in a running game
 // (art already in the cache from a level before), and once more from a cold cache.
+// A level as the game shows it (backdrop, board, glow, pins, ropes and the level's UI) drawn
+// whole every frame, beside a copy of a frame's pixels (memcpy) timed in the same run: the cost of
+// a full redraw in frames' worth of memory traffic.
+void BM_LevelFrameWholeAgainstMemcpy(benchmark::State& state) {
+    Game game;
+    if (!SceneManager::LoadSceneNow("levels/house")) {
+        state.SkipWithError("cannot load levels/house");
+        return;
+    }
+    RenderSystem::SetCachedDrawing(false);
+    for (int i = 0; i < 30; ++i) FrameLoop::Get().Frame();  // art rasterised, the opening over
+    std::vector<uint32_t> from(static_cast<size_t>(kWidth) * kHeight, 0x80402010u), to(from.size());
+    std::vector<double> draws, copies;
+    for (auto _ : state) {
+        for (int i = 0; i < 100; ++i) {
+            auto t0 = Clock::now();
+            FrameLoop::Get().Frame();
+            auto t1 = Clock::now();
+            std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+            benchmark::DoNotOptimize(to.data());
+            auto t2 = Clock::now();
+            draws.push_back(Ms(t1 - t0));
+            copies.push_back(Ms(t2 - t1));
+            from[static_cast<size_t>(i)] ^= 1u;  // not the same bytes every time
+        }
+    }
+    RenderSystem::SetCachedDrawing(true);
+    double draw = Summarise(draws).median, copy = Summarise(copies).median;
+    state.counters["frame_ms"] = draw;
+    state.counters["memcpy_ms"] = copy;
+    state.counters["ratio"] = copy > 0 ? draw / copy : 0;
+    state.counters["pixels"] = static_cast<double>(game.device->stats().pixels);
+}
+BENCHMARK(BM_LevelFrameWholeAgainstMemcpy)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_SandboxLoad(benchmark::State& state) {
     const bool cold = state.range(0) != 0;
     std::vector<double> times;

@@ -212,18 +212,31 @@ void KeyboardNavigator::MoveFocus(int step) {
 
 void KeyboardNavigator::MoveFocus(engine::Vec2 direction) {
     std::vector<engine::Button*> buttons = FocusableButtons();
-    std::vector<engine::Vec2> centres;
-    int self = -1;
-    for (engine::Button* b : buttons) {
-        if (b == focused.get()) self = static_cast<int>(centres.size());
-        centres.push_back(b->rectTransform()->worldCenter());
-    }
-    if (self < 0) {
+    engine::Button* current = focused.get();
+    if (!current || std::find(buttons.begin(), buttons.end(), current) == buttons.end()) {
         MoveFocus(1);
         return;
     }
-    const int next = NearestToward(centres[static_cast<size_t>(self)], direction, centres, self);
-    if (next >= 0) SetFocus(buttons[static_cast<size_t>(next)]);
+    // Inside a scrolling list the focus goes to the list's next item first, even one scrolled out
+    // of view (it scrolls in), and leaves the list only from its last item: a button beside the
+    // list is otherwise nearer than the hidden items.
+    engine::ScrollRect* list = current->GetComponentInParent<engine::ScrollRect>();
+    for (int pass = list ? 0 : 1; pass < 2; ++pass) {
+        std::vector<engine::Button*> pool;
+        std::vector<engine::Vec2> centres;
+        int self = -1;
+        for (engine::Button* b : buttons) {
+            if (pass == 0 && b != current && b->GetComponentInParent<engine::ScrollRect>() != list) continue;
+            if (b == current) self = static_cast<int>(centres.size());
+            pool.push_back(b);
+            centres.push_back(b->rectTransform()->worldCenter());
+        }
+        const int next = NearestToward(centres[static_cast<size_t>(self)], direction, centres, self);
+        if (next >= 0) {
+            SetFocus(pool[static_cast<size_t>(next)]);
+            return;
+        }
+    }
 }
 
 void KeyboardNavigator::SetFocus(engine::Button* button) {

@@ -11,10 +11,15 @@
 #include "engine/core/world.h"
 #include "engine/platform/application.h"
 #include "engine/platform/preferences.h"
+#include "engine/render/assets.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
 #include "engine/scene/scene_manager.h"
+#include "flow/board_factory.h"
+#include "flow/daily_puzzle.h"
 #include "flow/grid_manager.h"
+#include "flow/illustration.h"
 #include "flow/level_manager.h"
 #include "services/ads_manager_info.h"
 #include "services/loading_canvas.h"
@@ -30,7 +35,10 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    if (LevelData::TutorialDone()) {
+    if (auto day = DailyPuzzle::TakeStartRequest()) {
+        // --daily: straight into that day's board; the menu comes when it is left.
+        if (!DailyPuzzle::OpenDaily(*day)) SetMainMenu();
+    } else if (LevelData::TutorialDone()) {
         SetMainMenu();
     } else {
         // The first run goes straight to the tutorial board: the menu (still empty, its grid not
@@ -42,6 +50,8 @@ void GameManager::Start() {
 }
 
 void GameManager::OnDestroy() {
+    preparing_.reset();
+    pictures_.reset();
     if (s_instance.get() == this) s_instance = nullptr;
 }
 
@@ -66,17 +76,23 @@ void GameManager::LoadLevel(int32_t groupIndex, int32_t levelIndex, bool userGen
         LoadLevel(groupIndex, levelIndex);
         return;
     }
-    Corvane::LoadingCanvas::Toggle(true);
     engine::ObjectPtr<GameManager> self = this;
-    Corvane::VelaWrapper::Instance()->ShowInterstitialPreLevel().Done([self, groupIndex, levelIndex](bool) {
+    auto answered = std::make_shared<bool>(false);
+    Corvane::VelaWrapper::Instance()->ShowInterstitialPreLevel().Done([self, groupIndex, levelIndex, answered](bool) {
+        *answered = true;
         if (GameManager* root = self.get()) root->LoadLevel(groupIndex, levelIndex);
     });
+    // The overlay waits with the player only when the advert does not answer at once.
+    if (!*answered) Corvane::LoadingCanvas::Toggle(true);
 }
 
 void GameManager::LoadLevel(int32_t groupIndex, int32_t levelIndex) {
     Corvane::SendDeltaEvent::ResetRopes();
-    if (m_loadedScene != 0) engine::SceneManager::UnloadSceneAsync(m_loadedScene);
-    Corvane::LoadingCanvas::Toggle(true);
+    const bool fromLevel = m_loadedScene != 0 || m_loadedBoard != 0;
+    UnloadCurrent();
+    // Leaving a level, the overlay covers the gap; from the menu the menu stays on screen until
+    // the new level shows.
+    if (fromLevel) Corvane::LoadingCanvas::Toggle(true);
     auto op = engine::SceneManager::LoadSceneAsync(levelIndex, engine::LoadSceneMode::Additive);
     if (!op || (op->isDone && op->failed)) {
         // A build index outside the list: say so, take the overlay down and keep the menu.
@@ -88,49 +104,119 @@ void GameManager::LoadLevel(int32_t groupIndex, int32_t levelIndex) {
         SetMainMenu();
         return;
     }
+    WatchLoad(op, groupIndex, levelIndex, false);
+}
+
+void GameManager::LoadGeneratedLevel(BoardBuilder build) {
+    Corvane::LoadingCanvas::Toggle(true);
+    StartCoroutine(BuildAndLoadBoard(std::move(build)));
+}
+
+engine::Coroutine GameManager::BuildAndLoadBoard(BoardBuilder build) {
+    co_await engine::NextFrame();
+    GeneratedLevel level;
+    std::string error;
+    if (!build(level, error) || !BoardFactory::Mount(level, error)) {
+        engine::Log::Error("No board to open: " + error);
+        Corvane::LoadingCanvas::Toggle(false);
+        if (m_loadedScene == 0 && m_loadedBoard == 0) SetMainMenu();
+        co_return;
+    }
+    engine::Log::Info(std::string("Opening the ") + level.KindName() + " board " + level.Id() + " (seed " +
+                      std::to_string(level.seed) + ", difficulty " + std::to_string(level.difficulty) + ", hash " +
+                      level.boardHash + ")");
+    Corvane::SendDeltaEvent::ResetRopes();
+    UnloadCurrent();
+    auto op = engine::SceneManager::LoadSceneAsync(level.SceneName(), engine::LoadSceneMode::Additive);
+    WatchLoad(op, -1, 0, true);
+}
+
+std::shared_ptr<engine::AsyncOperation> GameManager::UnloadCurrent() {
+    std::shared_ptr<engine::AsyncOperation> op;
+    if (m_loadedScene != 0) op = engine::SceneManager::UnloadSceneAsync(m_loadedScene);
+    if (m_loadedBoard != 0) {
+        if (engine::Scene* board = engine::World::Get().FindScene(m_loadedBoard))
+            op = engine::SceneManager::UnloadSceneAsync(board);
+    }
+    return op;
+}
+
+void GameManager::WatchLoad(const std::shared_ptr<engine::AsyncOperation>& op, int32_t groupIndex,
+                            int32_t levelIndex, bool board) {
     engine::ObjectPtr<GameManager> self = this;
-    op->completed.AddListener([self, groupIndex, levelIndex](engine::AsyncOperation* done) {
+    op->completed.AddListener([self, groupIndex, levelIndex, board](engine::AsyncOperation* done) {
         GameManager* root = self.get();
         if (!root) return;
         if (done && done->failed) {  // the scene file could not be read: back to the menu
             Corvane::LoadingCanvas::Toggle(false);
             root->m_loadedScene = 0;
+            root->m_loadedBoard = 0;
             root->SetMainMenu();
             return;
         }
-        root->m_loadedScene = levelIndex;
+        root->m_loadedScene = board ? 0 : levelIndex;
+        root->m_loadedBoard = board && done && done->scene ? done->scene->handle : 0;
         Corvane::LoadingCanvas::Toggle(false);
         LevelManager* level = engine::FindObjectOfType<LevelManager>();
         if (!level) {
             // A damaged scene file that still parsed: there is nothing to play, so the menu stays.
-            engine::Log::Error("Level " + std::to_string(levelIndex) + " (" +
-                               engine::SceneManager::ScenePathByBuildIndex(levelIndex) +
+            const std::string path = done && done->scene && !done->scene->path.empty()
+                                         ? done->scene->path
+                                         : engine::SceneManager::ScenePathByBuildIndex(levelIndex);
+            engine::Log::Error("Level " + std::to_string(levelIndex) + " (" + path +
                                ") has no active LevelManager; back to the menu");
             root->LoadMainMenu();
             return;
         }
         if (engine::GameObject* ui = root->uiRoot.get()) ui->SetActive(false);
         level->InitializeData(groupIndex, levelIndex);
+        root->PrepareLevelArt(done ? done->scene : nullptr);
+    });
+}
+
+void GameManager::PrepareLevelArt(engine::Scene* scene) {
+    preparing_.reset();
+    pictures_.reset();
+    engine::ObjectPtr<GameManager> self = this;
+    // Asked in the Render phase of each frame, once the level's Start has run: its camera and
+    // layout are those of its first drawn frame.
+    engine::RenderSystem::HoldDrawingUntil([self, scene] {
+        GameManager* root = self.get();
+        if (!root) return true;
+        if (!root->preparing_) {
+            engine::Assets::ReleaseUnused();  // the art of the screen or level left behind
+            std::vector<engine::Texture> pictures;
+            for (Illustration* picture : engine::FindObjectsOfType<Illustration>(true)) {
+                if (picture->gameObject()->scene() != scene) continue;
+                engine::Texture t = picture->ArtForReveal();
+                if (t.pendingDecode()) pictures.push_back(t);
+            }
+            root->pictures_ = std::make_unique<engine::ArtPreparer>(std::move(pictures));
+            std::vector<engine::Texture> art = engine::RenderSystem::CollectFrameTextures();
+            if (art.empty()) return true;
+            root->preparing_ = std::make_unique<engine::ArtPreparer>(std::move(art));
+        }
+        if (!root->preparing_->Poll()) return false;
+        root->preparing_.reset();
+        return true;
     });
 }
 
 void GameManager::LoadMainMenu() {
-    if (m_loadedScene != 0) {
-        auto op = engine::SceneManager::UnloadSceneAsync(m_loadedScene);
+    auto op = UnloadCurrent();
+    // An unload that could not start (the scene is gone already) is done at once and never
+    // reports completion: the menu comes at once then.
+    if (op && !op->isDone) {
         engine::ObjectPtr<GameManager> self = this;
-        // An unload that could not start (the scene is gone already) is done at once and never
-        // reports completion: the menu comes at once then.
-        if (op && !op->isDone) {
-            op->completed.AddListener([self](engine::AsyncOperation*) {
-                if (GameManager* root = self.get()) root->SetMainMenu();
-            });
-        } else {
-            SetMainMenu();
-        }
+        op->completed.AddListener([self](engine::AsyncOperation*) {
+            engine::Assets::ReleaseUnused();  // the level's art
+            if (GameManager* root = self.get()) root->SetMainMenu();
+        });
     } else {
         SetMainMenu();
     }
     m_loadedScene = 0;
+    m_loadedBoard = 0;
 }
 
 void GameManager::SetMainMenu() {
@@ -175,6 +261,7 @@ void GameManager::VisitFields(engine::FieldVisitor& v) {
     v.Field("RateUsPopup", RateUsPopup);
     v.Field("QuitPopUp", QuitPopUp);
     v.Field("m_loadedScene", m_loadedScene);
+    v.Field("m_loadedBoard", m_loadedBoard);
 }
 
 ENGINE_REGISTER_COMPONENT(GameManager);

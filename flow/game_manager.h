@@ -4,14 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "cosmetics/material_skin.h"
 #include "cosmetics/prefab_skin.h"
 #include "engine/core/component.h"
+#include "engine/core/coroutine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object_ptr.h"
+#include "engine/render/art_preparer.h"
+#include "flow/generated_level.h"
 #include "flow/level_data.h"
+
+namespace engine {
+class AsyncOperation;
+}
 
 class GameManager : public engine::Behaviour {
     ENGINE_COMPONENT(GameManager)
@@ -33,6 +42,9 @@ public:
     // Build index of the level scene loaded on top of the main scene; 0 = none. While a load is
     // in flight it still holds the previous level.
     int32_t m_loadedScene = 0;
+    // Handle of the generated board's scene loaded on top of the main scene (a daily or practice
+    // board: it has no build index); 0 = none.
+    int32_t m_loadedBoard = 0;
 
     // Completed levels over all groups: bits of "Level0" (always read), then "Level1",
     // "Level2", ... up to the first group whose key is missing.
@@ -47,6 +59,12 @@ public:
     void LoadLevel(int32_t groupIndex, int32_t levelIndex, bool userGenerated);
     // Loads the level scene now, additively, after starting to unload the current one.
     void LoadLevel(int32_t groupIndex, int32_t levelIndex);
+    // Opens a board built at run time through the same flow as a level: the loading overlay goes
+    // up, the board is built on the next frame (so the overlay shows while the generator works),
+    // mounted in the content folder and loaded additively; the level controller then gets group
+    // -1, level 0. A board that cannot be built is logged and the menu comes back.
+    using BoardBuilder = std::function<bool(GeneratedLevel& out, std::string& error)>;
+    void LoadGeneratedLevel(BoardBuilder build);
     // Leaves the current level (if any) and shows the menu once its scene has unloaded.
     void LoadMainMenu();
     // Shows the menu and the grid, and asks the channel for an insert-screen advert.
@@ -67,5 +85,19 @@ public:
     void VisitFields(engine::FieldVisitor& v) override;
 
 private:
+    // Holds the drawing (the last frame stays on screen) until the art of the new level's first
+    // frame is rasterised on worker threads; the level itself runs from its first frame as ever,
+    // so play never depends on how fast the workers are. The picture its win reveals is
+    // rasterised by workers meanwhile, without holding anything.
+    void PrepareLevelArt(engine::Scene* scene);
+    std::unique_ptr<engine::ArtPreparer> preparing_;
+    std::unique_ptr<engine::ArtPreparer> pictures_;
+    engine::Coroutine BuildAndLoadBoard(BoardBuilder build);
+    // Unloads whatever level or board is loaded (not awaited); returns that unload, or null.
+    std::shared_ptr<engine::AsyncOperation> UnloadCurrent();
+    // The load's completion: overlay down, menu hidden, identity handed to the level controller.
+    void WatchLoad(const std::shared_ptr<engine::AsyncOperation>& op, int32_t groupIndex, int32_t levelIndex,
+                   bool board);
+
     static inline engine::ObjectPtr<GameManager> s_instance;
 };

@@ -20,6 +20,9 @@ public:
 
     // Reveals the picture.
     void Activate();
+    // The raster the revealed picture will draw (the sprite's art at the size its rectangle
+    // covers on screen), so it can be made ready while the level is played.
+    engine::Texture ArtForReveal() const;
     // The picture's name: the <title> of its SVG art ("House"), else its file name made readable
     // ("ice_cream" reads "Ice cream"); empty without a picture.
     std::string Title() const;

@@ -19,6 +19,7 @@
 #include "engine/scene/scene_manager.h"
 #include "flow/end_screen.h"
 #include "flow/game_manager.h"
+#include "flow/generated_board.h"
 #include "flow/hint_system.h"
 #include "flow/level_data.h"
 #include "rope/pull_rope.h"
@@ -55,6 +56,13 @@ bool LevelManager::TutorialActive() const {
 void LevelManager::InitializeData(int32_t groupIndex, int32_t levelIndex) {
     m_groupIndex = groupIndex;
     m_levelIdx = levelIndex;
+    generated_ = nullptr;
+    for (GeneratedBoard* board : engine::FindObjectsOfType<GeneratedBoard>(true))
+        if (board->gameObject()->scene() == gameObject()->scene()) generated_ = board;
+    // A generated board is opened from the menu: the way back is always there.
+    if (generated_.get()) {
+        if (engine::GameObject* back = m_backButton.get()) back->SetActive(true);
+    }
     GameManager* root = GameManager::Instance();
     if (!root || !root->boardSkins) return;
     MaterialSkin::SkinData skin = root->boardSkins->GetSkin(engine::Preferences::GetInt("BoardSkin", 0));
@@ -72,7 +80,8 @@ void LevelManager::InitializeData(int32_t groupIndex, int32_t levelIndex) {
 void LevelManager::Start() { StartCoroutine(Opening()); }
 
 engine::Coroutine LevelManager::Opening() {
-    Corvane::SendDeltaEvent::LogMissionStarted(std::to_string(m_levelIdx));
+    GeneratedBoard* board = generated_.get();
+    Corvane::SendDeltaEvent::LogMissionStarted(board ? board->MissionName() : std::to_string(m_levelIdx));
     if (static_cast<float>(engine::Screen::width) / static_cast<float>(engine::Screen::height) <= 0.5f) {
         if (engine::Camera* cam = engine::Camera::main()) cam->orthographicSize = 4.8f;
         if (engine::Image* shadow = m_blockShadow.get()) {
@@ -83,7 +92,8 @@ engine::Coroutine LevelManager::Opening() {
     }
     if (engine::Text* title = _levelTxt.get()) title->text = Title();
     if (GameManager::LevelsCompleted() > 5) Facade()->ToggleBanners(true);
-    if (m_levelIdx < 4) co_return;
+    // Generated boards offer hints as the later levels do.
+    if (!board && m_levelIdx < 4) co_return;
     co_await engine::Seconds(10);
     co_await engine::Until([] { return Facade()->IsRVReady(); });
     if (engine::CanvasGroup* hint = m_hintButton.get()) {
@@ -94,6 +104,7 @@ engine::Coroutine LevelManager::Opening() {
 }
 
 std::string LevelManager::Title() const {
+    if (const GeneratedBoard* board = generated_.get()) return board->Title();
     // The number the level's grid slot shows (the tutorial is level 1). A board started on its
     // own was given no identity: its place in the build list is the same number.
     int32_t number = m_levelIdx;
@@ -141,7 +152,9 @@ void LevelManager::HintClicked() {
 }
 
 engine::Coroutine LevelManager::ShowSkip() {
-    if (engine::CanvasGroup* skip = m_skipButton.get()) skip->gameObject()->SetActive(true);
+    // A generated board offers no paid skip: a daily or practice board counts only when won.
+    const bool skippable = generated_.get() == nullptr;
+    if (engine::CanvasGroup* skip = m_skipButton.get(); skip && skippable) skip->gameObject()->SetActive(true);
     if (engine::CanvasGroup* hint = m_hintButton.get()) hint->interactable = false;
     float t = 0;
     while (t < 1) {
@@ -150,6 +163,7 @@ engine::Coroutine LevelManager::ShowSkip() {
         co_await engine::NextFrame();
     }
     SetGroupShown(m_hintButton.get(), false);
+    if (!skippable) co_return;
     co_await engine::Seconds(10);
     co_await engine::Until([] { return Facade()->IsRVReady(); });
     if (engine::CanvasGroup* skip = m_skipButton.get()) {
@@ -187,6 +201,16 @@ void LevelManager::LoadNextLevel() {
 }
 
 void LevelManager::NextClicked() {
+    if (GeneratedBoard* board = generated_.get()) {
+        // Its win was recorded when it happened; it has no progress bit.
+        Corvane::LoadingCanvas::Toggle(true);
+        engine::ObjectPtr<GeneratedBoard> next = board;
+        Facade()->ShowInterstitialPostLevel().Done([next](bool) {
+            Corvane::LoadingCanvas::Toggle(false);
+            if (GeneratedBoard* b = next.get()) b->NextClicked();
+        });
+        return;
+    }
     const std::string key = LevelData::ProgressKey(m_groupIndex);
     const int32_t bits = engine::Preferences::GetInt(key, 0);
     const uint32_t mask = 1u << ((static_cast<uint32_t>(m_levelIdx) + 31u) & 31u);
@@ -216,6 +240,10 @@ void LevelManager::RestartClicked() {
 }
 
 void LevelManager::LoadPrevLevel() {
+    if (GeneratedBoard* board = generated_.get()) {
+        board->BackClicked();
+        return;
+    }
     if (GameManager* root = GameManager::Instance()) root->LoadMainMenu();
 }
 
@@ -238,8 +266,10 @@ void LevelManager::LevelCompleted() {
         skip->gameObject()->SetActive(false);
         skip->alpha = 0;
     }
-    Corvane::SendDeltaEvent::LogMissionCompleted(std::to_string(m_levelIdx), 0, m_hintClicked ? 1 : 0,
-                                                 m_skipClicked ? 1 : 0, pullCount);
+    GeneratedBoard* board = generated_.get();
+    Corvane::SendDeltaEvent::LogMissionCompleted(board ? board->MissionName() : std::to_string(m_levelIdx), 0,
+                                                 m_hintClicked ? 1 : 0, m_skipClicked ? 1 : 0, pullCount);
+    if (board) board->Won(m_hintClicked);
     m_hintClicked = false;
     m_skipClicked = false;
     StartCoroutine(LevelCompleteCoro());

@@ -23,6 +23,7 @@ namespace engine {
 class MessageTable;
 struct Scene;
 }
+class GeneratedBoard;
 
 class LevelManager : public RopeLevelController, public IBackButtonHandler {
     ENGINE_COMPONENT(LevelManager)
@@ -63,7 +64,8 @@ public:
     void RestartClicked();
     engine::Coroutine ShowSkip();
     // "Level " and the number the level's grid slot shows; a board started on its own is
-    // numbered by its place in the build list ("Level" alone when it is not in the list).
+    // numbered by its place in the build list ("Level" alone when it is not in the list). A
+    // generated board gives its own title (its date, or its practice difficulty).
     std::string Title() const;
     engine::Coroutine LevelCompleteCoro();
     bool HandleBackButton() override;
@@ -91,4 +93,7 @@ private:
     void UpdatePullCountText(const std::string& n);
 
     bool completed_ = false;  // LevelCompleted has run  // the win advert's promise has resolved
+    // The board's own runner when it was generated at run time (daily, practice): it gives the
+    // title, records the win and decides where next and back lead; null on shipped levels.
+    engine::ObjectPtr<GeneratedBoard> generated_;
 };

@@ -357,12 +357,11 @@ def main_scene():
     debug_ads = node("DebugAds", [rect((165, 40), (290, 64), (0, 0)), image(PILL, INK_SOFT, sliced=True), button([]),
                                   {"type": "DebugAdsButton"}, {"type": "DebugOnly"}],
                      [node("Label", [stretch(10, 0, 10, 0), text("Ads debug: off", 30, WHITE)])])
-    grid = {"prefab": "prefabs/ui/level_grid.json", "components": {
-        "RectTransform": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 1], "sizeDelta": [MENU_W, -520]}}}
-    menu = canvas("MenuCanvas", 10, [top, grid, bottom, debug_ads])
+    grid = {"prefab": "prefabs/ui/level_grid.json", "components": daily_grid_override()}
+    menu = canvas("MenuCanvas", 10, [top, grid, daily_menu_bar(), bottom, debug_ads])
     backdrop = canvas("MenuBackdrop", 0, [node("Background", [stretch(), image("art/ui/bg_menu.svg", raycast=False)])],
                       backdrop=True)
-    ui = {"name": "UI", "components": [menu_music(), TEXT_ONLY], "children": [backdrop, menu]}
+    ui = {"name": "UI", "components": [menu_music(), TEXT_ONLY], "children": [backdrop, menu, daily_canvas()]}
     root = {"name": "Root", "components": [{
         "type": "GameManager", "stringSkins": "catalogs/string_skins.json", "boardSkins": "catalogs/board_skins.json",
         "pinSkins": "catalogs/pin_skins.json", "levelsConfig": "catalogs/levels.json", "eventSystem": "EventSystem",
@@ -419,6 +418,149 @@ def level_ui():
     return node("LevelUI", [controller, end] + level_extras(), [backdrop, ui, confetti()])
 
 
+# --- daily puzzle and practice: the menu's buttons, the calendar, the practice picker and the
+# panel a generated board shows beside its revealed picture ------------------------------------
+DAILY_CANVAS = "UI/DailyCanvas"
+CALENDAR = DAILY_CANVAS + "/Calendar"
+PRACTICE = DAILY_CANVAS + "/Practice"
+CELL, CELL_STEP = 118, 130
+DAY_COLOURS = {"wonColor": GREEN, "lateColor": BLUE, "triedColor": YELLOW, "missedColor": "#B9C0C8",
+               "todayColor": WHITE, "futureColor": "#E6E1D8"}
+PRACTICE_LEVELS = ["Easy", "Relaxed", "Medium", "Hard", "Expert"]
+
+
+def hex_colour(value):
+    """#RRGGBB[AA] as the [r, g, b, a] a colour field reads."""
+    v = value.lstrip("#")
+    parts = [int(v[i:i + 2], 16) / 255.0 for i in range(0, len(v), 2)]
+    return [round(p, 4) for p in parts + [1.0] * (4 - len(parts))]
+
+
+def daily_menu_bar():
+    """The menu's row of the daily puzzle and practice, under the top bar and above the grid (the
+    keyboard's focus reaches it from the grid's first row, and leaves the grid's last row for the
+    cells below the fold)."""
+    return node("ModeBar", [rect((0, -345), (1000, 130), (0.5, 1))], [
+        icon_button("Daily", (-240, 0), (440, 120), (0.5, 0.5), YELLOW, "art/ui/calendar.svg",
+                    calls((CALENDAR, "Open")), label="Daily"),
+        icon_button("Practice", (240, 0), (440, 120), (0.5, 0.5), GREEN, "art/ui/practice.svg",
+                    calls((PRACTICE, "Open")), label="Practice"),
+    ])
+
+
+def daily_grid_override():
+    """The grid in the menu's column, leaving room for the mode bar: its top edge moves down 150
+    units."""
+    return {"RectTransform": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 1], "anchoredPosition": [0, -75],
+                              "sizeDelta": [MENU_W, -670]}}
+
+
+def day_cell(i):
+    col, row = i % 7, i // 7
+    x, y = -390 + col * CELL_STEP, 330 - row * CELL_STEP
+    stars = [node("Slot%d" % k, [rect((-32 + k * 32, 0), (30, 30)),
+                                 image("art/fx/star_slot.svg", raycast=False, preserve=True)]) for k in range(3)]
+    stars += [node("Star%d" % k, [rect((-32 + k * 32, 0), (34, 34)),
+                                  image("art/fx/star_gold.svg", raycast=False, preserve=True)]) for k in range(3)]
+    return node("Day%d" % i, [rect((x, y), (CELL, CELL)), image(PILL, WHITE, sliced=True),
+                              button(calls((CALENDAR, "DayTapped", str(i))))], [
+        node("Today", [rect((0, 0), (CELL + 16, CELL + 16)), image("art/fx/ring.svg", RED, raycast=False)],
+             active=False),
+        node("Label", [rect((0, 10), (CELL, 70)), text("", 44, INK)]),
+        node("Stars", [rect((0, -36), (110, 36))], stars, active=False),
+    ])
+
+
+def calendar_legend():
+    """What the day colours mean, under the grid."""
+    keys = [("Won", "wonColor", "won"), ("Later", "lateColor", "won later"), ("Tried", "triedColor", "tried"),
+            ("Missed", "missedColor", "missed")]
+    items = []
+    for i, (name, colour, label) in enumerate(keys):
+        x = -345 + i * 230
+        items.append(node(name, [rect((x, 0), (220, 50))], [
+            node("Swatch", [rect((-85, 0), (36, 36)), image(PILL, DAY_COLOURS[colour], sliced=True, raycast=False)]),
+            node("Label", [rect((25, 0), (170, 50)), text(label, 30, INK_SOFT, bold=False, align="MiddleLeft")]),
+        ]))
+    return node("Legend", [rect((0, -420), (920, 50))], items)
+
+
+def calendar_screen():
+    """The daily calendar: one month of days, paged by the arrows or a swipe."""
+    weekdays = [node("W%d" % i, [rect((-390 + i * CELL_STEP, 440), (CELL, 60)), text(d, 36, INK_SOFT)])
+                for i, d in enumerate("MTWTFSS")]
+    cells = [day_cell(i) for i in range(42)]
+    panel = node("Panel", [rect((0, 0), (980, 1500)), image(PANEL, CREAM, sliced=True)], [
+        node("Heading", [rect((0, 650), (860, 110)), text("Daily puzzle", 72, INK)]),
+        icon_button("Prev", (-390, 545), (120, 110), (0.5, 0.5), BLUE, "art/ui/prev.svg", calls((CALENDAR, "PrevMonth"))),
+        node("Month", [rect((0, 545), (600, 110)), text("", 56, INK)]),
+        icon_button("Next", (390, 545), (120, 110), (0.5, 0.5), BLUE, "art/ui/next.svg", calls((CALENDAR, "NextMonth"))),
+    ] + weekdays + cells + [calendar_legend(),
+        node("Streak", [rect((0, -485), (860, 80)), text("", 46, INK)]),
+        icon_button("Today", (-215, -610), (400, 130), (0.5, 0.5), YELLOW, "art/ui/calendar.svg",
+                    calls((CALENDAR, "PlayToday")), label="Today"),
+        icon_button("Close", (215, -610), (400, 130), (0.5, 0.5), GREEN, "art/ui/check.svg",
+                    calls((CALENDAR, "Close")), label="Done"),
+    ])
+    base = CALENDAR + "/Panel/"
+    comp = {"type": "DailyCalendarScreen", "mainMenu": "UI/MenuCanvas", "monthTitle": base + "Month",
+            "streakText": base + "Streak", "prevMonthButton": base + "Prev", "nextMonthButton": base + "Next",
+            "cells": [base + "Day%d" % i for i in range(42)]}
+    comp.update({k: hex_colour(v) for k, v in DAY_COLOURS.items()})
+    return node("Calendar", [stretch(), image(None, "#101820B3"), comp], [panel], active=False)
+
+
+def practice_screen():
+    """Practice: a difficulty from 1 to 5, each with its count of boards won, and Play."""
+    rows = []
+    for i, name in enumerate(PRACTICE_LEVELS):
+        d = i + 1
+        rows.append(node("Difficulty%d" % d, [rect((0, 400 - i * 140), (720, 120)), image(PILL, BLUE, sliced=True),
+                                         button(calls((PRACTICE, "Choose", str(d))))], [
+            node("Label", [rect((-90, 0), (480, 120)), text("%d  %s" % (d, name), 44, WHITE, align="MiddleLeft")]),
+            node("Count", [rect((230, 0), (220, 120)), text("0 won", 38, WHITE, bold=False, align="MiddleRight")]),
+        ]))
+    panel = node("Panel", [rect((0, 0), (860, 1400)), image(PANEL, CREAM, sliced=True)], [
+        node("Heading", [rect((0, 600), (760, 110)), text("Practice", 72, INK)]),
+        node("Subtitle", [rect((0, 510), (760, 70)), text("endless boards at the difficulty you pick", 34, INK_SOFT,
+                                                          bold=False)]),
+    ] + rows + [
+        icon_button("Play", (0, -340), (420, 140), (0.5, 0.5), YELLOW, "art/ui/next.svg", calls((PRACTICE, "Play")),
+                    label="Play"),
+        icon_button("Close", (0, -500), (420, 130), (0.5, 0.5), GREEN, "art/ui/check.svg", calls((PRACTICE, "Close")),
+                    label="Done"),
+    ])
+    comp = {"type": "PracticeScreen", "mainMenu": "UI/MenuCanvas",
+            "levelButtons": [PRACTICE + "/Panel/Difficulty%d" % (i + 1) for i in range(5)],
+            "selectedColor": hex_colour(PURPLE), "normalColor": hex_colour(BLUE)}
+    return node("Practice", [stretch(), image(None, "#101820B3"), comp], [panel], active=False)
+
+
+def daily_canvas():
+    """The calendar and practice screens over the menu (inside the UI root, so a level hides them)."""
+    return canvas("DailyCanvas", 20, [calendar_screen(), practice_screen()], components=[TEXT_ONLY])
+
+
+def board_panel():
+    """A generated board's own panel, shown beside its revealed picture: time, hints, streak (or
+    the practice count) and, for a daily board, Share; a toast confirms the copy."""
+    chips = [node(name, [rect((x, 0), (300, 96)), image(PILL, INK_SOFT, sliced=True, raycast=False)],
+                  [node("Label", [stretch(12, 0, 12, 0), text("", 40, WHITE)])])
+             for name, x in (("Time", -320), ("Hints", 0), ("Streak", 320))]
+    won = node("Won", [stretch()], [
+        node("Stats", [rect((0, 470), (1000, 96), (0.5, 0))], chips),
+        icon_button("Share", (0, 330), (400, 120), (0.5, 0), BLUE, "art/ui/share.svg", calls((".", "ShareClicked")),
+                    label="Share", active=False),
+    ])
+    toast = node("Toast", [rect((0, 640), (760, 110), (0.5, 0)), image(PILL, INK, sliced=True, raycast=False),
+                           {"type": "Toast", "label": "Toast/Label", "duration": 2.0}],
+                 [node("Label", [stretch(20, 0, 20, 0), text("", 40, WHITE)])], active=False)
+    board = {"type": "GeneratedBoard", "wonPanel": "Won", "timeText": "Won/Stats/Time/Label",
+             "hintsText": "Won/Stats/Hints/Label", "streakText": "Won/Stats/Streak/Label",
+             "shareButton": "Won/Share", "toast": "Toast"}
+    return canvas("BoardPanel", 20, [won, toast], components=[board, TEXT_ONLY])
+
+
 # --- output -----------------------------------------------------------------------------------
 def dumps(value, indent=0):
     """JSON with objects one key a line and arrays of plain values on one line."""
@@ -442,6 +584,7 @@ def outputs():
         "content/scenes/title.json": dumps(title_scene(size)) + "\n",
         "content/scenes/main.json": dumps(main_scene()) + "\n",
         "content/prefabs/ui/level_ui.json": dumps(level_ui()) + "\n",
+        "content/prefabs/ui/board_panel.json": dumps(board_panel()) + "\n",
     }
 
 

@@ -2,8 +2,10 @@
 #include "engine/core/frame_loop.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/coroutine.h"
+#include "engine/core/frame_profile.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -60,6 +62,12 @@ void FrameLoop::Frame() {
     Time::time = static_cast<float>(time_);
     Time::deltaTime = static_cast<float>(dt);
 
+    using Steady = std::chrono::steady_clock;
+    auto ms = [](Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    const Steady::time_point frameStart = Steady::now();
+    FrameProfile::Begin();
+    Steady::duration physics{}, render{};
+
     World& world = World::Get();
     auto& coroutines = CoroutineScheduler::Current();
     auto systems = systems_;
@@ -69,6 +77,7 @@ void FrameLoop::Frame() {
     accumulator_ += dt;
     const double fixedDt = Time::fixedDeltaTime;
     while (accumulator_ + 1e-9 >= fixedDt) {
+        const Steady::time_point stepStart = Steady::now();
         accumulator_ -= fixedDt;
         fixedTime_ += fixedDt;
         Time::inFixedTimeStep = true;
@@ -80,6 +89,7 @@ void FrameLoop::Frame() {
         for (auto* s : systems) s->FixedStep(static_cast<float>(fixedDt));
         coroutines.Tick(CoroutineScheduler::Phase::FixedStep);
         Time::inFixedTimeStep = false;
+        physics += Steady::now() - stepStart;
     }
     Time::time = static_cast<float>(time_);
     Time::deltaTime = static_cast<float>(dt);
@@ -88,10 +98,15 @@ void FrameLoop::Frame() {
     world.RunUpdate();
     coroutines.Tick(CoroutineScheduler::Phase::Update);
     world.RunLateUpdate();
+    const Steady::time_point renderStart = Steady::now();
+    FrameProfile::SetRendering(true);
     for (auto* s : systems) s->Render();
+    FrameProfile::SetRendering(false);
+    render = Steady::now() - renderStart;
     coroutines.Tick(CoroutineScheduler::Phase::EndOfFrame);
     for (auto* s : systems) s->EndFrame();
     world.FlushDestroys();
+    FrameProfile::End(ms(Steady::now() - frameStart), ms(physics), ms(render));
 }
 
 }  // namespace engine

@@ -22,8 +22,27 @@ void Transform::SetPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
 }
 
+namespace {
+
+// Most transforms (every upright UI element) are not rotated: the rotation of a vector by the
+// identity is the vector itself, so it is skipped.
+inline Vec3 RotateVector(const Quat& q, Vec3 v) {
+    if (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f) return v;
+    return q * v;
+}
+
+}  // namespace
+
+void Transform::RefreshWorld() const {
+    if (worldAt_ == changeCount_) return;
+    worldRotation_ = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    worldScale_ = parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    worldAt_ = changeCount_;
+}
+
 Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    RefreshWorld();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(Quat q) {
@@ -32,16 +51,17 @@ void Transform::SetRotation(Quat q) {
 }
 
 Vec3 Transform::lossyScale() const {
-    return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    RefreshWorld();
+    return worldScale_;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    Vec3 p = localRotation_ * Vec3::Scale(localScale_, local) + localPosition_;
+    Vec3 p = RotateVector(localRotation_, Vec3::Scale(localScale_, local)) + localPosition_;
     return parent_ ? parent_->TransformPoint(p) : p;
 }
 
 Vec3 Transform::TransformVector(Vec3 local) const {
-    Vec3 v = localRotation_ * Vec3::Scale(localScale_, local);
+    Vec3 v = RotateVector(localRotation_, Vec3::Scale(localScale_, local));
     return parent_ ? parent_->TransformVector(v) : v;
 }
 
@@ -71,6 +91,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
         auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
         localScale_ = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+        Touch();
     }
 }
 

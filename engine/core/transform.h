@@ -74,6 +74,12 @@ private:
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // World rotation and scale, composed through the parents as rotation() and lossyScale()
+    // define them, kept until any transform changes (changeCount).
+    void RefreshWorld() const;
+    mutable uint64_t worldAt_ = ~uint64_t{0};
+    mutable Quat worldRotation_{};
+    mutable Vec3 worldScale_{1, 1, 1};
 };
 
 }  // namespace engine

@@ -14,11 +14,12 @@
 namespace engine {
 namespace {
 
-constexpr size_t kBudgetBytes = 256u * 1024 * 1024;
+// Rasters nothing but the cache holds (art of screens and levels no longer shown), kept for a
+// quick return: the least recently used go first past this many bytes.
+constexpr size_t kUnusedBudgetBytes = 24u * 1024 * 1024;
 
 struct Entry {
     Texture texture;
-    size_t bytes = 0;
     long lastUse = 0;
 };
 
@@ -32,7 +33,6 @@ struct Cache {
     };
     std::map<std::string, Size> sizes;         // native sizes by path, read once
     std::set<std::string> reported;            // paths already logged as missing or broken
-    size_t bytes = 0;
     long clock = 0;
 };
 
@@ -48,16 +48,27 @@ bool IsSvg(const std::string& path) {
     return ext == ".svg";
 }
 
-// Drops textures only the cache holds, least recently used first, until under budget.
-void Trim(Cache& c) {
-    while (c.bytes > kBudgetBytes) {
-        auto victim = c.textures.end();
-        for (auto it = c.textures.begin(); it != c.textures.end(); ++it)
-            if (it->second.texture.useCount() == 1 && (victim == c.textures.end() || it->second.lastUse < victim->second.lastUse))
-                victim = it;
-        if (victim == c.textures.end()) return;
-        c.bytes -= victim->second.bytes;
-        c.textures.erase(victim);
+size_t RasterBytes(const Texture& t) {
+    // Art not rasterised yet holds no pixels.
+    return t.pendingDecode() ? 0 : static_cast<size_t>(t.width()) * t.height() * 4;
+}
+
+// Drops textures only the cache holds, least recently used first, until those left take no more
+// than the budget. Textures something still draws (a sprite, a frame's command list) stay.
+void Trim(Cache& c, size_t budget) {
+    std::vector<std::map<std::pair<std::string, int>, Entry>::iterator> unused;
+    size_t bytes = 0;
+    for (auto it = c.textures.begin(); it != c.textures.end(); ++it)
+        if (it->second.texture.useCount() == 1) {
+            unused.push_back(it);
+            bytes += RasterBytes(it->second.texture);
+        }
+    if (bytes <= budget) return;
+    std::sort(unused.begin(), unused.end(), [](const auto& a, const auto& b) { return a->second.lastUse < b->second.lastUse; });
+    for (auto it : unused) {
+        if (bytes <= budget) break;
+        bytes -= RasterBytes(it->second.texture);
+        c.textures.erase(it);
     }
 }
 
@@ -106,11 +117,9 @@ Texture Assets::LoadTexture(const std::string& path, int pixelSize) {
     }
     Entry e;
     e.texture = t;
-    e.bytes = static_cast<size_t>(t.width()) * t.height() * 4;
     e.lastUse = ++c.clock;
-    c.bytes += e.bytes;
     c.textures[key] = e;
-    Trim(c);
+    Trim(c, kUnusedBudgetBytes);
     return t;
 }
 
@@ -144,6 +153,12 @@ Sprite Assets::LoadSprite(const std::string& path, int pixelSize, Vec2 pivot) {
     return s;
 }
 
+void Assets::ReleaseUnused() {
+    Cache& c = TheCache();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    Trim(c, kUnusedBudgetBytes);
+}
+
 void Assets::ClearCache() {
     Cache& c = TheCache();
     std::lock_guard<std::mutex> lock(c.mutex);
@@ -151,7 +166,6 @@ void Assets::ClearCache() {
     c.files.clear();
     c.sizes.clear();
     c.reported.clear();
-    c.bytes = 0;
 }
 
 int Assets::cachedCount() {

@@ -14,7 +14,8 @@ class Assets {
 public:
     // `pixelSize` is the longer side wanted, in pixels, for SVG (0 = the document's own size);
     // sizes are rounded up to a step so a slowly changing screen does not re-rasterise every frame.
-    // PNG ignores it. Cached by (path, rounded size).
+    // PNG ignores it. Cached by (path, rounded size): what is drawn stays, and of the rest only
+    // the most recently used few MiB.
     static Texture LoadTexture(const std::string& path, int pixelSize = 0);
     // A sprite of the whole texture; for SVG, `pixelsPerUnit` is set so the sprite's world size
     // is the document size / 100 whatever the raster size (so re-rasterising does not change layout).
@@ -23,6 +24,9 @@ public:
     static int RoundRasterSize(int pixelSize);
     // Native size of an SVG or PNG (pixels; SVG: the document size); false when it cannot be read.
     static bool NativeSize(const std::string& path, int& width, int& height);
+    // Rasters only the cache still holds are dropped past a small margin, least recently used
+    // first (also done as art is loaded); a level calls it when its scene has gone.
+    static void ReleaseUnused();
     // Drops every cached texture (handles already given out stay valid).
     static void ClearCache();
     static int cachedCount();

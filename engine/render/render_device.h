@@ -72,6 +72,10 @@ public:
     // What is drawn after this call in the frame never goes into a cached layer (overlays that
     // cover the screen but change often).
     virtual void MarkCacheLimit() {}
+    // What is drawn before this call in the frame is its base: the backdrop, the board and the
+    // static art, which moving ropes and lit pins never change. A retained target keeps the base
+    // drawn on its own, so redrawing what lies above it never shades it again.
+    virtual void MarkBaseLimit() {}
 
     // --- draw state (reset by BeginFrame) ---
     // Added to what is drawn, in proportion to its coverage (materials' "_EmissionColor").

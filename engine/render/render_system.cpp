@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_collector.h"
 
 namespace engine {
 namespace {
@@ -30,6 +31,7 @@ struct State {
     bool cached = true;
     bool drawEveryFrame = true;
     bool stale = false;  // frames have passed since the device was last drawn
+    std::function<bool()> hold;  // HoldDrawingUntil
     int lastRendererCount = 0;
     long framesRendered = 0;
     std::vector<Renderer*> drawList;
@@ -47,6 +49,17 @@ public:
     int order() const override { return 0; }
     void Render() override {
         State& s = S();
+        if (s.hold && s.device && s.enabled) {
+            // Held: the last frame stays on the target. The ready test may lay frames out.
+            auto ready = s.hold;
+            if (ready()) {
+                s.hold = nullptr;
+            } else if (s.drawEveryFrame) {
+                s.stale = true;
+                World::Get().RunOnGUI();
+                return;
+            }
+        }
         if (s.device && s.enabled && !s.drawEveryFrame) {
             // Drawn on demand: nothing needs this frame's pixels yet (RenderFrame draws it when
             // something does). The GUI runs as it would without a device.
@@ -74,7 +87,8 @@ struct SortKey {
     uint64_t creation;
 };
 
-void DrawCamera(State& s, RenderDevice& device, Camera* camera) {
+// `markBase`: the renderers below kBaseSortingOrder are the frame's base (the board and its art).
+void DrawCamera(State& s, RenderDevice& device, Camera* camera, bool markBase) {
     RenderView view;
     view.device = &device;
     view.width = static_cast<float>(device.width());
@@ -102,7 +116,14 @@ void DrawCamera(State& s, RenderDevice& device, Camera* camera) {
         if (a.first.depth != b.first.depth) return a.first.depth > b.first.depth;  // farther first
         return a.first.creation < b.first.creation;
     });
-    for (auto& [key, r] : keyed) r->Draw(view);
+    for (auto& [key, r] : keyed) {
+        if (markBase && key.sortingOrder >= RenderSystem::kBaseSortingOrder) {
+            device.MarkBaseLimit();
+            markBase = false;
+        }
+        r->Draw(view);
+    }
+    if (markBase) device.MarkBaseLimit();
     s.lastRendererCount += static_cast<int>(keyed.size());
 }
 
@@ -156,13 +177,29 @@ void RenderSystem::RemoveOverlayPass(int id) {
     drop(S().underlays);
 }
 
+void RenderSystem::HoldDrawingUntil(std::function<bool()> ready) { S().hold = std::move(ready); }
+bool RenderSystem::drawingHeld() { return static_cast<bool>(S().hold); }
+
+std::vector<Texture> RenderSystem::CollectFrameTextures() {
+    State& s = S();
+    int w = s.device ? s.device->width() : Screen::width, h = s.device ? s.device->height() : Screen::height;
+    TextureCollector collector(w, h);
+    DrawFrame(collector, false);
+    return collector.pending();
+}
+
 void RenderSystem::RenderFrame(RenderDevice& device) {
+    State& s = S();
+    ++s.framesRendered;
+    s.stale = false;
+    DrawFrame(device, true);
+}
+
+void RenderSystem::DrawFrame(RenderDevice& device, bool gui) {
     State& s = S();
     RenderDevice* previous = s.current;
     s.current = &device;
     s.lastRendererCount = 0;
-    ++s.framesRendered;
-    s.stale = false;
     device.SetRetained(s.cached);
     device.BeginFrame();
     std::vector<Camera*> cameras = Camera::allCameras();
@@ -170,7 +207,8 @@ void RenderSystem::RenderFrame(RenderDevice& device) {
     device.Clear(cameras.empty() ? Color::black() : cameras.front()->backgroundColor);
     for (auto underlays = s.underlays; auto& p : underlays)
         if (p.pass) p.pass(device);
-    for (Camera* c : cameras) DrawCamera(s, device, c);
+    if (cameras.empty()) device.MarkBaseLimit();
+    for (size_t i = 0; i < cameras.size(); ++i) DrawCamera(s, device, cameras[i], i == 0);
 
     // Canvases and the GUI cover the screen and change often: they never go into a cached layer.
     device.MarkCacheLimit();
@@ -181,7 +219,7 @@ void RenderSystem::RenderFrame(RenderDevice& device) {
     auto runGui = [&] {
         if (guiDone) return;
         guiDone = true;
-        World::Get().RunOnGUI();
+        if (gui) World::Get().RunOnGUI();
     };
     for (auto& [id, ord] : order) {
         if (ord >= kGuiOrder) runGui();

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <vector>
+
+#include "engine/render/texture.h"
 
 #include "engine/core/frame_loop.h"
 #include "engine/render/render_device.h"
@@ -41,6 +44,10 @@ public:
     // On (the default), frames redraw only what changed over a cached layer of what has
     // settled (see SoftwareRenderDevice); off, every frame is drawn whole. The pixels are the same.
     static void SetCachedDrawing(bool cached);
+    // What the first camera draws below this sorting order (the board, its backing and static
+    // art), with the backdrop under it, is the frame's base (RenderDevice::MarkBaseLimit): ropes,
+    // pins and docks sort at or above it.
+    static constexpr int kBaseSortingOrder = 0;
     static bool cachedDrawing();
     // On (the default), the Render phase draws every frame. Off, it draws none (the GUI still
     // runs): whatever needs the pixels (a screenshot) calls RenderFrame when hasCurrentFrame()
@@ -49,10 +56,23 @@ public:
     static bool drawEveryFrame();
     // Whether the device holds the last frame's drawing.
     static bool hasCurrentFrame();
+    // Holds the drawing back: while `ready` (asked in each frame's Render phase) returns false,
+    // frames are not drawn and the target keeps showing the last one; the first frame it
+    // returns true for is drawn as usual. Drawing only: the frames themselves run, and whatever
+    // needs the pixels (a screenshot) still draws. A new hold replaces the one before.
+    static void HoldDrawingUntil(std::function<bool()> ready);
+    static bool drawingHeld();
+    // The art the next frame would rasterise, at the sizes it would ask for, found by laying the
+    // frame out without drawing it. Runs no immediate-mode GUI.
+    static std::vector<Texture> CollectFrameTextures();
+
     // Frames drawn since start (RenderFrame calls).
     static long framesRendered();
     // The number of renderers drawn by the last frame (tests).
     static int lastRendererCount();
+
+private:
+    static void DrawFrame(RenderDevice& device, bool gui);
 };
 
 }  // namespace engine

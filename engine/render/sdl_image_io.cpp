@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/image_io.h"
+#include "engine/render/raster_cache.h"
 #include "engine/render/texture_data.h"
 
 namespace engine {
@@ -263,8 +264,18 @@ Texture DecodeSvgOnUse(const std::string& bytes, const std::string& name, int sv
     d->height = h;
     d->name = name;
     d->decoder = [bytes](TextureData& t) {
+        // A raster kept from an earlier session, when the art and size match.
+        const bool keep = RasterCache::enabled() && static_cast<long>(t.width) * t.height >= RasterCache::kMinPixels;
+        const uint64_t key = keep ? RasterCache::Key(bytes, t.width, t.height) : 0;
+        if (keep && RasterCache::Load(key, t.width, t.height, t.pixels, t.opaque)) return;
+        auto kept = [&] {
+            if (keep) RasterCache::Store(key, t.width, t.height, t.pixels, t.opaque);
+        };
         std::string why;
-        if (RasteriseSvgInto(bytes, t, why)) return;
+        if (RasteriseSvgInto(bytes, t, why)) {
+            kept();
+            return;
+        }
         // The document had a size but would not rasterise: the usual checker, at that size, and
         // one line for the file whatever the number of sizes it is asked at.
         static std::mutex saidMutex;

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 
+#include "engine/render/pixel_spans.h"
 #include "engine/render/texture_data.h"
 
 #if defined(__SSE2__)
@@ -208,11 +209,7 @@ struct Shade {
 };
 
 
-// The two texel columns and the weight of each target column of a filtered rectangle.
-struct Column {
-    int i0, i1;
-    uint32_t f;
-};
+using spans::Column;
 
 void BuildColumns(int s, int ds, int count, int width, std::vector<Column>& out, int& colMin, int& colMax) {
     out.resize(static_cast<size_t>(count));
@@ -232,11 +229,29 @@ void BuildColumns(int s, int ds, int count, int width, std::vector<Column>& out,
 // One span of a triangle with a constant colour, specialised by sampling and addressing.
 using SpanFn = void (*)(uint32_t* d, int n, int s, int t, int ds, int dt, const Sampler& smp, const Shade& shade);
 
+inline spans::Tint TintOf(const Shade& shade) {
+    return {static_cast<uint32_t>(shade.fr), static_cast<uint32_t>(shade.fg), static_cast<uint32_t>(shade.fb),
+            static_cast<uint32_t>(shade.fa)};
+}
+
 template <bool Textured, bool Linear, Address A>
 void Span(uint32_t* d, int n, int s, int t, int ds, int dt, const Sampler& sampler, const Shade& shading) {
     // Local copies: stores through `d` could otherwise alias their fields and force reloads.
     const Sampler smp = sampler;
     const Shade shade = shading;
+    if constexpr (Textured && !Linear) {
+        if (!shade.added && !shade.additive) {
+            // Texels fetched a run at a time, then tinted and blended four by four.
+            const spans::Tint tint = TintOf(shade);
+            uint32_t run[64];
+            for (int at = 0; at < n; at += 64) {
+                const int count = std::min(64, n - at);
+                for (int i = 0; i < count; ++i, s += ds, t += dt) run[i] = smp.Nearest<A>(s, t);
+                spans::BlendSpan(d + at, run, count, tint);
+            }
+            return;
+        }
+    }
     for (int i = 0; i < n; ++i, s += ds, t += dt) {
         uint32_t p = kWhite;
         if constexpr (Textured) p = Linear ? smp.Bilinear<A>(s, t) : smp.Nearest<A>(s, t);
@@ -298,6 +313,30 @@ void SpanFlatRow(uint32_t* d, int n, int s, int t, int ds, int, const Sampler& s
     const uint32_t fy = (t >> 8) & 0xff;
     const uint32_t* r0 = smp.px + y0 * smp.w;
     const uint32_t* r1 = smp.px + y1 * smp.w;
+    if constexpr (A == Address::Clamp) {
+        if (!shade.added && !shade.additive && n >= 8) {
+            // The texel columns the span reaches, mixed between the two rows and tinted once
+            // (as below), then each pixel mixes two neighbours of that, four pixels at a time.
+            const int64_t end = static_cast<int64_t>(s) + static_cast<int64_t>(n - 1) * ds;
+            const int first = static_cast<int>(std::min<int64_t>(s, end) >> 16);
+            const int last = static_cast<int>(std::max<int64_t>(s, end) >> 16) + 1;
+            const int lo = ClampIndex(first, smp.w), hi = ClampIndex(last, smp.w);
+            thread_local std::vector<uint32_t> mixed;
+            thread_local std::vector<Column> cols;
+            mixed.resize(static_cast<size_t>(hi - lo + 1));
+            cols.resize(static_cast<size_t>(n));
+            spans::MixRows(r0 + lo, r1 + lo, fy, mixed.data(), hi - lo + 1);
+            if (shade.tinted)
+                for (uint32_t& m : mixed) m = shade.Tint(m);
+            for (int i = 0; i < n; ++i, s += ds) {
+                const int xi = s >> 16;
+                cols[static_cast<size_t>(i)] = {ClampIndex(xi, smp.w) - lo, ClampIndex(xi + 1, smp.w) - lo,
+                                                static_cast<uint32_t>((s >> 8) & 0xff)};
+            }
+            spans::MixColumns(d, n, mixed.data(), cols.data(), spans::Tint{}, true);
+            return;
+        }
+    }
     int column = INT_MIN;
     uint32_t left = 0, right = 0;
     bool opaque = false;  // both neighbours opaque and a plain blend: the mix is stored as it is
@@ -384,6 +423,9 @@ void SoftwareRenderDevice::Resize(int width, int height) {
     layerCount_ = 0;
     layer_.clear();
     layerEntries_.clear();
+    baseCount_ = 0;
+    base_.clear();
+    baseEntries_.clear();
     if (recording_) current_.Reset();
 }
 
@@ -396,6 +438,10 @@ void SoftwareRenderDevice::SetRetained(bool retained) {
     layer_.clear();
     layer_.shrink_to_fit();
     layerEntries_.clear();
+    baseCount_ = 0;
+    base_.clear();
+    base_.shrink_to_fit();
+    baseEntries_.clear();
     previous_.Reset();
     current_.Reset();
 }
@@ -410,11 +456,16 @@ void SoftwareRenderDevice::BeginFrame() {
         current_.Reset();
         current_.clear = clearValue_;
         cacheLimit_ = INT_MAX;
+        baseLimit_ = INT_MAX;
     }
 }
 
 void SoftwareRenderDevice::MarkCacheLimit() {
     if (recording_ && cacheLimit_ == INT_MAX) cacheLimit_ = static_cast<int>(current_.commands.size());
+}
+
+void SoftwareRenderDevice::MarkBaseLimit() {
+    if (recording_ && baseLimit_ == INT_MAX) baseLimit_ = static_cast<int>(current_.commands.size());
 }
 
 void SoftwareRenderDevice::Clear(Color color) {
@@ -424,6 +475,7 @@ void SoftwareRenderDevice::Clear(Color color) {
         current_.Reset();
         current_.clear = clearValue_;
         cacheLimit_ = INT_MAX;
+        baseLimit_ = INT_MAX;
         return;
     }
     clearPending_ = true;
@@ -702,16 +754,33 @@ void SoftwareRenderDevice::UpdateLayer(int target) {
         Execute(current_, from, to, region);
         std::swap(pixels_, layer_);
     };
+    // A region of the layer drawn again: from the base when it holds what lies under the
+    // layer's commands, else from the clear colour up.
+    auto repair = [&](IRect c) {
+        if (BaseHolds(target)) {
+            CopyRect(base_, layer_, c);
+            drawIntoLayer(baseCount_, target, c);
+        } else {
+            Fill(layer_, c, current_.clear);
+            drawIntoLayer(0, target, c);
+        }
+    };
     if (same == layerCount_) {
         if (target <= layerCount_) return;  // still a prefix of this frame: keep it
         // Grows over commands that have settled.
         if (layerCount_ == 0) {
             layer_.resize(pixels_.size());
-            Fill(layer_, whole, current_.clear);
-            ++layerRebuilds_;
+            if (!BaseHolds(target)) ++layerRebuilds_;
+            repair(whole);
+        } else {
+            drawIntoLayer(layerCount_, target, whole);
         }
-        drawIntoLayer(layerCount_, target, whole);
         keep(target);
+        return;
+    }
+    if (baseCount_ > 0 && target <= baseCount_) {
+        // Nothing above the base has settled: the base serves as the layer.
+        layerCount_ = 0;
         return;
     }
     // Something inside the layer changed: redraw the layer where it differs from the settled
@@ -723,15 +792,70 @@ void SoftwareRenderDevice::UpdateLayer(int target) {
     for (const IRect& r : regions) area += r.area();
     if (area * 2 > screenArea) {
         regions.assign(1, whole);
-        ++layerRebuilds_;
+        if (!BaseHolds(target)) ++layerRebuilds_;
     }
     for (const IRect& r : regions) {
         IRect c = Intersect(r, whole);
         if (c.empty()) continue;
-        Fill(layer_, c, current_.clear);
-        drawIntoLayer(0, target, c);
+        repair(c);
     }
     keep(target);
+}
+
+bool SoftwareRenderDevice::UpdateBase(int limit, int settled) {
+    if (limit <= 0) {
+        baseCount_ = 0;
+        return false;
+    }
+    bool valid = baseCount_ == limit && baseClear_ == current_.clear && base_.size() == pixels_.size();
+    for (int i = 0; valid && i < limit; ++i)
+        valid = current_.commands[static_cast<size_t>(i)].hash == baseEntries_[static_cast<size_t>(i)].hash;
+    if (valid) return true;
+    baseCount_ = 0;
+    if (settled < limit) return false;  // still changing: drawn with the rest until it settles
+    const IRect whole{0, 0, width_, height_};
+    base_.resize(pixels_.size());
+    Fill(base_, whole, current_.clear);
+    std::swap(pixels_, base_);
+    Execute(current_, 0, limit, whole);
+    std::swap(pixels_, base_);
+    baseEntries_.resize(static_cast<size_t>(limit));
+    for (int i = 0; i < limit; ++i)
+        baseEntries_[static_cast<size_t>(i)] = {current_.commands[static_cast<size_t>(i)].hash,
+                                                current_.commands[static_cast<size_t>(i)].bounds};
+    baseCount_ = limit;
+    baseClear_ = current_.clear;
+    ++baseRebuilds_;
+    return true;
+}
+
+void SoftwareRenderDevice::DrawWholeKeepingLayers(int baseLimit, int layerLimit) {
+    const IRect whole{0, 0, width_, height_};
+    const int n = static_cast<int>(current_.commands.size());
+    auto entriesUpTo = [&](std::vector<LayerEntry>& out, int count) {
+        out.resize(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            out[static_cast<size_t>(i)] = {current_.commands[static_cast<size_t>(i)].hash,
+                                           current_.commands[static_cast<size_t>(i)].bounds};
+    };
+    Fill(pixels_, whole, current_.clear);
+    Execute(current_, 0, baseLimit, whole);
+    baseCount_ = 0;
+    if (baseLimit > 0) {
+        base_ = pixels_;
+        entriesUpTo(baseEntries_, baseLimit);
+        baseCount_ = baseLimit;
+        baseClear_ = current_.clear;
+    }
+    Execute(current_, baseLimit, layerLimit, whole);
+    layerCount_ = 0;
+    if (layerLimit > 0) {
+        layer_ = pixels_;
+        entriesUpTo(layerEntries_, layerLimit);
+        layerCount_ = layerLimit;
+        layerClear_ = current_.clear;
+    }
+    Execute(current_, layerLimit, n, whole);
 }
 
 void SoftwareRenderDevice::EndFrame() {
@@ -760,20 +884,41 @@ void SoftwareRenderDevice::EndFrame() {
     const int limit = std::min(cacheLimit_, n);
     int settled = 0;
     while (settled < limit && current_.ages[static_cast<size_t>(settled)] >= kSettledFrames) ++settled;
+    const int baseLimit = baseLimit_ == INT_MAX ? 0 : std::min(baseLimit_, limit);
     // The whole frame settled: the layer is the frame itself, copied once it is drawn.
     bool copyFrame = settled == n && n > layerCount_;
-    if (!copyFrame) UpdateLayer(settled);
-    else if (!LayerHoldsPrefix()) layerCount_ = 0;
-
-    for (IRect& r : changed_) {
-        r = Intersect(r, whole);
-        if (r.empty()) continue;
-        if (layerCount_ > 0) CopyRect(layer_, pixels_, r);
-        else Fill(pixels_, r, current_.clear);
-        Execute(current_, layerCount_, n, r);
-    }
+    for (IRect& r : changed_) r = Intersect(r, whole);
     changed_.erase(std::remove_if(changed_.begin(), changed_.end(), [](const IRect& r) { return r.empty(); }),
                    changed_.end());
+    const bool wholeRedraw = changed_.size() == 1 && changed_[0].x0 == 0 && changed_[0].y0 == 0 &&
+                             changed_[0].x1 == width_ && changed_[0].y1 == height_;
+    // The base as it stands is this frame's (the same leading commands).
+    bool baseMatches = baseLimit > 0 && baseCount_ == baseLimit && baseClear_ == current_.clear &&
+                       base_.size() == pixels_.size();
+    for (int i = 0; baseMatches && i < baseLimit; ++i)
+        baseMatches = current_.commands[static_cast<size_t>(i)].hash == baseEntries_[static_cast<size_t>(i)].hash;
+    if (wholeRedraw && !baseMatches && !LayerHoldsPrefix()) {
+        // Everything is drawn anyway: the base and the layer are what the drawing passes through
+        // at their ends, taken as it goes instead of drawn again later.
+        DrawWholeKeepingLayers(baseLimit, copyFrame ? n : limit);
+        copyFrame = false;
+    } else {
+        UpdateBase(baseLimit, settled);
+        if (!copyFrame) UpdateLayer(settled);
+        else if (!LayerHoldsPrefix()) layerCount_ = 0;
+        for (const IRect& r : changed_) {
+            if (layerCount_ > 0) {
+                CopyRect(layer_, pixels_, r);
+                Execute(current_, layerCount_, n, r);
+            } else if (baseCount_ > 0) {
+                CopyRect(base_, pixels_, r);
+                Execute(current_, baseCount_, n, r);
+            } else {
+                Fill(pixels_, r, current_.clear);
+                Execute(current_, 0, n, r);
+            }
+        }
+    }
     if (!pendingWhole_) {
         pending_.insert(pending_.end(), changed_.begin(), changed_.end());
         if (pending_.size() > 64) pendingWhole_ = true;
@@ -826,6 +971,11 @@ void SoftwareRenderDevice::DrawTextureNow(const Texture& texture, Rect dst, Rect
             for (int y = y0; y < y1; ++y) std::fill_n(&pixels_[static_cast<size_t>(y) * width_ + x0], x1 - x0, kWhite);
             return;
         }
+        if (!shade.added && !shade.additive) {
+            const uint32_t p = shade.Tint(kWhite);
+            for (int y = y0; y < y1; ++y) spans::BlendConstant(&pixels_[static_cast<size_t>(y) * width_ + x0], x1 - x0, p);
+            return;
+        }
         for (int y = y0; y < y1; ++y) {
             uint32_t* d = &pixels_[static_cast<size_t>(y) * width_];
             for (int x = x0; x < x1; ++x) shade.Put(d + x, kWhite);
@@ -858,6 +1008,9 @@ void SoftwareRenderDevice::DrawTextureNow(const Texture& texture, Rect dst, Rect
     if (!nearest) blended.resize(static_cast<size_t>(tex->width));
 
     bool plainCopy = tex->opaque && !shade.tinted && !shade.added && !shade.additive;
+    // Tint and "over" alone (no emission, no additive blending): the vector spans apply.
+    const bool plainBlend = !shade.added && !shade.additive;
+    const spans::Tint factors = TintOf(shade);
     if (plainCopy && x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_) clearPending_ = false;  // all covered
     FlushClear();
     for (int y = y0; y < y1; ++y) {
@@ -867,8 +1020,13 @@ void SoftwareRenderDevice::DrawTextureNow(const Texture& texture, Rect dst, Rect
         if (nearest) {
             int ty = ClampIndex(tf >> 16, tex->height);
             const uint32_t* row = smp.px + static_cast<size_t>(ty) * tex->width;
-            if (plainCopy && ds == 65536 && (s >> 16) >= 0 && ((s >> 16) + (x1 - x0)) <= tex->width) {
+            const bool contiguous = ds == 65536 && (s >> 16) >= 0 && ((s >> 16) + (x1 - x0)) <= tex->width;
+            if (plainCopy && contiguous) {
                 std::memcpy(d + x0, row + (s >> 16), sizeof(uint32_t) * (x1 - x0));
+                continue;
+            }
+            if (plainBlend && contiguous) {
+                spans::BlendSpan(d + x0, row + (s >> 16), x1 - x0, factors);
                 continue;
             }
             if (plainCopy) {
@@ -885,10 +1043,10 @@ void SoftwareRenderDevice::DrawTextureNow(const Texture& texture, Rect dst, Rect
             uint32_t fy = (tt >> 8) & 0xff;
             const uint32_t* r0 = smp.px + static_cast<size_t>(ty0) * tex->width;
             const uint32_t* r1 = smp.px + static_cast<size_t>(ty1) * tex->width;
-            for (int c = colMin; c <= colMax; ++c) blended[c] = Lerp2(r0[c], r1[c], fy);
+            if (colMax >= colMin) spans::MixRows(r0 + colMin, r1 + colMin, fy, blended.data() + colMin, colMax - colMin + 1);
             const Column* col = columns.data();
-            if (plainCopy) {
-                for (int x = x0; x < x1; ++x, ++col) d[x] = Lerp2(blended[col->i0], blended[col->i1], col->f);
+            if (plainBlend) {
+                spans::MixColumns(d + x0, x1 - x0, blended.data(), col, factors, !plainCopy);
             } else {
                 for (int x = x0; x < x1; ++x, ++col) shade.Put(d + x, Lerp2(blended[col->i0], blended[col->i1], col->f));
             }

@@ -5,8 +5,11 @@
 // Retained frames (SetRetained): between BeginFrame and EndFrame draw calls are recorded, not
 // drawn. EndFrame compares the list with the previous frame's and redraws only the regions whose
 // drawing changed. The leading run of commands that has not changed for a while is kept drawn in
-// a cached layer (the board and its art), so a changed region is the layer's pixels copied plus
-// the commands above it, clipped. The pixels are exactly those of drawing the whole list.
+// a cached layer, so a changed region is the layer's pixels copied plus the commands above it,
+// clipped. Under that layer the frame's base (MarkBaseLimit: backdrop, board, static art) is kept
+// drawn on its own: when a command in the layer changes (a rope picked up or put down), the
+// layer is repaired from the base, never from the backdrop up. A frame drawn whole leaves both
+// behind as it goes. The pixels are exactly those of drawing the whole list.
 #pragma once
 
 #include <climits>
@@ -31,6 +34,7 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
     void MarkCacheLimit() override;
+    void MarkBaseLimit() override;
     void Clear(Color color) override;
     void PushClipRect(Rect rect) override;
     void PopClipRect() override;
@@ -59,8 +63,12 @@ public:
     // What changed since the last call: true when that may be anything (draws outside a retained
     // frame, a resize), else the regions are appended to `out`. The window uploads only these.
     bool TakeChangedRegions(std::vector<PixelRect>& out);
-    // Commands kept in the cached layer after the last EndFrame, and the layer's rebuilds.
+    // Commands kept in the cached layer after the last EndFrame, and the layer's rebuilds (drawn
+    // whole from the clear colour up; a layer drawn again over the base does not count).
     int cachedCommandCount() const { return layerCount_; }
+    // Commands kept in the base layer, and the base's rebuilds.
+    int baseCommandCount() const { return baseCount_; }
+    long baseRebuilds() const { return baseRebuilds_; }
     long layerRebuilds() const { return layerRebuilds_; }
 
     // The frame as it is (premultiplied), for presenting.
@@ -131,6 +139,12 @@ private:
     int LayerPrefixLength() const;
     bool LayerHoldsPrefix() const;
     void UpdateLayer(int settledPrefix);
+    // Keeps the base layer equal to this frame's base commands, rebuilding it once they have
+    // settled; false when there is no usable base this frame.
+    bool UpdateBase(int baseLimit, int settledPrefix);
+    bool BaseHolds(int count) const { return baseCount_ > 0 && count >= baseCount_; }
+    // Draws the whole frame, keeping the base and the layer as the drawing passes their ends.
+    void DrawWholeKeepingLayers(int baseLimit, int layerLimit);
     static void MergeRects(std::vector<IRect>& rects, long screenArea);
 
     // Clear is deferred until something draws, so an opaque full-screen background replaces it
@@ -153,6 +167,12 @@ private:
     CommandList current_, previous_;
     std::vector<LayerEntry> previousEntries_;
     int cacheLimit_ = INT_MAX;
+    int baseLimit_ = INT_MAX;
+    std::vector<uint32_t> base_;
+    std::vector<LayerEntry> baseEntries_;
+    int baseCount_ = 0;
+    uint32_t baseClear_ = 0;
+    long baseRebuilds_ = 0;
     std::vector<uint32_t> layer_;
     std::vector<LayerEntry> layerEntries_;
     int layerCount_ = 0;

@@ -55,6 +55,7 @@ TextureData* Texture::data() const {
     if (data_) data_->Decode();
     return data_.get();
 }
+bool Texture::pendingDecode() const { return data_ && data_->pending(); }
 bool Texture::isPlaceholder() const { return data_ && data_->placeholder; }
 bool Texture::isOpaque() const { return data() && data_->opaque; }
 FilterMode Texture::filterMode() const { return data_ ? data_->filter : FilterMode::Bilinear; }

@@ -39,6 +39,8 @@ public:
     void SetFilterMode(FilterMode mode);
     // Pixel at (x, y) from the top-left corner; transparent black outside.
     Color32 GetPixel(int x, int y) const;
+    // True while the image waits to be rasterised on first use (asking does not rasterise it).
+    bool pendingDecode() const;
     // How many handles share this image.
     long useCount() const { return data_.use_count(); }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/frame_profile.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -43,7 +44,10 @@ public:
         if (!pending_.load(std::memory_order_acquire)) return;
         std::lock_guard<std::mutex> lock(decodeMutex_);
         if (!pending_.load(std::memory_order_relaxed)) return;
-        if (decoder) decoder(*this);
+        if (decoder) {
+            FrameProfile::Scope timed(FrameProfile::Raster);
+            decoder(*this);
+        }
         decoder = nullptr;
         pending_.store(false, std::memory_order_release);
     }

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace engine {
@@ -13,6 +14,10 @@ std::string& RootStorage() {
         return std::string(PINSTRING_SOURCE_DIR) + "/content";
     }();
     return root;
+}
+std::map<std::string, std::string>& Mounted() {
+    static std::map<std::string, std::string> files;
+    return files;
 }
 }  // namespace
 
@@ -34,6 +39,10 @@ bool Content::ReadText(const std::string& relative, std::string& out, std::strin
         error = "content path '" + relative + "' is not inside the content folder";
         return false;
     }
+    if (auto it = Mounted().find(relative); it != Mounted().end()) {
+        out = it->second;
+        return true;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open content file '" + relative + "'";
@@ -44,5 +53,19 @@ bool Content::ReadText(const std::string& relative, std::string& out, std::strin
     out = ss.str();
     return true;
 }
+
+bool Content::Mount(const std::string& relative, std::string bytes) {
+    if (Path(relative).empty()) return false;
+    Mounted()[relative] = std::move(bytes);
+    return true;
+}
+
+void Content::UnmountAll(const std::string& prefix) {
+    auto& files = Mounted();
+    for (auto it = files.lower_bound(prefix); it != files.end() && it->first.compare(0, prefix.size(), prefix) == 0;)
+        it = files.erase(it);
+}
+
+bool Content::IsMounted(const std::string& relative) { return Mounted().count(relative) != 0; }
 
 }  // namespace engine

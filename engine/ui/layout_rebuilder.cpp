@@ -1,6 +1,7 @@
 // LayoutRebuilder: the two passes.
 #include "engine/ui/layout_rebuilder.h"
 
+#include "engine/core/frame_profile.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
@@ -28,6 +29,7 @@ void LayoutAxis(Transform* t, int axis) {
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
     if (!root) return;
+    FrameProfile::Scope timed(FrameProfile::Layout);
     RectTransform::BeginLayoutBatch();
     try {
         LayoutAxis(root->transform(), 0);

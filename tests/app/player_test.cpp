@@ -271,6 +271,10 @@ TEST(PlayerOptionsTest, RecordReplayHashAndMonkeyOptions) {
         {{"--monkey", "-1"}, false, "--monkey needs a seed"},
         {{"--events", "0"}, false, "--events needs a positive number"},
         {{"--record"}, false, "--record needs a value"},
+        {{"--daily", "2027-01-02", "--today", "2027-01-05", "--practice-seed", "4294967295"}, true, ""},
+        {{"--daily", "2027-02-30"}, false, "--daily needs a date YYYY-MM-DD"},
+        {{"--today", "today"}, false, "--today needs a date YYYY-MM-DD"},
+        {{"--practice-seed", "-3"}, false, "--practice-seed needs a seed"},
     };
     for (auto& c : cases) {
         std::vector<char*> argv{const_cast<char*>("pinstring")};

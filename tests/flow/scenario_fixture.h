@@ -41,10 +41,11 @@ class ScenarioTest : public ::testing::Test {
 
     // Runs a script of tests/scenarios. The script runs in place (its includes are found beside it) from the test's folder, so
     // the dumps and screenshots it names are written there.
-    int Play(const std::string& script) {
+    // `options` are more of the player's options ("--today 2027-01-02").
+    int Play(const std::string& script, const std::string& options = "") {
         const fs::path source = fs::path(PINSTRING_SOURCE_DIR) / "tests/scenarios" / script;
         const std::string cmd = "cd " + dir_.string() + " && " + std::string(PINSTRING_BINARY_DIR) +
-                                "/pinstring --headless --data-dir " + (dir_ / "data").string() + " --script " +
+                                "/pinstring --headless " + options + " --data-dir " + (dir_ / "data").string() + " --script " +
                                 source.string() + " > " + (dir_ / (script + ".log")).string() + " 2>&1";
         return std::system(cmd.c_str());
     }

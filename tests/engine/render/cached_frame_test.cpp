@@ -40,6 +40,8 @@ protected:
         Assets::ClearCache();  // later tests expect the demo's missing art to be reported afresh
         Screen::SetSize(1080, 1920);
     }
+public:
+    void RunFrames(int n) { Frames(n); }
     // Draws the state the last frame drew, whole, into a second target, and compares.
     ::testing::AssertionResult SameAsFullRedraw() {
         SoftwareRenderDevice full(cached->width(), cached->height());
@@ -59,7 +61,11 @@ protected:
     std::unique_ptr<SoftwareRenderDevice> cached;
 };
 
-TEST_F(CachedFrameTest, EveryFrameMatchesAFullRedraw) {
+// A rope dragged, settled and dragged again; art in the layer moving, the board changing,
+// objects coming and going, the camera moving, the window resizing: every frame compared with a
+// full redraw. With `withBase` the board and two sprites sort below the base limit, so they are
+// drawn in the base layer.
+void PlayAndCompare(CachedFrameTest& test, SoftwareRenderDevice& cached, bool withBase) {
     auto* rope = GameObject::Find("Rope")->GetComponent<LineRenderer>();
     auto* pin = GameObject::Find("Pins/Pin2");
     auto* board = GameObject::Find("Board")->GetComponent<MeshRenderer>();
@@ -78,8 +84,9 @@ TEST_F(CachedFrameTest, EveryFrameMatchesAFullRedraw) {
         auto* sr = go->AddComponent<SpriteRenderer>();
         sr->sprite = Sprite::Create(gradient, {0.5f, 0.5f}, 4);
         sr->size = {1.37f, 1.71f};
-        sr->sortingOrder = 1;
+        sr->sortingOrder = withBase ? -1 : 1;
     }
+    if (withBase) board->sortingOrder = -2;
     GameObject* extra = nullptr;
     for (int frame = 0; frame < 70; ++frame) {
         SCOPED_TRACE(testing::Message() << "frame " << frame);
@@ -96,13 +103,40 @@ TEST_F(CachedFrameTest, EveryFrameMatchesAFullRedraw) {
         if (frame == 46) camera->transform()->SetPosition({0.3f, -0.2f, -10});         // the whole view moves
         if (frame == 60) {                                                               // the window resizes
             Screen::SetSize(300, 480);
-            cached->Resize(300, 480);
+            cached.Resize(300, 480);
         }
-        Frames(1);
+        test.RunFrames(1);
+        if (withBase && frame == 24) {
+            EXPECT_EQ(cached.baseCommandCount(), 3);  // the board and the two sprites
+        }
         // A destroy takes effect at the end of the frame, after it was drawn: compare on the next.
         if (frame == 40) continue;
+        ASSERT_TRUE(test.SameAsFullRedraw());
+    }
+}
+
+TEST_F(CachedFrameTest, EveryFrameMatchesAFullRedraw) { PlayAndCompare(*this, *cached, false); }
+TEST_F(CachedFrameTest, EveryFrameOverABaseLayerMatchesAFullRedraw) { PlayAndCompare(*this, *cached, true); }
+
+TEST_F(CachedFrameTest, ARopePickedUpRepairsTheLayerFromTheBase) {
+    // The board in the base; the rope settles into the layer above it.
+    GameObject::Find("Board")->GetComponent<MeshRenderer>()->sortingOrder = -1;
+    auto* sparkles = GameObject::Find("Sparkles");
+    if (sparkles) sparkles->SetActive(false);
+    Frames(30);
+    ASSERT_GT(cached->baseCommandCount(), 0);
+    ASSERT_GT(cached->cachedCommandCount(), cached->baseCommandCount());
+    long baseRebuilds = cached->baseRebuilds(), layerRebuilds = cached->layerRebuilds();
+    auto* rope = GameObject::Find("Rope")->GetComponent<LineRenderer>();
+    for (int frame = 0; frame < 15; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        if (frame < 3) rope->SetPosition(0, rope->GetPosition(0) + Vec3{0.02f, 0.01f, 0});
+        Frames(1);
         ASSERT_TRUE(SameAsFullRedraw());
     }
+    // Neither the base nor the layer was drawn again whole.
+    EXPECT_EQ(cached->baseRebuilds(), baseRebuilds);
+    EXPECT_EQ(cached->layerRebuilds(), layerRebuilds);
 }
 
 TEST_F(CachedFrameTest, ASettledFrameRedrawsNothingAndChangesStayLocal) {

@@ -315,6 +315,26 @@ TEST(AssetsTest, SvgIsRasterisedAtTheSizeAskedAndCached) {
     EXPECT_NEAR(b.worldSize().x, 0.64f, 1e-3);
 }
 
+TEST(AssetsTest, RastersNothingDrawsAreDroppedPastASmallMarginAndHeldOnesStay) {
+    Assets::ClearCache();
+    // Each ~1600-pixel raster of the square pin is about 10 MiB, past the margin by the third.
+    Texture held = Assets::LoadTexture("art/pin.svg", 1568);
+    ASSERT_TRUE(held.data());
+    const TextureData* heldPixels = held.data();
+    std::vector<const TextureData*> dropped;
+    for (int size : {1600, 1632, 1664, 1696, 1728}) {
+        Texture t = Assets::LoadTexture("art/pin.svg", size);
+        ASSERT_TRUE(t.data());  // rasterised, then let go
+        dropped.push_back(t.data());
+    }
+    Assets::ReleaseUnused();
+    // The oldest let-go rasters were dropped as the others came, the newest is kept, and the one
+    // still held is the same image.
+    EXPECT_LT(Assets::cachedCount(), 6);
+    EXPECT_EQ(Assets::LoadTexture("art/pin.svg", 1728).data(), dropped.back());
+    EXPECT_EQ(Assets::LoadTexture("art/pin.svg", 1568).data(), heldPixels);
+}
+
 TEST(ImageIoTest, ScreenshotPngRoundTrips) {
     auto dev = RenderDevice::CreateOffscreen(16, 8);
     dev->BeginFrame();

@@ -1,0 +1,37 @@
+// ArtPreparer: rasterises art that waits for its first use on worker threads, so the frame that
+// first draws it finds its pixels ready. The frames go on meanwhile (a loading overlay keeps
+// animating); done() says when every texture is ready. A texture drawn before its worker got to
+// it is rasterised by the drawing thread as usual, and never twice. Builds without threads
+// (WebAssembly without pthreads) rasterise one texture per Poll() call instead.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class ArtPreparer {
+public:
+    explicit ArtPreparer(std::vector<Texture> textures);
+    ~ArtPreparer();  // waits for the workers
+    ArtPreparer(const ArtPreparer&) = delete;
+    ArtPreparer& operator=(const ArtPreparer&) = delete;
+
+    // Call once a frame: true when every texture is rasterised.
+    bool Poll();
+    bool done() const;
+    int count() const { return static_cast<int>(textures_.size()); }
+
+private:
+    void Work();
+    std::vector<Texture> textures_;
+    std::atomic<int> next_{0};
+    std::atomic<int> finished_{0};
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+// TextureCollector: a render target that draws nothing and keeps the textures drawn into it.
+// A frame rendered into it lists the art the same frame would rasterise on a real target, at the
+// sizes it would ask for, without rasterising any of it (see RenderSystem::CollectFrameTextures).
+#pragma once
+
+#include <vector>
+
+#include "engine/render/render_device.h"
+
+namespace engine {
+
+class TextureCollector : public RenderDevice {
+public:
+    TextureCollector(int width, int height) : width_(width), height_(height) {}
+
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    void Resize(int width, int height) override {
+        width_ = width;
+        height_ = height;
+    }
+    bool isSoftware() const override { return false; }
+    void Clear(Color) override {}
+    void PushClipRect(Rect) override {}
+    void PopClipRect() override {}
+    Rect clipRect() const override {
+        return Rect{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+    }
+    void FillRect(Rect, Color) override {}
+    void DrawRectOutline(Rect, Color, float) override {}
+    void DrawTexture(const Texture& texture, Rect, Rect, Color) override { Keep(texture); }
+    void DrawTriangles(const Texture& texture, const Vertex*, int, const int*, int, bool) override { Keep(texture); }
+    std::vector<Color32> ReadPixels() override { return {}; }
+
+    // The textures drawn that still wait to be rasterised, each once.
+    const std::vector<Texture>& pending() const { return pending_; }
+
+private:
+    void Keep(const Texture& texture);
+    int width_, height_;
+    std::vector<Texture> pending_;
+};
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+// Art made ready before the frame that needs it: a frame laid out without drawing lists the art
+// it would rasterise (rasterising none), workers rasterise it while frames go on, and a held
+// drawing shows nothing new until the art is ready.
+#include <gtest/gtest.h>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/platform/screen.h"
+#include "engine/render/art_preparer.h"
+#include "engine/render/assets.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
+#include "engine/render/software_render_device.h"
+#include "engine/render/sprite_renderer.h"
+#include "tests/support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class ArtPreparerTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Assets::ClearCache();
+        Screen::SetSize(200, 300);
+        device = std::make_unique<SoftwareRenderDevice>(200, 300);
+        RenderSystem::SetDevice(device.get());
+        RenderSystem::SetDrawEveryFrame(true);
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->transform()->SetPosition({0, 0, -10});
+        cam->AddComponent<Camera>()->orthographicSize = 1.5f;
+        GameObject* pin = GameObject::Create("Pin");
+        pin->AddComponent<SpriteRenderer>()->sprite = Assets::LoadSprite("art/pin.svg");
+    }
+    void TearDown() override {
+        RenderSystem::HoldDrawingUntil(nullptr);
+        RenderSystem::SetDevice(nullptr);
+        RenderSystem::SetDrawEveryFrame(true);
+        EngineTest::TearDown();
+        Assets::ClearCache();
+        Screen::SetSize(1080, 1920);
+    }
+    std::unique_ptr<SoftwareRenderDevice> device;
+};
+
+TEST_F(ArtPreparerTest, TheNextFramesArtIsListedAndRasterisedByWorkersBeforeItIsDrawn) {
+    const long drawn = RenderSystem::framesRendered();
+    std::vector<Texture> art = RenderSystem::CollectFrameTextures();
+    ASSERT_EQ(art.size(), 1u);
+    EXPECT_TRUE(art[0].pendingDecode());  // listed, not rasterised
+    EXPECT_EQ(RenderSystem::framesRendered(), drawn);
+
+    auto preparer = std::make_unique<ArtPreparer>(art);
+    RenderSystem::HoldDrawingUntil([&] { return preparer->Poll(); });
+    while (RenderSystem::drawingHeld()) {
+        Frames(1);
+        // Nothing new is drawn while the art is being made; the frame it is ready for is.
+        EXPECT_EQ(RenderSystem::framesRendered(), drawn + (RenderSystem::drawingHeld() ? 0 : 1));
+    }
+    EXPECT_FALSE(art[0].pendingDecode());
+    // The frame drawn found the same raster, ready: nothing is left to rasterise.
+    EXPECT_TRUE(RenderSystem::CollectFrameTextures().empty());
+}
+
+TEST_F(ArtPreparerTest, NothingToPrepareIsDoneAtOnce) {
+    ArtPreparer none({});
+    EXPECT_TRUE(none.done());
+    EXPECT_TRUE(none.Poll());
+}
+
+}  // namespace
