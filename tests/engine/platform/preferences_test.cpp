@@ -22,6 +22,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/json.h"
+#include "tests/support/saving_child.h"
 
 namespace engine {
 namespace {
@@ -424,21 +425,6 @@ int RoundIn(const std::string& text) {
     return round;
 }
 
-// Kills the writer however the test ends, so a failed assertion leaves no process behind.
-struct ChildGuard {
-    pid_t pid = -1;
-    int KillAndReap() {
-        int status = 0;
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
-        pid = -1;
-        return status;
-    }
-    ~ChildGuard() { KillAndReap(); }
-};
-
 // A child process saves again and again; the parent reads the file while it does, kills it at a
 // different moment each time and reopens the store. Every read, and the file left behind, must
 // be one whole round: the old values or the new ones, never a damaged file.
@@ -450,27 +436,17 @@ TEST_F(PreferencesTest, AKilledWriterLeavesOldOrNewContents) {
     int lastRound = 0;
     for (int attempt = 0; attempt < 8; ++attempt) {
         SCOPED_TRACE("attempt " + std::to_string(attempt));
-        int saved[2];
-        ASSERT_EQ(pipe(saved), 0);
-        ChildGuard child;
-        child.pid = fork();
-        ASSERT_GE(child.pid, 0);
-        if (child.pid == 0) {
-            close(saved[0]);
+        test_support::SavingChild child([&](const std::function<void()>& saved) {
             Log::SetEchoToStderr(false);
             Preferences::Open(file_);
             int round = Preferences::GetInt("round");
             for (;;) {
                 WriteRound(++round);
                 Preferences::Save();
-                char c = 's';
-                (void)!write(saved[1], &c, 1);
+                saved();
             }
-        }
-        close(saved[1]);
-        char c;
-        bool started = read(saved[0], &c, 1) == 1;
-        ASSERT_TRUE(started);
+        });
+        ASSERT_TRUE(child.WaitForFirstSave());
 
         auto killAt = Clock::now() + std::chrono::microseconds(4000 + attempt * 3100);
         do {  // at least once, however late this thread gets to run
@@ -479,7 +455,6 @@ TEST_F(PreferencesTest, AKilledWriterLeavesOldOrNewContents) {
             lastRound = round;
         } while (Clock::now() < killAt);
         int status = child.KillAndReap();
-        close(saved[0]);  // only now: the writer would die of SIGPIPE, not at a random point
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
         CaptureSink log;
