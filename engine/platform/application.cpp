@@ -99,6 +99,14 @@ void Application::SetPersistentDataPath(std::string path) {
     State().dataPath = std::move(path);
 }
 
+bool Application::canQuit() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
+
 void Application::Quit() {
     State().quitRequested = true;
 }
