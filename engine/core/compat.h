@@ -43,11 +43,11 @@ namespace std {
 // standard's to_chars gives it: the fewest significant digits whose correctly rounded form
 // round-trips. Other formats take printf's %g layout with the same digits.
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format) {
-    const char* spec = format == chars_format::scientific ? "%.*e" : "%.*g";
+    const char* pattern = format == chars_format::scientific ? "%.*e" : "%.*g";
     char buf[64];
     int n = 0;
     for (int digits = 1; digits <= 17; ++digits) {
-        n = std::snprintf(buf, sizeof buf, spec, format == chars_format::scientific ? digits - 1 : digits, value);
+        n = std::snprintf(buf, sizeof buf, pattern, format == chars_format::scientific ? digits - 1 : digits, value);
         if (std::strtod(buf, nullptr) == value) break;
     }
     if (n <= 0 || n > last - first) return {last, errc::value_too_large};
