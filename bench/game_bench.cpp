@@ -1,9 +1,12 @@
 // What a player's frame costs, measured on the game itself at 1080×1920 on the software target:
-// the sandbox level and generated 10- and 30-rope levels, each with a rope being dragged (busy)
-// and with nothing moving (idle), median and 99th percentile of whole frames (input, physics,
-// update, drawing); loading the sandbox and drawing its first frame; and the player started as a
-// process up to its first drawn frame, with its peak memory. Counters are in milliseconds (or
-// MiB); `make bench` prints them as one table beside their goals.
+// the sandbox level, a shipped level with its level UI (levels/house) and generated 10- and
+// 30-rope levels dressed as a real level (backdrop, glow, level UI), each with a rope being
+// dragged (busy) and with nothing moving (idle), median and 99th percentile of whole frames
+// (input, physics, update, drawing). The drags of the sandbox and the shipped level replay the
+// first rope's stored solution frame by frame, forth and back, so the rope wraps and unwraps its
+// pins as it does in play. Also loading the sandbox and drawing its first frame, and the player
+// started as a process up to its first drawn frame, with its peak memory. Counters are in
+// milliseconds (or MiB); `make bench` prints them as one table beside their goals.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -18,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/software_render_device.h"
+#include "engine/scene/content.h"
 #include "engine/scene/project_settings.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_manager.h"
@@ -115,67 +120,151 @@ void Report(benchmark::State& state, const std::vector<double>& times) {
     state.counters["p99_ms"] = p.p99;
 }
 
-// The sandbox's first rope held and circled near its anchor, away from every dock, as a finger
-// deciding where to go does.
-void DragSandboxRope(int frame) {
-    float a = frame * 0.12f;
-    Input::QueuePointerMove(Game::ToScreen({-1.6f + 0.35f * std::cos(a), -0.3f + 0.35f * std::sin(a), 0}));
+// The first rope's drag in a level's stored solution (content/scenes/NAME.solution): the press
+// and every move up to its release, in world units of the board.
+std::vector<Vec2> FirstRopeDrag(const std::string& scene) {
+    std::string text, error;
+    std::vector<Vec2> path;
+    if (!Content::ReadText("scenes/" + scene + ".solution", text, error)) return path;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string command;
+        words >> command;
+        if (command == "release" && !path.empty()) break;
+        Vec2 p;
+        if ((command == "press" || command == "move") && (words >> p.x >> p.y)) path.push_back(p);
+    }
+    return path;
 }
 
-void BM_SandboxFrame(benchmark::State& state) {
+// A finger replaying a drag, one move a frame: pressed on the handle, moved along the path,
+// lifted, and pressed again once the rope has run back to its anchor, as a player trying a route
+// again does. Each pass wraps the pins on the way afresh.
+struct ReplayedDrag {
+    std::vector<Vec2> path;
+    size_t span = 0;  // moves replayed of the path, from its press
+    static constexpr size_t kReturnFrames = 75;  // the rope's run back after the release
+    // Input for frame `frame` of the drag; frame 0 is the press.
+    void Step(int frame) const {
+        size_t i = static_cast<size_t>(frame) % (span + kReturnFrames);
+        if (i == 0) {
+            Input::QueuePointerDown(Game::ToScreen({path[0].x, path[0].y, 0}));
+        } else if (i < span) {
+            Input::QueuePointerMove(Game::ToScreen({path[i].x, path[i].y, 0}));
+        } else if (i == span) {
+            Input::QueuePointerUp(Game::ToScreen({path[i - 1].x, path[i - 1].y, 0}));
+        }
+    }
+};
+
+// The pins a rope is wrapped on.
+int WrappedPins(const PullRope* rope) { return static_cast<int>(rope->FullPinList().size()); }
+
+// A level loaded and played by a finger replaying its first rope's stored drag (busy), or left
+// alone (idle). `rope` is the held rope's path, to check the press picked it up.
+void LevelFrame(benchmark::State& state, const std::string& scene, const std::string& rope) {
     const bool busy = state.range(0) != 0;
     Game game;
-    if (!SceneManager::LoadSceneNow("sandbox")) {
-        state.SkipWithError("the sandbox level did not load");
+    if (!SceneManager::LoadSceneNow(scene)) {
+        state.SkipWithError(("cannot load " + scene).c_str());
         return;
     }
-    Game::Time(kWarmupFrames, nullptr);
+    // The replay stops a dozen moves short of the dock: dropped there the rope would dock
+    // and the next press would find it in place.
+    std::vector<Vec2> path = FirstRopeDrag(scene);
+    ReplayedDrag drag{path, path.size() > 12 ? path.size() - 12 : 0};
+    if (busy && drag.span < 2) {
+        state.SkipWithError(("no stored drag for " + scene).c_str());
+        return;
+    }
+    Game::Time(kWarmupFrames, nullptr);  // the opening over, art rasterised, the board cached
+    std::function<void(int)> move;
+    int wrapsMax = 0;
+    PullRope* held = nullptr;
     if (busy) {
-        Input::QueuePointerDown(Game::ToScreen({-1.5f, 0.3f, 0}));  // the handle of RopeA
+        GameObject* go = GameObject::Find(rope);
+        held = go ? go->GetComponent<PullRope>() : nullptr;
+        drag.Step(0);
         auto t0 = Clock::now();
         FrameLoop::Get().Frame();  // the press lands before the finger moves
         double pick = Ms(Clock::now() - t0);
+        move = [&](int frame) {
+            drag.Step(frame + 1);
+            if (held) wrapsMax = std::max(wrapsMax, WrappedPins(held));
+        };
         // The rope leaves the cached layer as it is picked up: the frames that pay for it.
-        std::vector<double> start = Game::Time(10, DragSandboxRope);
+        std::vector<double> start = Game::Time(10, move);
         state.counters["drag_start_max_ms"] = std::max(pick, *std::max_element(start.begin(), start.end()));
-        Game::Time(kWarmupFrames, DragSandboxRope);
-        GameObject* rope = GameObject::Find("Ropes/RopeA");
-        if (!rope || !rope->GetComponent<PullRope>()->m_clicked) state.SkipWithError("the rope was not picked up");
+        if (!held || !held->m_clicked) state.SkipWithError("the rope was not picked up");
     }
     std::vector<double> times;
-    for (auto _ : state) times = Game::Time(kSampleFrames, busy ? DragSandboxRope : std::function<void(int)>());
+    for (auto _ : state) times = Game::Time(kSampleFrames, move);
     Report(state, times);
     state.counters["layer_commands"] = game.device->cachedCommandCount();
+    if (busy) state.counters["pins_wrapped_max"] = wrapsMax;
 }
+
+void BM_SandboxFrame(benchmark::State& state) { LevelFrame(state, "sandbox", "Ropes/RopeA"); }
 BENCHMARK(BM_SandboxFrame)->ArgName("busy")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// A generated level: `ropes` ropes anchored in a grid on the wooden board, a pin beside each.
+void BM_ShippedLevelFrame(benchmark::State& state) { LevelFrame(state, "levels/house", "Level/Ropes/RopeA"); }
+BENCHMARK(BM_ShippedLevelFrame)->ArgName("busy")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A generated level laid out as a shipped one: the camera framing the board with room for the
+// level UI above and below, the level UI prefab (backdrop, the board's glow, title, buttons), the
+// wooden board, and `ropes` ropes anchored in a grid on it, a pin beside each.
 void BuildLevel(int ropes) {
     int columns = ropes <= 10 ? 5 : 6, rows = (ropes + columns - 1) / columns;
     float spacingX = 4.6f / columns, spacingY = 6.0f / rows;
     Json scene{{"objects", Json::array()}};
     scene["objects"].push_back(Json::parse(R"({"name": "Main Camera", "tag": "MainCamera",
-        "transform": {"position": [0, 0, -10]},
-        "components": [{"type": "Camera", "orthographicSize": 4.2, "fitRect": [-2.6, -3.3, 5.2, 6.6],
+        "transform": {"position": [0, -0.469, -10]},
+        "components": [{"type": "Camera", "orthographicSize": 4.8, "fitRect": [-2.7, -5.269, 5.4, 9.6],
                         "backgroundColor": [0.16, 0.13, 0.12, 1], "cullingMask": -1025, "eventMask": -3841}]})"));
-    scene["objects"].push_back(Json::parse(R"({"name": "Board", "transform": {"position": [0, 0, 1]},
-        "components": [{"type": "MeshRenderer", "shape": "RoundedRect", "size": [5.2, 6.6], "cornerRadius": 0.35,
-                        "material": "materials/board_wood.json", "sortingOrder": -10}]})"));
+    scene["objects"].push_back(Json::parse(R"({"name": "LevelUI", "prefab": "prefabs/ui/level_ui.json",
+        "overrides": {"": {"components": {"LevelManager": {"m_block": "Level/Board/Background"}}},
+                      "LevelCanvas/Illustration": {"components": {"Illustration": {"image": "art/levels/house.svg"}}}}})"));
+    Json board = Json::parse(R"({"name": "Board", "children": [{"name": "Background",
+        "transform": {"position": [0, -0.269, 1]},
+        "components": [{"type": "MeshRenderer", "shape": "RoundedRect", "size": [5.4, 6.8], "cornerRadius": 0.35,
+                        "material": "materials/board_wood.json", "sortingOrder": -10}]}]})");
     Json pins{{"name", "Pins"}, {"children", Json::array()}};
     Json lines{{"name", "Ropes"}, {"children", Json::array()}};
     for (int i = 0; i < ropes; ++i) {
-        float x = -2.3f + spacingX * (0.5f + i % columns), y = -3.0f + spacingY * (0.5f + i / columns);
+        float x = -2.3f + spacingX * (0.5f + i % columns), y = -3.269f + spacingY * (0.5f + i / columns);
         lines["children"].push_back(Json{{"name", "Rope" + std::to_string(i)}, {"prefab", "prefabs/rope.json"},
                                          {"transform", {{"position", Json::array({x, y, 0})}}},
                                          {"components", {{"PullRope", {{"m_ropeLength", 30}}}}}});
         pins["children"].push_back(Json{{"name", "P" + std::to_string(i)}, {"prefab", "prefabs/pin.json"},
                                         {"transform", {{"position", Json::array({x + spacingX * 0.4f, y + spacingY * 0.3f, 0})}}}});
     }
-    scene["objects"].push_back(pins);
-    scene["objects"].push_back(lines);
+    board["children"].push_back(pins);
+    Json level{{"name", "Level"}, {"children", Json::array({board, lines})}};
+    scene["objects"].push_back(level);
     Scene* s = World::Get().CreateScene("generated");
     s->isLoaded = true;
     SceneLoader::LoadJsonInto(s, "generated.json", scene);
+}
+
+// A finger path from a rope's handle out past the right of its pin, over the top and down its
+// left side: the rope bends round the pin on the way out and comes off it on the way back.
+std::vector<Vec2> PathAroundPin(Vec3 handle, Vec3 pin) {
+    const Vec2 corners[] = {{handle.x, handle.y}, {pin.x + 0.6f, pin.y - 0.5f}, {pin.x + 0.6f, pin.y + 0.6f},
+                            {pin.x - 0.6f, pin.y + 0.6f}, {pin.x - 0.6f, pin.y - 0.1f}};
+    std::vector<Vec2> path;
+    for (size_t c = 0; c + 1 < std::size(corners); ++c) {
+        Vec2 from = corners[c], to = corners[c + 1];
+        float length = std::hypot(to.x - from.x, to.y - from.y);
+        int steps = std::max(1, static_cast<int>(length / 0.03f));
+        for (int k = 0; k < steps; ++k) {
+            float t = static_cast<float>(k) / steps;
+            path.push_back({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        }
+    }
+    path.push_back(corners[std::size(corners) - 1]);
+    return path;
 }
 
 void BM_GeneratedLevelFrame(benchmark::State& state) {
@@ -183,21 +272,27 @@ void BM_GeneratedLevelFrame(benchmark::State& state) {
     const bool busy = state.range(1) != 0;
     Game game;
     BuildLevel(ropes);
-    Game::Time(kWarmupFrames, nullptr);
-    PullRope* held = GameObject::Find("Ropes/Rope0")->GetComponent<PullRope>();
-    Vec3 anchor = held->transform()->position();
-    auto drag = [&](int frame) {
-        float a = frame * 0.12f;
-        held->m_cursorPosition = anchor + Vec3{0.5f * std::cos(a), 0.5f * std::sin(a), 0};
-    };
+    Game::Time(kWarmupFrames, nullptr);  // the opening over, art rasterised, the board cached
+    PullRope* held = GameObject::Find("Level/Ropes/Rope0")->GetComponent<PullRope>();
+    Vec3 pin = GameObject::Find("Level/Board/Pins/P0")->transform()->position();
+    std::vector<Vec2> path = PathAroundPin(held->transform()->position(), pin);
+    ReplayedDrag drag{path, path.size()};
+    int wrapsMax = 0;
+    std::function<void(int)> move;
     if (busy) {
-        held->m_clicked = true;  // what an accepted press does
-        held->UnDock();
-        Game::Time(kWarmupFrames, drag);
+        move = [&](int frame) {
+            drag.Step(frame + 1);
+            wrapsMax = std::max(wrapsMax, WrappedPins(held));
+        };
+        drag.Step(0);
+        FrameLoop::Get().Frame();
+        if (!held->m_clicked) state.SkipWithError("the rope was not picked up");
+        Game::Time(kWarmupFrames, move);
     }
     std::vector<double> times;
-    for (auto _ : state) times = Game::Time(kSampleFrames, busy ? std::function<void(int)>(drag) : std::function<void(int)>());
+    for (auto _ : state) times = Game::Time(kSampleFrames, move);
     Report(state, times);
+    if (busy) state.counters["pins_wrapped_max"] = wrapsMax;
 }
 BENCHMARK(BM_GeneratedLevelFrame)
     ->ArgNames({"ropes", "busy"})
