@@ -270,6 +270,7 @@ void LevelManager::LevelCompleted() {
     Corvane::SendDeltaEvent::LogMissionCompleted(board ? board->MissionName() : std::to_string(m_levelIdx), 0,
                                                  m_hintClicked ? 1 : 0, m_skipClicked ? 1 : 0, pullCount);
     if (board) board->Won(m_hintClicked);
+    else if (GameManager* root = GameManager::Instance()) root->PrepareThumbnail(m_groupIndex, m_levelIdx);
     m_hintClicked = false;
     m_skipClicked = false;
     StartCoroutine(LevelCompleteCoro());
