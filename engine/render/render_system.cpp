@@ -64,8 +64,8 @@ public:
                 return;
             }
         }
-        if (s.buildingBase && s.device && s.enabled) {
-            if (s.drawEveryFrame && RenderSystem::DrawBaseOnly(*s.device)) {
+        if (s.buildingBase) {
+            if (s.device && s.enabled && s.drawEveryFrame && RenderSystem::DrawBaseOnly(*s.device)) {
                 s.stale = true;
                 s.buildingBase = s.device->basePending();
                 return;
@@ -190,7 +190,7 @@ void RenderSystem::RemoveOverlayPass(int id) {
 }
 
 void RenderSystem::HoldDrawingUntil(std::function<bool()> ready) { S().hold = std::move(ready); }
-bool RenderSystem::drawingHeld() { return static_cast<bool>(S().hold); }
+bool RenderSystem::drawingHeld() { return static_cast<bool>(S().hold) || S().buildingBase; }
 
 std::vector<Texture> RenderSystem::CollectFrameTextures() {
     State& s = S();
