@@ -27,6 +27,7 @@
 #include "engine/platform/engine_runtime.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/json.h"
+#include "engine/platform/main_loop.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/screen.h"
 #include "engine/render/raster_cache.h"
@@ -113,8 +114,92 @@ void PlayerBackend::RegisterHeadless(Factory f) { HeadlessFactory() = std::move(
 std::unique_ptr<PlayerBackend> PlayerBackend::CreateWindow() { return WindowFactory() ? WindowFactory()() : nullptr; }
 std::unique_ptr<PlayerBackend> PlayerBackend::CreateHeadless() { return HeadlessFactory() ? HeadlessFactory()() : nullptr; }
 
-int Player::Main(int argc, char** argv) {
+// Everything a run keeps from start-up to shutdown. It lives on the heap: in a browser page the
+// frames are called by the page after Main has given up its stack.
+struct Session {
     PlayerOptions options;
+    std::unique_ptr<FileSink> sink;
+    engine::VirtualClock virtualClock;
+    engine::RealClock realClock;
+    std::unique_ptr<PlayerBackend> backend;
+    ScriptRunner script;
+    InputReplayer replayer;
+    InputRecorder recorder;
+    FrameTimes frameTimes;
+    std::unique_ptr<Monkey> monkey;
+    int exitCode = 0;
+    int frames = 0;
+    std::chrono::steady_clock::time_point nextFrame;
+
+    bool Step();   // one frame with its script step and events; false when the run is over
+    int Finish();  // shutdown; returns the exit code
+};
+
+bool Session::Step() {
+    if (!options.replayFile.empty() && replayer.finished()) return false;
+    if (monkey && !monkey->Step()) return false;
+    if (!options.script.empty()) {
+        auto status = script.Step();
+        if (status == ScriptRunner::Status::Failed) {
+            std::fprintf(stderr, "pinstring: script %s: %s\n", options.script.c_str(), script.error().c_str());
+            engine::Log::Error("script " + options.script + ": " + script.error());
+            exitCode = 2;
+            return false;
+        }
+        if (status == ScriptRunner::Status::Finished) return false;
+    }
+    if (backend && !backend->PumpEvents()) return false;
+    if (monkey && engine::Application::quitRequested()) {
+        // The monkey found the game's quit button: a soak plays on, as a player would
+        // open the game again.
+        engine::Application::CancelQuit();
+        monkey->NoteQuit();
+    }
+    if (engine::Application::quitRequested()) return false;
+    engine::FrameLoop::Get().Frame();
+    ++frames;
+    frameTimes.WriteFrame(engine::Time::frameCount);
+    if (options.hash)
+        std::printf("hash %d %s\n", engine::Time::frameCount, StateHash::ToHex(StateHash::Compute()).c_str());
+    if (options.frames > 0 && frames >= options.frames) return false;
+    // A window without vsync would otherwise spin: pace to the asked frame rate (a browser
+    // paces its page itself).
+    if (!options.headless && engine::Application::targetFrameRate > 0 && !engine::MainLoop::pacedByHost()) {
+        nextFrame += std::chrono::microseconds(1000000 / engine::Application::targetFrameRate);
+        auto now = std::chrono::steady_clock::now();
+        if (nextFrame > now) {
+            std::this_thread::sleep_until(nextFrame);
+        } else {
+            nextFrame = now;  // a slow frame does not make the next ones hurry
+        }
+    }
+    return true;
+}
+
+int Session::Finish() {
+    recorder.Stop();
+    if (monkey) {
+        monkey->Finish();
+        std::printf("%s\n", monkey->Summary().c_str());
+        engine::Log::Info(monkey->Summary());
+        for (const std::string& v : monkey->violations()) {
+            std::fprintf(stderr, "pinstring: monkey: %s\n", v.c_str());
+            engine::Log::Error("monkey: " + v);
+        }
+        if (!monkey->violations().empty() && exitCode == 0) exitCode = 3;
+    }
+    std::fflush(stdout);
+    engine::EngineRuntime::Shutdown();
+    engine::Audio::Close();
+    if (backend) backend->Close();
+    if (sink) engine::Log::RemoveSink(sink.get());
+    return exitCode;
+}
+
+int Player::Main(int argc, char** argv) {
+    auto session = std::make_unique<Session>();
+    PlayerOptions& options = session->options;
+    std::unique_ptr<FileSink>& sink = session->sink;
     std::string error;
     if (!PlayerOptions::Parse(argc, argv, options, error)) {
         std::fprintf(stderr, "pinstring: %s\n%s", error.c_str(), PlayerOptions::Usage());
@@ -124,8 +209,6 @@ int Player::Main(int argc, char** argv) {
         std::fputs(PlayerOptions::Usage(), stdout);
         return 0;
     }
-
-    std::unique_ptr<FileSink> sink;
     if (!options.logFile.empty()) {
         if (options.logFile == "-") {
             sink = std::make_unique<FileSink>(stdout, false);
@@ -161,9 +244,10 @@ int Player::Main(int argc, char** argv) {
     engine::Preferences::Open(engine::Application::persistentDataPath() + "/" + engine::Preferences::kFileName);
     engine::RasterCache::SetFolder(engine::Application::persistentDataPath() + "/rasters");
 
-    engine::VirtualClock virtualClock;
-    engine::RealClock realClock;
-    std::unique_ptr<PlayerBackend> backend = options.headless ? PlayerBackend::CreateHeadless() : PlayerBackend::CreateWindow();
+    engine::VirtualClock& virtualClock = session->virtualClock;
+    engine::RealClock& realClock = session->realClock;
+    std::unique_ptr<PlayerBackend>& backend = session->backend;
+    backend = options.headless ? PlayerBackend::CreateHeadless() : PlayerBackend::CreateWindow();
     if (!backend && !options.headless) {
         std::fprintf(stderr, "pinstring: this build has no window; run with --headless\n");
         return 1;
@@ -185,12 +269,12 @@ int Player::Main(int argc, char** argv) {
     engine::ProjectSettings::Load();
     engine::SceneManager::LoadBuildList();
 
-    ScriptRunner script;
+    ScriptRunner& script = session->script;
     if (!options.script.empty() && !script.LoadFile(options.script, error)) {
         std::fprintf(stderr, "pinstring: %s\n", error.c_str());
         return 1;
     }
-    InputReplayer replayer;
+    InputReplayer& replayer = session->replayer;
     if (!options.replayFile.empty() && !replayer.Load(options.replayFile, error)) {
         std::fprintf(stderr, "pinstring: %s\n", error.c_str());
         return 1;
@@ -212,79 +296,33 @@ int Player::Main(int argc, char** argv) {
         return 1;
     }
 
-    FrameTimes frameTimes;
+    FrameTimes& frameTimes = session->frameTimes;
     if (!options.frameTimesFile.empty() && !frameTimes.Open(options.frameTimesFile, error)) {
         std::fprintf(stderr, "pinstring: %s\n", error.c_str());
         return 1;
     }
 
-    InputRecorder recorder;
+    InputRecorder& recorder = session->recorder;
     if (!options.recordFile.empty() && !recorder.Start(options.recordFile, error)) {
         std::fprintf(stderr, "pinstring: %s\n", error.c_str());
         return 1;
     }
     if (!options.replayFile.empty()) replayer.Start();
-    std::unique_ptr<Monkey> monkey;
-    if (options.monkey) monkey = std::make_unique<Monkey>(options.monkeySeed, options.monkeyEvents);
+    if (options.monkey) session->monkey = std::make_unique<Monkey>(options.monkeySeed, options.monkeyEvents);
 
-    int exitCode = 0;
-    int frames = 0;
-    auto nextFrame = std::chrono::steady_clock::now();
-    for (;;) {
-        if (!options.replayFile.empty() && replayer.finished()) break;
-        if (monkey && !monkey->Step()) break;
-        if (!options.script.empty()) {
-            auto status = script.Step();
-            if (status == ScriptRunner::Status::Failed) {
-                std::fprintf(stderr, "pinstring: script %s: %s\n", options.script.c_str(), script.error().c_str());
-                engine::Log::Error("script " + options.script + ": " + script.error());
-                exitCode = 2;
-                break;
-            }
-            if (status == ScriptRunner::Status::Finished) break;
-        }
-        if (backend && !backend->PumpEvents()) break;
-        if (monkey && engine::Application::quitRequested()) {
-            // The monkey found the game's quit button: a soak plays on, as a player would
-            // open the game again.
-            engine::Application::CancelQuit();
-            monkey->NoteQuit();
-        }
-        if (engine::Application::quitRequested()) break;
-        engine::FrameLoop::Get().Frame();
-        ++frames;
-        frameTimes.WriteFrame(engine::Time::frameCount);
-        if (options.hash)
-            std::printf("hash %d %s\n", engine::Time::frameCount, StateHash::ToHex(StateHash::Compute()).c_str());
-        if (options.frames > 0 && frames >= options.frames) break;
-        // A window without vsync would otherwise spin: pace to the asked frame rate.
-        if (!options.headless && engine::Application::targetFrameRate > 0) {
-            nextFrame += std::chrono::microseconds(1000000 / engine::Application::targetFrameRate);
-            auto now = std::chrono::steady_clock::now();
-            if (nextFrame > now) {
-                std::this_thread::sleep_until(nextFrame);
-            } else {
-                nextFrame = now;  // a slow frame does not make the next ones hurry
-            }
-        }
-    }
-    recorder.Stop();
-    if (monkey) {
-        monkey->Finish();
-        std::printf("%s\n", monkey->Summary().c_str());
-        engine::Log::Info(monkey->Summary());
-        for (const std::string& v : monkey->violations()) {
-            std::fprintf(stderr, "pinstring: monkey: %s\n", v.c_str());
-            engine::Log::Error("monkey: " + v);
-        }
-        if (!monkey->violations().empty() && exitCode == 0) exitCode = 3;
-    }
-    std::fflush(stdout);
-    engine::EngineRuntime::Shutdown();
-    engine::Audio::Close();
-    if (backend) backend->Close();
-    if (sink) engine::Log::RemoveSink(sink.get());
-    return exitCode;
+    session->nextFrame = std::chrono::steady_clock::now();
+    // Natively this returns once the run is over. In a browser page the page's animation
+    // frames call the steps and this does not return; the session then ends with the page.
+    const bool hostPaced = !options.headless;
+    Session* run = session.release();
+    return engine::MainLoop::Run([run] { return run->Step(); },
+                                 [run] {
+                                     int code = run->Finish();
+                                     delete run;
+                                     return code;
+                                 },
+                                 hostPaced);
 }
 
 }  // namespace app
+

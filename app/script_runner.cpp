@@ -71,14 +71,26 @@ void ScriptRunner::LoadText(const std::string& text, const std::string& source) 
     line_ = 0;
 }
 
+const ScriptRunner::Line* ScriptRunner::CurrentLine() const {
+    return next_ > 0 && next_ <= lines_.size() ? &lines_[next_ - 1] : nullptr;
+}
+
+int ScriptRunner::IncludeDepth() const {
+    const Line* current = CurrentLine();
+    return current ? current->depth + 1 : 1;
+}
+
+bool ScriptRunner::MayInclude(const std::string& name, std::string& error) const {
+    if (IncludeDepth() <= kMaxIncludeDepth) return true;
+    error = "includes nest more than " + std::to_string(kMaxIncludeDepth) + " deep (does '" + name +
+            "' include itself?)";
+    return false;
+}
+
 bool ScriptRunner::Include(const std::string& path, std::string& error) {
-    const Line* current = next_ > 0 && next_ <= lines_.size() ? &lines_[next_ - 1] : nullptr;
-    const int depth = current ? current->depth + 1 : 1;
-    if (depth > kMaxIncludeDepth) {
-        error = "includes nest more than " + std::to_string(kMaxIncludeDepth) + " deep (does '" + path +
-                "' include itself?)";
-        return false;
-    }
+    // Refused before the file is looked for, so the error names the path as the script wrote it.
+    if (!MayInclude(path, error)) return false;
+    const Line* current = CurrentLine();
     namespace fs = std::filesystem;
     std::vector<fs::path> candidates;
     fs::path given(path);
@@ -102,13 +114,8 @@ bool ScriptRunner::Include(const std::string& path, std::string& error) {
 }
 
 bool ScriptRunner::IncludeText(const std::string& text, const std::string& source, std::string& error) {
-    const Line* current = next_ > 0 && next_ <= lines_.size() ? &lines_[next_ - 1] : nullptr;
-    const int depth = current ? current->depth + 1 : 1;
-    if (depth > kMaxIncludeDepth) {
-        error = "includes nest more than " + std::to_string(kMaxIncludeDepth) + " deep (does '" + source +
-                "' include itself?)";
-        return false;
-    }
+    if (!MayInclude(source, error)) return false;
+    const int depth = IncludeDepth();
     sources_.push_back(source);
     const int index = static_cast<int>(sources_.size()) - 1;
     std::vector<Line> added;

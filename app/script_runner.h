@@ -67,6 +67,13 @@ private:
         int number = 0;  // 1-based within its source
         int depth = 0;   // include depth
     };
+    // The line running now (the one whose command includes), null before the first.
+    const Line* CurrentLine() const;
+    // The depth a script included now would have.
+    int IncludeDepth() const;
+    // False, with the error naming `name`, when that depth is past kMaxIncludeDepth.
+    bool MayInclude(const std::string& name, std::string& error) const;
+
     std::vector<Line> lines_;
     std::vector<std::string> sources_;
     size_t next_ = 0;

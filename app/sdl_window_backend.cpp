@@ -17,6 +17,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
 #include "engine/platform/clipboard.h"
+#include "engine/platform/main_loop.h"
 #include "engine/platform/sdl_rumble.h"
 #include "engine/platform/screen.h"
 #include "engine/render/render_system.h"
@@ -388,6 +389,7 @@ private:
     // the display paces and this only caps the rate a little above it, so a driver that claims
     // vsync without waiting cannot spin the CPU, and the two clocks never fight.
     void Pace() {
+        if (engine::MainLoop::pacedByHost()) return;  // a browser page: the browser paces
         int target = engine::Application::targetFrameRate;
         double fps;
         if (target > 0) fps = vsync_ && target >= refreshRate_ * 0.95 ? refreshRate_ * 1.05 : target;

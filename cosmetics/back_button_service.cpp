@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/platform/application.h"
 #include "engine/scene/component_registry.h"
 #include "flow/game_manager.h"
 #include "services/vela_service_source.h"
@@ -105,6 +106,8 @@ void BackButtonService::ProcessBackPress() {
 }
 
 void BackButtonService::ApplicationBackAction() {
+    // Nothing to quit to in a browser page: the back key goes no further there.
+    if (!engine::Application::canQuit()) return;
     engine::Log::Info("===quit");
     if (GameManager* root = GameManager::Instance()) {
         root->ShowQuitPopUp();

@@ -24,20 +24,6 @@ void RepointPicture(engine::Json& node, const std::string& picture) {
     }
 }
 
-int CountRopes(const engine::Json& node) {
-    int n = 0;
-    if (node.is_object()) {
-        // A rope is written as a component ({"type": "PullRope"}) or as a prefab instance's
-        // component override ({"components": {"PullRope": {...}}}).
-        if (node.value("type", std::string()) == "PullRope") ++n;
-        if (auto it = node.find("components"); it != node.end() && it->is_object() && it->contains("PullRope")) ++n;
-        for (const auto& [key, value] : node.items()) n += CountRopes(value);
-    } else if (node.is_array()) {
-        for (const auto& e : node) n += CountRopes(e);
-    }
-    return n;
-}
-
 }  // namespace
 
 bool BoardFactory::Generate(uint32_t seed, int difficulty, GeneratedLevel& out, std::string& error) {
@@ -105,7 +91,7 @@ bool BoardFactory::Mount(const GeneratedLevel& level, std::string& error) {
         {"attempt", level.attempt},
         {"difficulty", level.difficulty},
         {"boardHash", level.boardHash},
-        {"ropes", level.ropes > 0 ? level.ropes : CountRopes(scene)},
+        {"ropes", level.ropes},
         {"nextLabel", "LevelUI/LevelCanvas/Skip/Label"},  // a path among the scene's roots
     };
     scene["objects"].push_back({{"prefab", "prefabs/ui/board_panel.json"}, {"components", {{"GeneratedBoard", board}}}});

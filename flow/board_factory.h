@@ -1,5 +1,5 @@
 // BoardFactory: builds the daily board of a day and practice boards through the puzzle
-// generator (which keeps a board only once the real rope code has won it by its solution), and
+// generator (which keeps a board only once the solver finds its own route the winning one), and
 // mounts a built board in the content folder beside the end-of-board panel that runs it.
 #pragma once
 

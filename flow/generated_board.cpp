@@ -103,7 +103,8 @@ void GeneratedBoard::Won(bool hinted) {
     if (engine::GameObject* share = shareButton.get()) share->SetActive(daily());
     if (engine::Text* next = nextLabel.get(); next && !daily()) {
         next->text = "Next board";
-        next->fontSize = next->fontSize * 4 / 5;  // the longer label stays on one line of the button
+        // The longer label stays on one line of the button and clear of its arrow.
+        next->fontSize = next->fontSize * 7 / 10;
     }
     if (engine::GameObject* panel = wonPanel.get()) panel->SetActive(true);
 }

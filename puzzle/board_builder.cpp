@@ -15,11 +15,6 @@ namespace {
 using engine::Json;
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kBackingWidth = 0.7;
-constexpr double kBackingDepth = 0.4;
-constexpr double kBackingZ = 0.4;  // behind the board: probes start 0.5 in front of the rope
-constexpr double kStep = 0.035;    // solution pointer step per frame, world units
-constexpr double kTargetAboveFinger = 0.5;
 constexpr double kMinTurnDegrees = 25;  // a run pin passed nearly straight would not hold a bend
 constexpr double kMinLastStretch = 0.9;
 constexpr double kDistractorClearance = 0.42;
@@ -57,6 +52,37 @@ Json BoardBuilder::Color(const std::string& hex) {
     if (t.size() >= 8) out.push_back(R(byte(6), 4));
     else out.push_back(1);
     return out;
+}
+
+Json BoardBuilder::CameraObject(const Json& position, const Json& orthographicSize, const Json& fitRect) {
+    Json cam = Json::object();
+    cam["type"] = "Camera";
+    cam["orthographicSize"] = orthographicSize;
+    if (!fitRect.is_null()) cam["fitRect"] = fitRect;
+    cam["backgroundColor"] = Json::array({0.16, 0.13, 0.12, 1});
+    cam["cullingMask"] = ~kHideLayerBit;
+    cam["eventMask"] = ~kEventDeafLayers;
+    Json camera = Json::object();
+    camera["name"] = "Main Camera";
+    camera["tag"] = "MainCamera";
+    camera["transform"] = {{"position", position}};
+    camera["components"] = Json::array({cam});
+    return camera;
+}
+
+Json BoardBuilder::Background(const Json& position, const Json& size) {
+    Json mesh = Json::object();
+    mesh["type"] = "MeshRenderer";
+    mesh["shape"] = "RoundedRect";
+    mesh["size"] = size;
+    mesh["cornerRadius"] = 0.35;
+    mesh["material"] = "materials/board_wood.json";
+    mesh["sortingOrder"] = -10;
+    Json background = Json::object();
+    background["name"] = "Background";
+    background["transform"] = {{"position", position}};
+    background["components"] = Json::array({mesh});
+    return background;
 }
 
 std::vector<P2> BoardBuilder::Chain(const BuiltRope& r) const {
@@ -450,19 +476,7 @@ Json BoardBuilder::Scene() const {
     };
 
     Json objects = Json::array();
-    Json camera = Json::object();
-    camera["name"] = "Main Camera";
-    camera["tag"] = "MainCamera";
-    camera["transform"] = {{"position", centre}};
-    Json cam = Json::object();
-    cam["type"] = "Camera";
-    cam["orthographicSize"] = size;
-    cam["fitRect"] = fit;
-    cam["backgroundColor"] = Json::array({0.16, 0.13, 0.12, 1});
-    cam["cullingMask"] = ~kHideLayerBit;
-    cam["eventMask"] = ~kEventDeafLayers;
-    camera["components"] = Json::array({cam});
-    objects.push_back(camera);
+    objects.push_back(CameraObject(centre, size, fit));
 
     std::optional<Json> tutorial = TutorialNode();
     // The demonstration hides itself while a rope is in use, so it is not the level controller's
@@ -476,20 +490,9 @@ Json BoardBuilder::Scene() const {
     ui["overrides"] = overrides;
     objects.push_back(ui);
 
-    Json background = Json::object();
-    background["name"] = "Background";
-    background["transform"] = {{"position", Json::array({R(bx + bw / 2, 3), R(by + bh / 2, 3), 1})}};
-    Json bgMesh = Json::object();
-    bgMesh["type"] = "MeshRenderer";
-    bgMesh["shape"] = "RoundedRect";
-    bgMesh["size"] = Json::array({bw, bh});
-    bgMesh["cornerRadius"] = 0.35;
-    bgMesh["material"] = "materials/board_wood.json";
-    bgMesh["sortingOrder"] = -10;
-    background["components"] = Json::array({bgMesh});
     Json board = Json::object();
     board["name"] = "Board";
-    board["children"] = Json::array({background});
+    board["children"] = Json::array({Background(Json::array({R(bx + bw / 2, 3), R(by + bh / 2, 3), 1}), Json::array({bw, bh}))});
 
     Json backing = Json::object();
     backing["name"] = "Backing";
@@ -610,7 +613,7 @@ std::vector<std::string> BoardBuilder::DragLines(P2 start, const std::vector<P2>
 }
 
 std::vector<std::string> BoardBuilder::DragScript(const BuiltRope& r) const {
-    std::vector<std::string> lines = DragLines(m_pins.at(r.src->anchor), Waypoints(r), kStep, kTargetAboveFinger);
+    std::vector<std::string> lines = DragLines(m_pins.at(r.src->anchor), Waypoints(r), kSolutionStep, kTargetAboveFinger);
     lines.push_back("frames 20");
     lines.push_back("release");
     lines.push_back("frames 20");

@@ -41,6 +41,14 @@ public:
     static constexpr double kZoneSize = 0.56;
     static constexpr double kMaxSlack = 1.6;
     static constexpr int kFirstHintLevel = 4;
+    // The outline's backing strips (the win check probes them from in front of the rope).
+    static constexpr double kBackingWidth = 0.7;
+    static constexpr double kBackingDepth = 0.4;
+    static constexpr double kBackingZ = 0.4;  // behind the board: probes start 0.5 in front of the rope
+    // The solution's pointer: its step per frame (world units) and how far below the handle the
+    // finger touches.
+    static constexpr double kSolutionStep = 0.035;
+    static constexpr double kTargetAboveFinger = 0.5;
 
     // Checks and prepares a board; false with a message naming the source on a fault. `number`
     // is the level's place in the catalog (0: not in it), `withTutorial` lets a "tutorial" entry
@@ -77,6 +85,12 @@ public:
     static std::vector<std::string> DragLines(P2 start, const std::vector<P2>& waypoints, double step, double lift);
     // "#RRGGBB[AA]" as [r, g, b, a] in 0..1.
     static engine::Json Color(const std::string& hex);
+    // The board's camera object: it draws every layer but the hidden one and hears none of the
+    // event-deaf layers. `fitRect` is left out when null.
+    static engine::Json CameraObject(const engine::Json& position, const engine::Json& orthographicSize,
+                                     const engine::Json& fitRect);
+    // The board's wooden background, centred at `position` (x, y, z), `size` wide and high.
+    static engine::Json Background(const engine::Json& position, const engine::Json& size);
 
 private:
     std::vector<std::pair<P2, P2>> Stretches(const BuiltRope& r) const;

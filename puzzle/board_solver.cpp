@@ -548,7 +548,7 @@ std::string BoardSolver::RouteScript(const Json& scene, const std::vector<SolveR
             for (P2 w : BoardBuilder::SwingArc(chain[i - 1], chain[i], chain[i + 1], 0.24, 45)) way.push_back(w);
         way.push_back(dock);
         out += "# " + r.rope + "\n";
-        for (auto& l : BoardBuilder::DragLines(anchor, way, 0.035, 0.5)) out += l + "\n";
+        for (auto& l : BoardBuilder::DragLines(anchor, way, BoardBuilder::kSolutionStep, BoardBuilder::kTargetAboveFinger)) out += l + "\n";
         out += "frames 20\nrelease\nframes 20\n";
     }
     out += "frames 30\n";

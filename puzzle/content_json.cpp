@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "engine/core/compat.h"
+
 namespace puzzle {
 
 std::string ContentJson::Number(double v) {

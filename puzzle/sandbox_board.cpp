@@ -12,16 +12,12 @@ namespace {
 
 using engine::Json;
 
-constexpr double kDockBeforePin = 0.52;
-constexpr double kBackingWidth = 0.7;
-constexpr double kBackingDepth = 0.4;
-constexpr double kBackingZ = 0.4;
+constexpr double kDockBeforePin = BoardBuilder::kDockBeforePin;
+constexpr double kBackingWidth = BoardBuilder::kBackingWidth;
+constexpr double kBackingDepth = BoardBuilder::kBackingDepth;
+constexpr double kBackingZ = BoardBuilder::kBackingZ;
 constexpr double kWaypointOut = 0.45;  // how far outside a pin the solution swings the handle
-constexpr double kStep = 0.035;
-constexpr double kTargetAboveFinger = 0.5;
 constexpr const char* kSandboxWinLine = "Level won";  // what the sandbox win logger writes
-constexpr long long kHideLayerBit = 1 << 10;
-constexpr long long kEventDeafLayers = (1 << 8) | (1 << 9) | (1 << 10) | (1 << 11);
 
 double R(double v, int places) { return ContentJson::Round(v, places); }
 Json R4z(P2 p) { return Json::array({R(p.x, 4), R(p.y, 4), 0}); }
@@ -159,18 +155,7 @@ const SandboxBoard::Rope* SandboxBoard::DockOwner(const std::string& pin) const 
 
 Json SandboxBoard::Scene(bool withRoot) const {
     Json objects = Json::array();
-    Json cam = Json::object();
-    cam["type"] = "Camera";
-    cam["orthographicSize"] = src_.value("camera", Json(4.2));
-    cam["backgroundColor"] = Json::array({0.16, 0.13, 0.12, 1});
-    cam["cullingMask"] = ~kHideLayerBit;
-    cam["eventMask"] = ~kEventDeafLayers;
-    Json camera = Json::object();
-    camera["name"] = "Main Camera";
-    camera["tag"] = "MainCamera";
-    camera["transform"] = {{"position", Json::array({0, 0, -10})}};
-    camera["components"] = Json::array({cam});
-    objects.push_back(camera);
+    objects.push_back(BoardBuilder::CameraObject(Json::array({0, 0, -10}), src_.value("camera", Json(4.2)), Json()));
     if (withRoot) {
         // A board played on its own: the root only lends its catalogs (disabled, it never starts
         // the menu/level flow).
@@ -185,20 +170,9 @@ Json SandboxBoard::Scene(bool withRoot) const {
     }
     // The back key with no screen open offers to quit.
     objects.push_back(Json{{"prefab", "prefabs/ui/quit_pop_up.json"}});
-    Json bg = Json::object();
-    bg["type"] = "MeshRenderer";
-    bg["shape"] = "RoundedRect";
-    bg["size"] = Json::array({5.2, 6.6});
-    bg["cornerRadius"] = 0.35;
-    bg["material"] = "materials/board_wood.json";
-    bg["sortingOrder"] = -10;
-    Json background = Json::object();
-    background["name"] = "Background";
-    background["transform"] = {{"position", Json::array({0, 0, 1})}};
-    background["components"] = Json::array({bg});
     Json board = Json::object();
     board["name"] = "Board";
-    board["children"] = Json::array({background});
+    board["children"] = Json::array({BoardBuilder::Background(Json::array({0, 0, 1}), Json::array({5.2, 6.6}))});
     Json backing = Json::object();
     backing["name"] = "Backing";
     backing["layer"] = "WinCheck";
@@ -302,7 +276,7 @@ std::string SandboxBoard::Solution() const {
         pts.push_back(dock + Outward(dock, &prev, &pin) * 0.3);
         pts.push_back(dock);
         out += "# " + r.name + "\n";
-        for (auto& l : BoardBuilder::DragLines(At(r.anchor), pts, kStep, kTargetAboveFinger)) out += l + "\n";
+        for (auto& l : BoardBuilder::DragLines(At(r.anchor), pts, BoardBuilder::kSolutionStep, BoardBuilder::kTargetAboveFinger)) out += l + "\n";
         out += "frames 30\nrelease\nframes 20\n";
     }
     // A broken solution must fail its run: it ends by expecting the sandbox win logger's line.

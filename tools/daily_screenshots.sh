@@ -53,6 +53,6 @@ screenshot docs/daily_board.png
 include-solution
 wait 4
 tap Share
-frames 3
+wait 0.5
 screenshot docs/daily_won.png"
 echo "wrote docs/daily_menu.png docs/daily_calendar*.png docs/practice.png docs/daily_board.png docs/daily_won.png"

@@ -60,22 +60,27 @@ def read_source(path):
         raise SourceError("%s: not valid JSON (%s)" % (path, e))
 
 
-def sandbox_outputs(path, src, player=None):
-    """The sandbox's files as the game's board builder writes them."""
-    player = find_player(player)
+def run_builder(player, path, args, files):
+    """Runs the game's board builder on one source in a scratch folder; `files` maps each file it
+    writes there to the name it goes by. Its texts by those names; its refusal as a SourceError."""
     out = tempfile.mkdtemp(prefix="rope_level_")
     try:
-        run = subprocess.run([player, "--build-level", path, "--out", out], capture_output=True, text=True)
+        run = subprocess.run([player, "--build-level", path, "--out", out] + args, capture_output=True, text=True)
         if run.returncode != 0:
-            msg = run.stderr.strip() or "the board builder failed (%d)" % run.returncode
-            raise SourceError(msg[len("pinstring: "):] if msg.startswith("pinstring: ") else msg)
+            msg = (run.stderr.strip() or "the board builder failed (%d)" % run.returncode).splitlines()
+            raise SourceError("\n".join(m[len("pinstring: "):] if m.startswith("pinstring: ") else m for m in msg))
         texts = {}
-        for key, rel in src.get("outputs", {}).items():
-            with open(os.path.join(out, key)) as f:
+        for written, rel in files:
+            with open(os.path.join(out, written)) as f:
                 texts[rel] = f.read()
         return texts
     finally:
         shutil.rmtree(out, ignore_errors=True)
+
+
+def sandbox_outputs(path, src, player=None):
+    """The sandbox's files as the game's board builder writes them."""
+    return run_builder(find_player(player), path, [], src.get("outputs", {}).items())
 
 
 def shape_key(path, src):
@@ -93,21 +98,10 @@ def shape_key(path, src):
 
 def build_level(player, root, path, name, number):
     """The level's scene, solution and picture as the game's board builder writes them."""
-    out = tempfile.mkdtemp(prefix="rope_level_")
-    try:
-        run = subprocess.run([player, "--build-level", path, "--out", out, "--name", name,
-                              "--number", str(number), "--root", root], capture_output=True, text=True)
-        if run.returncode != 0:
-            msg = (run.stderr.strip() or "the board builder failed (%d)" % run.returncode).splitlines()
-            raise SourceError("\n".join(m[len("pinstring: "):] if m.startswith("pinstring: ") else m for m in msg))
-        texts = {}
-        for ext, rel in (("json", "content/scenes/levels/%s.json"), ("solution", "content/scenes/levels/%s.solution"),
-                         ("svg", "content/art/levels/%s.svg")):
-            with open(os.path.join(out, "%s.%s" % (name, ext))) as f:
-                texts[rel % name] = f.read()
-        return texts
-    finally:
-        shutil.rmtree(out, ignore_errors=True)
+    files = [("%s.%s" % (name, ext), rel % name)
+             for ext, rel in (("json", "content/scenes/levels/%s.json"), ("solution", "content/scenes/levels/%s.solution"),
+                              ("svg", "content/art/levels/%s.svg"))]
+    return run_builder(player, path, ["--name", name, "--number", str(number), "--root", root], files)
 
 
 def find_player(player):

@@ -552,9 +552,12 @@ def board_panel():
         icon_button("Share", (0, 330), (400, 120), (0.5, 0), BLUE, "art/ui/share.svg", calls((".", "ShareClicked")),
                     label="Share", active=False),
     ])
-    toast = node("Toast", [rect((0, 640), (760, 110), (0.5, 0)), image(PILL, INK, sliced=True, raycast=False),
-                           {"type": "Toast", "label": "Toast/Label", "duration": 2.0}],
-                 [node("Label", [stretch(20, 0, 20, 0), text("", 40, WHITE)])], active=False)
+    # The toast sits at the foot of the screen, under Next: the picture, the stats and the
+    # buttons stay in sight while it shows.
+    toast = node("Toast", [rect((0, 46), (640, 76), (0.5, 0)), image(PILL, INK, sliced=True, raycast=False),
+                           {"type": "CanvasGroup", "alpha": 0, "interactable": False, "blocksRaycasts": False},
+                           {"type": "Toast", "label": "Toast/Label", "duration": 2.0, "fade": 0.25}],
+                 [node("Label", [stretch(20, 0, 20, 0), text("", 34, WHITE)])], active=False)
     board = {"type": "GeneratedBoard", "wonPanel": "Won", "timeText": "Won/Stats/Time/Label",
              "hintsText": "Won/Stats/Hints/Label", "streakText": "Won/Stats/Streak/Label",
              "shareButton": "Won/Share", "toast": "Toast"}

@@ -2,13 +2,13 @@
 // NextFrame(), Until(pred), While(pred), EndOfFrame(), FixedStep(), another Coroutine or a handle.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "engine/core/compat.h"
 #include "engine/core/object_ptr.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 // TransformChain comparison and capture.
 #include "engine/physics/transform_chain.h"
 
-#include <bit>
+#include "engine/core/compat.h"
 #include <cstdint>
 
 #include "engine/core/transform.h"

@@ -99,6 +99,14 @@ void Application::SetPersistentDataPath(std::string path) {
     State().dataPath = std::move(path);
 }
 
+bool Application::canQuit() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
+
 void Application::Quit() {
     State().quitRequested = true;
 }
@@ -127,7 +135,7 @@ void Application::NotifyQuitting() {
             Log::Error("A quitting listener threw a non-standard exception");
         }
     }
-    Preferences::FlushIfDirty();
+    Preferences::Flush();  // on disk before the process may end
 }
 
 int Application::AddQuittingListener(std::function<void()> listener) {

@@ -51,6 +51,9 @@ public:
     // The folder used when none is set, from the environment at the time of the call.
     static std::string DefaultDataPath();
 
+    // False where the game cannot end itself (a browser page: the player closes the tab), so it
+    // offers no way to quit.
+    static bool canQuit();
     // Asks the frame loop to stop after the current frame. Nothing else happens here: the loop
     // reads quitRequested() and, when it stops, calls NotifyQuitting().
     static void Quit();

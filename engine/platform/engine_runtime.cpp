@@ -94,6 +94,7 @@ void EngineRuntime::Shutdown() {
     World::Get().BroadcastApplicationQuit();
     Application::NotifyQuitting();
     Preferences::Save();
+    Preferences::Flush();
     // Routines still waiting are over: their frames (and what their locals hold) go now, while
     // everything they may touch still exists.
     CoroutineScheduler::Current().Clear();

@@ -1,8 +1,6 @@
-// Preferences: the in-memory store, its file format and the crash-safe writer.
+// Preferences: the in-memory store and its file format; PreferencesWriter puts it on disk.
 #include "engine/platform/preferences.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/json.h"
+#include "engine/platform/preferences_writer.h"
 
 namespace engine {
 namespace {
@@ -33,10 +32,14 @@ struct Store {
     bool open = false;
     std::string path;
     PreferenceMap values;
-    bool dirty = false;
+    bool dirty = false;            // changed since the last snapshot handed to the writer
     bool writesBlocked = false;    // the file on disk must not be replaced; Open said why, once
     bool lastWriteFailed = false;  // logs a failing disk once, not every frame
+    uint64_t lastSnapshot = 0;     // the newest snapshot handed to the writer
 };
+
+// Snapshot numbers grow over the whole process, across files.
+uint64_t g_snapshots = 0;
 
 // Log lines are collected under the lock and written after it, so a log sink may read the store.
 struct PendingLog {
@@ -61,64 +64,6 @@ Store& S() {
 std::string ErrnoText(const std::string& what, const std::string& path) {
     const int code = errno;
     return what + " " + path + ": " + std::strerror(code);
-}
-
-// write(2) until everything is out, riding over interrupted and partial writes.
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-// Temporary file in the same folder (rename is atomic only within one file system), synced
-// before it replaces the old file, and the folder synced so the rename itself survives a power
-// cut. A killed writer leaves at most the temporary file, which the next write truncates.
-bool WriteFileAtomically(const std::string& path, std::string_view data, std::string& error) {
-    fs::path target(path);
-    fs::path folder = target.parent_path();
-    if (folder.empty()) folder = ".";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-        error = "cannot create the folder " + folder.string() + ": " + ec.message();
-        return false;
-    }
-    std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = ErrnoText("cannot create", temp);
-        return false;
-    }
-    if (!WriteAll(fd, data) || ::fsync(fd) != 0) {
-        error = ErrnoText("cannot write", temp);
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::close(fd) != 0) {
-        error = ErrnoText("cannot close", temp);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        error = ErrnoText("cannot rename " + temp + " over", path);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        // The new contents are in place whatever this says; only durability across a power cut
-        // depends on it, and some file systems refuse to sync folders.
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
 }
 
 std::string TimeStamp() {
@@ -182,25 +127,47 @@ ReadResult ReadFile(const std::string& path, std::string& text, std::string& err
     return ReadResult::Read;
 }
 
-// Caller holds the lock.
-bool WriteLocked(Store& s, PendingLog& log) {
-    if (s.writesBlocked) return false;  // the line at Open said so, and why
-    std::string error;
-    if (!WriteFileAtomically(s.path, Preferences::Encode(s.values), error)) {
-        if (!s.lastWriteFailed)
-            log.Add(LogLevel::Error,
-                    "Preferences could not be written to " + s.path + ": " + error);
-        s.lastWriteFailed = true;
-        return false;
+// The outcomes of finished writes, oldest first. A failed write makes the store dirty again
+// when no newer snapshot is on its way, so the next flush retries. Caller holds the lock.
+void CollectLocked(Store& s, PendingLog& log) {
+    for (auto& result : PreferencesWriter::TakeResults()) {
+        if (!s.open || result.path != s.path) continue;
+        if (!result.written) {
+            if (!s.lastWriteFailed)
+                log.Add(LogLevel::Error,
+                        "Preferences could not be written to " + s.path + ": " + result.error);
+            s.lastWriteFailed = true;
+            if (result.snapshot == s.lastSnapshot) s.dirty = true;
+        } else {
+            if (s.lastWriteFailed) log.Add(LogLevel::Info, "Preferences written to " + s.path + " again");
+            s.lastWriteFailed = false;
+        }
     }
-    if (s.lastWriteFailed) log.Add(LogLevel::Info, "Preferences written to " + s.path + " again");
-    s.lastWriteFailed = false;
+}
+
+// Hands a snapshot of the values to the writer. False when nothing may be written there or the
+// last write that finished failed. Caller holds the lock.
+bool WriteLocked(Store& s, PendingLog& log) {
+    CollectLocked(s, log);
+    if (s.writesBlocked) return false;  // the line at Open said so, and why
+    s.lastSnapshot = ++g_snapshots;
     s.dirty = false;
-    return true;
+    PreferencesWriter::Submit(s.lastSnapshot, s.path, s.values);
+    CollectLocked(s, log);  // a synchronous writer has finished already
+    return !s.lastWriteFailed;
+}
+
+// Everything handed over is on disk (or failed) when this returns. Caller holds the lock.
+void WaitLocked(Store& s, PendingLog& log) {
+    PreferencesWriter::WaitForWrites();
+    CollectLocked(s, log);
 }
 
 void CloseLocked(Store& s, PendingLog& log) {
-    if (s.open && s.dirty) WriteLocked(s, log);
+    if (s.open) {
+        if (s.dirty) WriteLocked(s, log);
+        WaitLocked(s, log);
+    }
     s = Store{};
 }
 
@@ -434,12 +401,28 @@ void Preferences::FlushIfDirty() {
     PendingLog log;
     std::lock_guard lock(Mutex());
     Store& s = S();
-    if (s.open && s.dirty) WriteLocked(s, log);
+    if (!s.open) return;
+    CollectLocked(s, log);
+    if (s.dirty) WriteLocked(s, log);
+}
+
+bool Preferences::Flush() {
+    PendingLog log;
+    std::lock_guard lock(Mutex());
+    Store& s = S();
+    if (!s.open) return true;
+    CollectLocked(s, log);
+    if (s.dirty) WriteLocked(s, log);
+    WaitLocked(s, log);
+    return !s.dirty && !s.lastWriteFailed;
 }
 
 bool Preferences::dirty() {
+    PendingLog log;
     std::lock_guard lock(Mutex());
-    return S().dirty;
+    Store& s = S();
+    if (s.open) CollectLocked(s, log);
+    return s.dirty;
 }
 
 void Preferences::Open(const std::string& path) {

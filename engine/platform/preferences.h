@@ -19,10 +19,12 @@ using PreferenceMap = std::map<std::string, PreferenceValue, std::less<>>;
 // Main thread only (a mutex guards it anyway). Every call except FlushIfDirty/dirty/Close opens
 // the default file (Application::persistentDataPath()/preferences.json) if none is open yet.
 //
-// Writes reach the disk at Save, at the end of every frame that changed a value (the frame loop
-// calls FlushIfDirty), and at quit. A write goes to a temporary file in the same folder, is
-// synced, renamed over the old file and the folder synced, so a crash at any moment leaves the
-// old contents or the new ones. A file that cannot be read as preferences is renamed aside
+// Writes are handed to the writer thread (PreferencesWriter) at Save, at the end of every frame
+// that changed a value (the frame loop calls FlushIfDirty), and at quit; the frame only copies
+// the values. Snapshots reach the disk in the order they were taken, a burst of them as one
+// write of the newest, and Flush (which quit and shutdown call) returns once everything is on
+// disk. A write goes to a temporary file in the same folder, is synced, renamed over the old
+// file and the folder synced, so a crash at any moment leaves the old contents or the new ones. A file that cannot be read as preferences is renamed aside
 // (preferences.json.damaged-<time>) with a warning and the game starts from defaults; if it
 // cannot be moved, nothing is written over it for the rest of the session. A file whose only
 // damage is some entries is set aside the same way, but every entry that reads well is kept
@@ -47,17 +49,24 @@ public:
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
 
-    // Writes the store now, changed or not. False (and an error logged) if it could not be
-    // written; the store then stays dirty and the next flush tries again.
+    // Hands the store to the writer now, changed or not, and returns without waiting for the
+    // disk. False when nothing may be written to the file this session, or when the last write
+    // that finished failed. A write that fails is logged (once while the disk keeps failing) and
+    // leaves the store dirty, so the next flush tries again.
     static bool Save();
-    // Writes only when something changed since the last write. Never opens a file.
+    // Hands the store to the writer only when something changed since the last hand-over.
+    // Never opens a file.
     static void FlushIfDirty();
+    // FlushIfDirty, then waits until every write handed over is finished. True when the store
+    // is on disk as it is now. Never opens a file.
+    static bool Flush();
+    // Changed since the last hand-over to the writer, or the last write failed.
     static bool dirty();
 
     // Chooses the file (flushing and closing the one open before) and loads it. A missing file
     // is an empty store. Tests use files in temporary folders.
     static void Open(const std::string& path);
-    // Flushes if dirty and forgets the file and its values.
+    // Flushes if dirty, waits for the writes in flight and forgets the file and its values.
     static void Close();
     // The open file, empty when none is open.
     static std::string path();

@@ -1,11 +1,12 @@
 // Promises: state names and the process-wide unhandled-exception event.
 #include "engine/platform/promise.h"
 
+#include "engine/core/compat.h"
 #include "engine/core/log.h"
 
 namespace engine {
 
-constinit PromiseHelpers::UnhandledExceptionEvent PromiseHelpers::UnhandledException;
+PINSTRING_CONSTINIT_VECTOR PromiseHelpers::UnhandledExceptionEvent PromiseHelpers::UnhandledException;
 
 const char* PromiseStateName(PromiseState state) {
     switch (state) {

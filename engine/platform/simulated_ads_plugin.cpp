@@ -102,25 +102,33 @@ struct SimulatedAdsPlugin::Core {
                 wake.wait(lock);
                 continue;
             }
-            const uint64_t tick = ticksAsked;
-            std::vector<std::string> out;
-            if (ad && now >= adDeadline) out.push_back(CloseAd());
-            std::deque<Event> batch = std::exchange(events, {});
-            for (const Event& e : batch) {
-                if (e.tap) {
-                    tapQueued = false;
-                    if (ad) out.push_back(CloseAd());
-                } else {
-                    for (std::string& reply : Handle(e.message)) out.push_back(std::move(reply));
-                }
-            }
-            lock.unlock();
-            for (const std::string& reply : out) Send(reply);
-            lock.lock();
-            ticksDone = tick;
-            done.notify_all();
+            Tick(lock);
         }
     }
+
+    // The work of the last tick asked for, with the lock held (let go while the replies go out).
+    void Tick(std::unique_lock<std::mutex>& lock) {
+        const uint64_t tick = ticksAsked;
+        std::vector<std::string> out;
+        if (ad && now >= adDeadline) out.push_back(CloseAd());
+        std::deque<Event> batch = std::exchange(events, {});
+        for (const Event& e : batch) {
+            if (e.tap) {
+                tapQueued = false;
+                if (ad) out.push_back(CloseAd());
+            } else {
+                for (std::string& reply : Handle(e.message)) out.push_back(std::move(reply));
+            }
+        }
+        lock.unlock();
+        for (const std::string& reply : out) Send(reply);
+        lock.lock();
+        ticksDone = tick;
+        done.notify_all();
+    }
+
+    // A build without threads (the browser's) has no worker: AdvanceClock does the tick itself.
+    bool inlineTicks = false;
 
     static std::string Reply(int cmd, bool flag) {
         nlohmann::ordered_json j;
@@ -243,8 +251,13 @@ std::shared_ptr<SimulatedAdsPlugin> SimulatedAdsPlugin::Create(
     {
         // threadId is readable as soon as Create returns.
         std::unique_lock lock(core->mutex);
+#ifdef __EMSCRIPTEN__
+        core->inlineTicks = true;
+        core->threadId = std::this_thread::get_id();
+#else
         plugin->worker_ = std::thread([core] { core->Run(); });
         core->threadId = plugin->worker_.get_id();
+#endif
     }
     return plugin;
 }
@@ -301,6 +314,10 @@ void SimulatedAdsPlugin::AdvanceClock(double seconds) {
     // A tick with nothing to do is only the clock moving: the worker is not woken for it.
     if (core_->stopping || !core_->WorkDue()) return;
     const uint64_t tick = ++core_->ticksAsked;
+    if (core_->inlineTicks) {
+        core_->Tick(lock);
+        return;
+    }
     core_->wake.notify_one();
     // The bound only matters if a listener stalls the worker; the game then goes on and hears
     // the replies later, and says so.

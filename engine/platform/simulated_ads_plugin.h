@@ -8,7 +8,8 @@
 // 2 (init) is noted, 10 and 11 show and hide the banner; other codes are accepted and ignored,
 // with no reply. A show command while an advert is up is answered with flag "0". In fail mode no
 // advert shows and every show command is answered with flag "0". Every decision and every reply
-// is made on the plugin's thread.
+// is made on the plugin's thread (in a build without threads, the browser's, by AdvanceClock
+// itself, on the same ticks).
 //
 // The plugin's clock is the game's, and the plugin acts only when that clock moves: it moves by
 // AdvanceClock, which the installed plugin gets at the start of every frame (unscaled frame

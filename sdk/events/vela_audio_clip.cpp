@@ -44,8 +44,13 @@ std::string VelaAudioClip::DetectFormat(const std::string& bytes) {
 
 std::shared_ptr<VelaAudioClipRequest> VelaAudioClipRequest::Load(const std::string& url) {
     std::shared_ptr<VelaAudioClipRequest> request(new VelaAudioClipRequest(url));
+#ifdef __EMSCRIPTEN__
+    // The browser build has no worker threads; its files are in memory, so the read is quick.
+    request->Run();
+#else
     // The worker holds its own reference, so a request dropped early still finishes safely.
     std::thread([request] { request->Run(); }).detach();
+#endif
     return request;
 }
 

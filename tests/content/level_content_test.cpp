@@ -27,6 +27,7 @@
 #include "engine/scene/scene_manager.h"
 #include "flow/level_data.h"
 #include "tests/support/read_file.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
@@ -175,28 +176,23 @@ bool Playable() { return fs::exists(std::string(PINSTRING_BINARY_DIR) + "/pinstr
 
 // --- the catalog, the build list and the files ------------------------------------------------
 
+// Runs a content tool's staleness check with the built player; its status, output in `out`.
+int CheckWithTool(const char* tool, std::string& out) {
+    return test_support::RunCommand("PINSTRING_PLAYER=" PINSTRING_BINARY_DIR "/pinstring python3 " +
+                                        (kSource / "tools" / tool).string() + " --check 2>&1",
+                                    out);
+}
+
 TEST(LevelCatalog, GeneratedFilesAreWhatTheSourcesGive) {
-    std::string cmd = "PINSTRING_PLAYER=" PINSTRING_BINARY_DIR "/pinstring python3 " +
-                      (kSource / "tools/rope_level.py").string() + " --check 2>&1";
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     std::string out;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-    EXPECT_EQ(::pclose(pipe), 0) << out;
+    EXPECT_EQ(CheckWithTool("rope_level.py", out), 0) << out;
 }
 
 // docs/difficulty.md and its plot are what the solver measures of the shipped levels, and every
 // level is solved and confirmed in play.
 TEST(LevelCatalog, DifficultyTableIsWhatTheSolverMeasures) {
-    std::string cmd = "PINSTRING_PLAYER=" PINSTRING_BINARY_DIR "/pinstring python3 " +
-                      (kSource / "tools/difficulty_table.py").string() + " --check 2>&1";
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     std::string out;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-    EXPECT_EQ(::pclose(pipe), 0) << out;
+    EXPECT_EQ(CheckWithTool("difficulty_table.py", out), 0) << out;
 }
 
 TEST(LevelCatalog, CatalogBuildListAndScenesAgree) {

@@ -3,7 +3,6 @@
 // source it refuses with a message naming the file.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +12,7 @@
 
 #include "engine/platform/json.h"
 #include "tests/support/read_file.h"
+#include "tests/support/run_command.h"
 
 namespace {
 
@@ -58,12 +58,7 @@ protected:
                           (fs::path(PINSTRING_SOURCE_DIR) / "tools/rope_level.py").string() +
                           " --levels " + (dir_ / "levels").string() + " --root " + (dir_ / "root").string() + " " + args +
                           " 2>&1";
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        if (!pipe) return -1;
-        out.clear();
-        char buf[512];
-        while (std::fgets(buf, sizeof buf, pipe)) out += buf;
-        return ::pclose(pipe);
+        return test_support::RunCommand(cmd, out);
     }
     fs::path Out(const std::string& rel) const { return dir_ / "root" / rel; }
 

@@ -15,6 +15,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/preferences.h"
+#include "tests/support/saving_child.h"
 
 namespace {
 
@@ -165,20 +166,6 @@ int OnDayWins(CalendarDate from, int months) {
     return n;
 }
 
-struct ChildGuard {
-    pid_t pid = -1;
-    int KillAndReap() {
-        int status = 0;
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
-        pid = -1;
-        return status;
-    }
-    ~ChildGuard() { KillAndReap(); }
-};
-
 // A child wins one day after another (each win saved); it is killed at a different moment each
 // time. The record read back is always one whole state: the streak equals the on-day wins
 // stored, ends on the day the record names, and the best streak is the same.
@@ -187,29 +174,20 @@ TEST_F(DailyCalendarTest, AKilledSaveLeavesTheCalendarWhole) {
     engine::Preferences::Close();
     for (int attempt = 0; attempt < 6; ++attempt) {
         SCOPED_TRACE("attempt " + std::to_string(attempt));
-        int saved[2];
-        ASSERT_EQ(pipe(saved), 0);
-        ChildGuard child;
-        child.pid = fork();
-        ASSERT_GE(child.pid, 0);
-        if (child.pid == 0) {
-            close(saved[0]);
+        test_support::SavingChild child([&](const std::function<void()>& saved) {
             engine::Log::SetEchoToStderr(false);
             engine::Preferences::Open(file_);
             for (;;) {
                 const int streak = engine::Preferences::GetInt(DailyCalendar::kStreakKey, 0);
                 const CalendarDate day = start.AddDays(streak);
                 DailyCalendar::RecordWin(day, day, streak % 3 == 0);
-                char c = 's';
-                (void)!write(saved[1], &c, 1);
+                if (streak == 0) engine::Preferences::Flush();  // one win is on disk
+                saved();
             }
-        }
-        close(saved[1]);
-        char c;
-        ASSERT_EQ(read(saved[0], &c, 1), 1);
+        });
+        ASSERT_TRUE(child.WaitForFirstSave());
         std::this_thread::sleep_for(std::chrono::microseconds(3000 + attempt * 2700));
         const int status = child.KillAndReap();
-        close(saved[0]);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
         engine::Preferences::Open(file_);

@@ -13,18 +13,8 @@ using scenariotest::ScenarioTest;
 
 // The fields of the first component of `type` in the dump (null when there is none).
 engine::Json Component(const engine::Json& dump, const std::string& type) {
-    for (auto& scene : dump["scenes"])
-        for (auto& object : scene["objects"])
-            for (auto& c : object["components"])
-                if (c["type"] == type) return c;
-    return nullptr;
-}
-
-bool ObjectActive(const engine::Json& dump, const std::string& path) {
-    for (auto& scene : dump["scenes"])
-        for (auto& object : scene["objects"])
-            if (object["path"] == path) return object.value("active", false);
-    return false;
+    auto all = ScenarioTest::Components(dump, type);
+    return all.empty() ? engine::Json(nullptr) : all.front().second;
 }
 
 std::string TextAt(const engine::Json& dump, const std::string& path) {

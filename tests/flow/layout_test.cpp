@@ -3,7 +3,9 @@
 // controls of one canvas overlap, and pictures and icons stay on screen. A control inside a
 // scroll view counts only where the view shows it: across the scrolling axis it must fit the
 // view, along it the view may cut it. Set PINSTRING_LAYOUT_SHOTS to a folder to also get a PNG
-// of every screen checked.
+// of every screen checked. The daily puzzle's screens are checked too: the calendar, practice, a daily
+// and a practice board in play and won, the daily one with its share toast showing, which must
+// cover nothing else on screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +37,11 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "flow/board_frame.h"
+#include "flow/daily_calendar_screen.h"
+#include "flow/daily_puzzle.h"
+#include "flow/generated_board.h"
+#include "flow/practice_screen.h"
+#include "flow/toast.h"
 #include "engine/scene/content.h"
 #include "flow/end_screen.h"
 #include "flow/illustration.h"
@@ -119,9 +126,21 @@ class LayoutCheck {
             root.panelName = "the screen";
             Visit(go, root);
             CheckOverlaps();
+            all_.insert(all_.end(), controls_.begin(), controls_.end());
         }
     }
     const std::vector<std::string>& faults() const { return faults_; }
+    // The controls of any canvas that `top` (an overlay such as a toast) covers, outside itself.
+    std::vector<std::string> CoveredBy(GameObject* top) const {
+        std::vector<std::string> covered;
+        engine::RectTransform* rt = engine::RectTransform::Of(top);
+        if (!rt) return covered;
+        const Rect box = rt->worldRect();
+        for (const Control& c : all_)
+            if (c.go != top && !Above(top, c.go) && Shows(Intersect(box, c.shown)))
+                covered.push_back(c.go->path() + " " + Text(c.shown));
+        return covered;
+    }
     int checked() const { return checked_; }
 
   private:
@@ -218,6 +237,7 @@ class LayoutCheck {
     std::string screen_;
     Rect bounds_;
     std::vector<Control> controls_;
+    std::vector<Control> all_;  // of every canvas checked
     std::vector<std::string> faults_;
     int checked_ = 0;
 };
@@ -239,11 +259,13 @@ class LayoutTest : public servicestest::ServicesTest, public ::testing::WithPara
         }
     }
     void TearDown() override {
+        DailyPuzzle::SetToday(std::nullopt);
         device_.reset();
         ServicesTest::TearDown();
     }
 
-    void Check(const std::string& screen) {
+    // `overlay`, when given, must cover no control of any canvas.
+    void Check(const std::string& screen, GameObject* overlay = nullptr) {
         std::ostringstream size;
         size << GetParam();
         LayoutCheck check(screen + " at " + size.str(),
@@ -251,6 +273,11 @@ class LayoutTest : public servicestest::ServicesTest, public ::testing::WithPara
         check.Run();
         EXPECT_GE(check.checked(), 3) << screen << ": nothing on screen to check";
         for (const std::string& fault : check.faults()) ADD_FAILURE() << fault;
+        if (overlay) {
+            EXPECT_TRUE(overlay->activeInHierarchy()) << screen << ": " << overlay->path() << " is not shown";
+            for (const std::string& covered : check.CoveredBy(overlay))
+                ADD_FAILURE() << screen << " at " << size.str() << ": " << overlay->path() << " covers " << covered;
+        }
         if (device_) {
             engine::RenderSystem::RenderFrame(*device_);
             std::string error;
@@ -266,6 +293,15 @@ class LayoutTest : public servicestest::ServicesTest, public ::testing::WithPara
         return t ? t->gameObject() : nullptr;
     }
     void Seconds(float s) { Frames(static_cast<int>(s * 60)); }
+    // Frames until a generated board has been built and mounted (it is built off the frame).
+    GeneratedBoard* WaitForBoard() {
+        for (int i = 0; i < 600; ++i) {
+            if (auto* board = engine::FindObjectOfType<GeneratedBoard>(); board && engine::FindObjectOfType<LevelManager>())
+                return board;
+            Frames(1);
+        }
+        return nullptr;
+    }
 
     // The shape background frames the board's block evenly: no panel shows above or below a
     // short board, nor beside it on a wide screen.
@@ -372,6 +408,71 @@ TEST_P(LayoutTest, EveryScreenFits) {
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow("title"));
     Frames(2);
     Check("title");
+}
+
+TEST_P(LayoutTest, DailyScreensFit) {
+    DailyPuzzle::SetToday(CalendarDate{2027, 1, 4});
+    DailyPuzzle::SetPracticeSeedStart(7);
+    engine::Preferences::SetInt("DailyDay202701", 1 << 1);  // a day won, with its stars
+    engine::Preferences::SetInt("DailyTried202701", (1 << 1) | (1 << 2));
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("main"));
+    Frames(3);
+
+    auto* calendar = engine::FindObjectOfType<DailyCalendarScreen>(true);
+    ASSERT_NE(calendar, nullptr);
+    calendar->Open();
+    Frames(2);
+    Check("calendar");
+    calendar->PrevMonth();  // a month with both arrows
+    Frames(2);
+    Check("calendar month before");
+    calendar->Close();
+    Frames(1);
+
+    auto* practice = engine::FindObjectOfType<PracticeScreen>(true);
+    ASSERT_NE(practice, nullptr);
+    practice->Open();
+    practice->Choose("3");
+    Frames(2);
+    Check("practice");
+    practice->Close();
+    Frames(1);
+
+    // Today's board, in play and won, then shared: the toast shows while its message is read.
+    ASSERT_TRUE(DailyPuzzle::OpenDaily(CalendarDate{2027, 1, 4}));
+    GeneratedBoard* board = WaitForBoard();
+    ASSERT_NE(board, nullptr);
+    Seconds(1);
+    Check("daily board");
+    ExpectFrameAroundTheBoard();
+    LevelManager* level = engine::FindObjectOfType<LevelManager>();
+    ASSERT_NE(level, nullptr);
+    level->LevelCompleted();
+    ASSERT_NE(engine::FindObjectOfType<EndScreen>(), nullptr);
+    engine::FindObjectOfType<EndScreen>()->ShowEndScreen();  // the win advert is not waited for here
+    Seconds(6);
+    ASSERT_TRUE(board->won);
+    Check("daily won screen");
+    board->ShareClicked();
+    ASSERT_NE(board->toast.get(), nullptr);
+    Seconds(0.5f);
+    Check("daily won screen shared", board->toast->gameObject());
+
+    // A practice board of the hardest kind, in play and won ("Next board" on its button).
+    ASSERT_TRUE(DailyPuzzle::OpenPractice(5));
+    Frames(2);
+    board = WaitForBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->kind, "practice");
+    Seconds(1);
+    Check("practice board");
+    level = engine::FindObjectOfType<LevelManager>();
+    ASSERT_NE(level, nullptr);
+    level->LevelCompleted();
+    ASSERT_NE(engine::FindObjectOfType<EndScreen>(), nullptr);
+    engine::FindObjectOfType<EndScreen>()->ShowEndScreen();  // the win advert is not waited for here
+    Seconds(6);
+    Check("practice won screen");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LayoutTest,

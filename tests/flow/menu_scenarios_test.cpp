@@ -32,23 +32,6 @@ namespace {
 
 using scenariotest::ScenarioTest;
 
-// Every component of a type in a dump, with its object's path.
-std::vector<std::pair<std::string, engine::Json>> Components(const engine::Json& dump, const std::string& type) {
-    std::vector<std::pair<std::string, engine::Json>> out;
-    for (auto& scene : dump["scenes"])
-        for (auto& object : scene["objects"])
-            for (auto& c : object["components"])
-                if (c["type"] == type) out.emplace_back(object["path"].get<std::string>(), c);
-    return out;
-}
-
-bool ObjectActive(const engine::Json& dump, const std::string& path) {
-    for (auto& scene : dump["scenes"])
-        for (auto& object : scene["objects"])
-            if (object["path"] == path) return object.value("active", false);
-    return false;
-}
-
 TEST_F(ScenarioTest, AHintBoughtInLevelFourMarksPins) {
     Preferences({{"Tutorial", 1}, {"Level0", 7}});
     ASSERT_EQ(Play("hint.script"), 0) << Log("hint.script");

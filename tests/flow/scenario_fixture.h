@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/platform/json.h"
 #include "tests/support/read_file.h"
@@ -65,6 +66,26 @@ class ScenarioTest : public ::testing::Test {
         return nullptr;
     }
 
+  public:
+    // Readers of a dump, for the tests' own helpers too.
+    // Every component of a type in a dump, with its object's path.
+    static std::vector<std::pair<std::string, engine::Json>> Components(const engine::Json& dump, const std::string& type) {
+        std::vector<std::pair<std::string, engine::Json>> out;
+        for (auto& scene : dump["scenes"])
+            for (auto& object : scene["objects"])
+                for (auto& c : object["components"])
+                    if (c["type"] == type) out.emplace_back(object["path"].get<std::string>(), c);
+        return out;
+    }
+    // Whether the object at `path` is active in the dump (false when there is none).
+    static bool ObjectActive(const engine::Json& dump, const std::string& path) {
+        for (auto& scene : dump["scenes"])
+            for (auto& object : scene["objects"])
+                if (object["path"] == path) return object.value("active", false);
+        return false;
+    }
+
+  protected:
     fs::path dir_;
 };
 

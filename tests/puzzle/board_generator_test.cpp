@@ -2,7 +2,9 @@
 // difficulty that the real rope code wins by its solution, and the portable draws it is made of.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,8 +113,56 @@ TEST(BoardGenerator, RefusesADifficultyOutOfRange) {
     EXPECT_NE(error.find("1 to 5"), std::string::npos);
 }
 
-// Fifty seeds at every difficulty: each board measures in its band, is solvable by its own routes
-// and wins when the real rope code plays its solution.
+// The board's picture shows its whole shape on the tile with room to spare: every point of every
+// outline, widened by half its stroke, lies inside the tile (the first rect) by a margin, and the
+// tile inside the viewBox. Empty when it does; else what lies outside.
+std::string PictureOutsideItsFrame(const std::string& svg) {
+    auto number = [&](const std::string& tag, const char* attr) {
+        std::smatch m;
+        std::regex re(std::string(attr) + "=\"([-0-9.]+)\"");
+        return std::regex_search(tag, m, re) ? std::stod(m[1]) : -1.0;
+    };
+    std::smatch m;
+    if (!std::regex_search(svg, m, std::regex("viewBox=\"([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)\"")))
+        return "no viewBox";
+    const double vx = std::stod(m[1]), vy = std::stod(m[2]), vw = std::stod(m[3]), vh = std::stod(m[4]);
+    if (!std::regex_search(svg, m, std::regex("<rect [^>]*>"))) return "no tile";
+    const std::string tile = m[0];
+    const double tx = number(tile, "x"), ty = number(tile, "y"), tw = number(tile, "width"), th = number(tile, "height");
+    if (tx < vx || ty < vy || tx + tw > vx + vw || ty + th > vy + vh) return "the tile runs out of the viewBox";
+    const double margin = 0.06 * std::min(tw, th);
+    std::ostringstream out;
+    int shapes = 0;
+    const std::regex shape("<(polygon|polyline) points=\"([^\"]*)\"[^>]*>");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), shape); it != std::sregex_iterator(); ++it) {
+        ++shapes;
+        const std::string tag = (*it)[0];
+        const double half = std::max(0.0, number(tag, "stroke-width")) / 2;
+        std::istringstream points((*it)[2]);
+        double x, y;
+        char comma;
+        while (points >> x >> comma >> y) {
+            if (x - half < tx + margin || x + half > tx + tw - margin || y - half < ty + margin ||
+                y + half > ty + th - margin)
+                out << " (" << x << "," << y << ")";
+        }
+    }
+    if (shapes == 0) return "no shape";
+    return out.str().empty() ? std::string() : "points outside the tile's margin:" + out.str();
+}
+
+TEST(BoardPictureFrame, ACutShapeIsFound) {
+    const std::string head = "<svg viewBox=\"0 0 200 200\"><rect x=\"4\" y=\"4\" width=\"192\" height=\"192\"/>";
+    EXPECT_EQ(PictureOutsideItsFrame(head + "<polygon points=\"25,25 175,25 100,175\" stroke-width=\"5.0\"/></svg>"), "");
+    // Past the tile's foot, and inside it only without its stroke.
+    EXPECT_NE(PictureOutsideItsFrame(head + "<polygon points=\"25,25 175,25 100,230\" stroke-width=\"5.0\"/></svg>"), "");
+    EXPECT_NE(PictureOutsideItsFrame(head + "<polyline points=\"25,25 175,183\" stroke-width=\"11.0\"/></svg>"), "");
+    EXPECT_NE(PictureOutsideItsFrame("<svg viewBox=\"0 0 100 100\"><rect x=\"4\" y=\"4\" width=\"192\" "
+                                     "height=\"192\"/><polygon points=\"25,25 50,50\"/></svg>"), "");
+}
+
+// Fifty seeds at every difficulty: each board measures in its band, is solvable by its own routes,
+// wins when the real rope code plays its solution and shows its whole shape in its picture.
 class EveryDifficulty : public ::testing::TestWithParam<int> {};
 
 TEST_P(EveryDifficulty, FiftySeedsMakeBoardsInTheBandThatWinInPlay) {
@@ -131,6 +181,7 @@ TEST_P(EveryDifficulty, FiftySeedsMakeBoardsInTheBandThatWinInPlay) {
         EXPECT_LT(b.report.difficulty, high) << seed;
         std::string again;
         EXPECT_TRUE(BoardGenerator::Verify(b, again)) << seed << ": " << again;
+        EXPECT_EQ(PictureOutsideItsFrame(b.picture), "") << seed << ":\n" << b.picture;
     }
 }
 

@@ -11,10 +11,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +24,8 @@
 #include "engine/core/log.h"
 #include "engine/platform/application.h"
 #include "engine/platform/json.h"
+#include "engine/platform/preferences_writer.h"
+#include "tests/support/saving_child.h"
 
 namespace engine {
 namespace {
@@ -55,6 +59,7 @@ protected:
     }
     void TearDown() override {
         Preferences::Close();
+        PreferencesWriter::SetSynchronous(false);
         Application::Reset();
         fs::remove_all(dir_);
     }
@@ -156,7 +161,8 @@ TEST_F(PreferencesTest, OnlyChangesMakeTheStoreDirtyAndFlushClearsIt) {
     Preferences::SetInt("Vibrate", 1);
     EXPECT_TRUE(Preferences::dirty());
     Preferences::FlushIfDirty();
-    EXPECT_FALSE(Preferences::dirty());
+    EXPECT_FALSE(Preferences::dirty());  // handed to the writer
+    ASSERT_TRUE(Preferences::Flush());
     EXPECT_TRUE(fs::exists(file_));
 
     // Writing the stored value again is not a change: a frame that does so writes nothing.
@@ -165,6 +171,7 @@ TEST_F(PreferencesTest, OnlyChangesMakeTheStoreDirtyAndFlushClearsIt) {
     Preferences::DeleteKey("missing");
     EXPECT_FALSE(Preferences::dirty());
     Preferences::FlushIfDirty();
+    Preferences::Flush();
     EXPECT_FALSE(fs::exists(file_));
 
     // NaN equals itself here, but -0 is a change from +0.
@@ -180,6 +187,8 @@ TEST_F(PreferencesTest, OnlyChangesMakeTheStoreDirtyAndFlushClearsIt) {
 
 TEST_F(PreferencesTest, SaveWritesEvenWhenNothingChanged) {
     ASSERT_TRUE(Preferences::Save());
+    EXPECT_FALSE(Preferences::dirty());
+    ASSERT_TRUE(Preferences::Flush());
     PreferenceMap values;
     std::string error;
     EXPECT_TRUE(Preferences::Decode(ReadText(file_), values, error)) << error;
@@ -193,6 +202,7 @@ TEST_F(PreferencesTest, OpensTheDataFolderFileWhenNoneWasChosen) {
     Preferences::SetInt("Tutorial", 1);
     EXPECT_EQ(Preferences::path(), dir_ + "/nested/data/preferences.json");
     ASSERT_TRUE(Preferences::Save());  // creates the folders
+    ASSERT_TRUE(Preferences::Flush());
     EXPECT_TRUE(fs::exists(dir_ + "/nested/data/preferences.json"));
 }
 
@@ -385,17 +395,166 @@ TEST_F(PreferencesTest, AFailingDiskIsReportedOnceAndRetried) {
     Preferences::Open(file);
     CaptureSink log;
     Preferences::SetInt("Level0", 1);
-    Preferences::FlushIfDirty();
-    Preferences::FlushIfDirty();
+    EXPECT_FALSE(Preferences::Flush());
+    EXPECT_TRUE(Preferences::dirty());
+    EXPECT_FALSE(Preferences::Save()) << "the disk was failing at the last write";
+    EXPECT_FALSE(Preferences::Flush());
     EXPECT_TRUE(Preferences::dirty());
     EXPECT_EQ(log.Count("could not be written"), 1u);
 
     fs::remove(dir_ + "/blocker");
-    Preferences::FlushIfDirty();
+    EXPECT_TRUE(Preferences::Flush());
     EXPECT_FALSE(Preferences::dirty());
+    EXPECT_EQ(log.Count("written to " + file + " again"), 1u);
     Preferences::Close();
     Preferences::Open(file);
     EXPECT_EQ(Preferences::GetInt("Level0"), 1);
+}
+
+// A disk in the writer's place that records every file it writes. A held disk keeps each write
+// until the test lets it go; a slow one takes a while over each. The wait for the gate has a
+// limit only so that a store that waits for its writer fails the test instead of hanging it.
+class TestDisk {
+public:
+    enum Kind { Held, Slow };
+    explicit TestDisk(Kind kind) : kind_(kind) {
+        PreferencesWriter::SetWriteFunction(
+            [this](const std::string& path, std::string_view data, std::string& error) {
+                return Write(path, data, error);
+            });
+    }
+    ~TestDisk() {
+        Release();
+        PreferencesWriter::SetWriteFunction({});
+    }
+    // Waits until the writer is inside its first write (held or slow).
+    bool WaitUntilHeld() {
+        std::unique_lock lock(m_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return entered_ > 0; });
+    }
+    void Release() {
+        std::lock_guard lock(m_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    bool timedOut() {
+        std::lock_guard lock(m_);
+        return timedOut_;
+    }
+    // The "round" value of every file written, in the order written.
+    std::vector<int> Rounds() {
+        std::lock_guard lock(m_);
+        std::vector<int> out;
+        for (const auto& text : written_) {
+            PreferenceMap values;
+            std::string error;
+            EXPECT_TRUE(Preferences::Decode(text, values, error)) << error;
+            auto it = values.find("round");
+            out.push_back(it == values.end() ? -1 : std::get<int32_t>(it->second));
+        }
+        return out;
+    }
+
+private:
+    bool Write(const std::string& path, std::string_view data, std::string& error) {
+        std::unique_lock lock(m_);
+        ++entered_;
+        changed_.notify_all();
+        if (kind_ == Held)
+            timedOut_ |= !changed_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; });
+        else
+            changed_.wait_for(lock, std::chrono::milliseconds(100), [] { return false; });
+        written_.emplace_back(data);
+        lock.unlock();
+        return PreferencesWriter::WriteFileAtomically(path, data, error);
+    }
+
+    const Kind kind_;
+    std::mutex m_;
+    std::condition_variable changed_;
+    int entered_ = 0;
+    bool released_ = false;
+    bool timedOut_ = false;
+    std::vector<std::string> written_;
+};
+
+int RoundOnDisk(const std::string& path) {
+    PreferenceMap values;
+    std::string error;
+    if (!Preferences::Decode(ReadText(path), values, error)) return -1;
+    auto it = values.find("round");
+    return it == values.end() ? -1 : std::get<int32_t>(it->second);
+}
+
+// The frame hands the store over and goes on: neither Save nor the end-of-frame flush waits
+// for a disk that has not finished, and the store reads its own values meanwhile.
+TEST_F(PreferencesTest, SaveDoesNotWaitForTheDisk) {
+    TestDisk disk(TestDisk::Held);
+    Preferences::SetInt("round", 1);
+    EXPECT_TRUE(Preferences::Save());
+    ASSERT_TRUE(disk.WaitUntilHeld());
+    Preferences::SetInt("round", 2);
+    Preferences::FlushIfDirty();
+    EXPECT_FALSE(disk.timedOut()) << "Save or FlushIfDirty waited for the held write";
+    EXPECT_EQ(Preferences::GetInt("round"), 2);
+    EXPECT_FALSE(fs::exists(file_));
+
+    disk.Release();
+    EXPECT_TRUE(Preferences::Flush());
+    EXPECT_EQ(RoundOnDisk(file_), 2);
+}
+
+// Snapshots taken while a write is in flight wait as one: the newest is written next, and an
+// older one never lands after it.
+TEST_F(PreferencesTest, AWriteInFlightEndsWithTheNewestValuesOnDisk) {
+    TestDisk disk(TestDisk::Held);
+    Preferences::SetInt("round", 1);
+    Preferences::Save();
+    ASSERT_TRUE(disk.WaitUntilHeld());
+    for (int round = 2; round <= 5; ++round) {
+        Preferences::SetInt("round", round);
+        if (round % 2) Preferences::Save();
+        else Preferences::FlushIfDirty();
+    }
+    disk.Release();
+    EXPECT_TRUE(Preferences::Flush());
+    EXPECT_EQ(disk.Rounds(), (std::vector<int>{1, 5}));
+    EXPECT_EQ(RoundOnDisk(file_), 5);
+    EXPECT_TRUE(FilesWith(".tmp").empty());
+}
+
+// Quitting returns only once what was in flight, and what changed after it, is on disk.
+TEST_F(PreferencesTest, QuittingWaitsForTheDisk) {
+    TestDisk disk(TestDisk::Slow);
+    Preferences::SetInt("round", 1);
+    Preferences::Save();
+    ASSERT_TRUE(disk.WaitUntilHeld());  // round 1 is being written
+    Application::AddQuittingListener([] { Preferences::SetInt("round", 2); });
+    Application::NotifyQuitting();
+    EXPECT_EQ(RoundOnDisk(file_), 2);
+    EXPECT_EQ(disk.Rounds(), (std::vector<int>{1, 2}));
+    EXPECT_FALSE(Preferences::dirty());
+}
+
+// A build without threads writes on the caller's thread: Save returns with the file written,
+// and says at once when it could not be.
+TEST_F(PreferencesTest, ASynchronousWriterIsDoneWhenSaveReturns) {
+    PreferencesWriter::SetSynchronous(true);
+    Preferences::SetInt("round", 1);
+    EXPECT_TRUE(Preferences::Save());
+    EXPECT_EQ(RoundOnDisk(file_), 1);
+    Preferences::SetInt("round", 2);
+    Preferences::FlushIfDirty();
+    EXPECT_EQ(RoundOnDisk(file_), 2);
+
+    Preferences::Close();
+    WriteText(dir_ + "/blocker", "a file where a folder should be");
+    Preferences::Open(dir_ + "/blocker/preferences.json");
+    CaptureSink log;
+    Preferences::SetInt("round", 3);
+    EXPECT_FALSE(Preferences::Save());
+    EXPECT_TRUE(Preferences::dirty());
+    EXPECT_EQ(log.Count("could not be written"), 1u);
 }
 
 // The contents each writer round stores; every key depends on the round, so a file that mixes
@@ -424,21 +583,6 @@ int RoundIn(const std::string& text) {
     return round;
 }
 
-// Kills the writer however the test ends, so a failed assertion leaves no process behind.
-struct ChildGuard {
-    pid_t pid = -1;
-    int KillAndReap() {
-        int status = 0;
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
-        pid = -1;
-        return status;
-    }
-    ~ChildGuard() { KillAndReap(); }
-};
-
 // A child process saves again and again; the parent reads the file while it does, kills it at a
 // different moment each time and reopens the store. Every read, and the file left behind, must
 // be one whole round: the old values or the new ones, never a damaged file.
@@ -450,27 +594,18 @@ TEST_F(PreferencesTest, AKilledWriterLeavesOldOrNewContents) {
     int lastRound = 0;
     for (int attempt = 0; attempt < 8; ++attempt) {
         SCOPED_TRACE("attempt " + std::to_string(attempt));
-        int saved[2];
-        ASSERT_EQ(pipe(saved), 0);
-        ChildGuard child;
-        child.pid = fork();
-        ASSERT_GE(child.pid, 0);
-        if (child.pid == 0) {
-            close(saved[0]);
+        test_support::SavingChild child([&](const std::function<void()>& saved) {
             Log::SetEchoToStderr(false);
             Preferences::Open(file_);
             int round = Preferences::GetInt("round");
             for (;;) {
                 WriteRound(++round);
                 Preferences::Save();
-                char c = 's';
-                (void)!write(saved[1], &c, 1);
+                if (attempt == 0 && round == 1) Preferences::Flush();  // one round is on disk
+                saved();
             }
-        }
-        close(saved[1]);
-        char c;
-        bool started = read(saved[0], &c, 1) == 1;
-        ASSERT_TRUE(started);
+        });
+        ASSERT_TRUE(child.WaitForFirstSave());
 
         auto killAt = Clock::now() + std::chrono::microseconds(4000 + attempt * 3100);
         do {  // at least once, however late this thread gets to run
@@ -479,7 +614,6 @@ TEST_F(PreferencesTest, AKilledWriterLeavesOldOrNewContents) {
             lastRound = round;
         } while (Clock::now() < killAt);
         int status = child.KillAndReap();
-        close(saved[0]);  // only now: the writer would die of SIGPIPE, not at a random point
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
         CaptureSink log;
