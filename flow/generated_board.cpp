@@ -24,9 +24,6 @@
 
 namespace {
 
-const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
 std::string HintsLabel(int hints) {
     if (hints <= 0) return "no hints";
     return std::to_string(hints) + (hints == 1 ? " hint" : " hints");
@@ -45,7 +42,7 @@ std::string GeneratedBoard::Title() const {
     if (!daily()) return "Practice " + std::to_string(difficulty);
     auto d = CalendarDate::Parse(date);
     if (!d) return "Daily";
-    return std::to_string(d->day) + " " + kMonths[d->month - 1] + " " + std::to_string(d->year);
+    return std::to_string(d->day) + " " + std::string(CalendarDate::MonthShortName(d->month)) + " " + std::to_string(d->year);
 }
 
 std::string GeneratedBoard::MissionName() const {
