@@ -74,13 +74,13 @@ void GeneratedBoard::Won(bool hinted) {
             // day: the win is dated by the day the board was opened.
             const CalendarDate playedOn = std::min(openedOn_, today);
             const DailyCalendar::Win win = DailyCalendar::RecordWin(*d, playedOn, hinted);
+            const DailyCalendar::Day day = DailyCalendar::DayOf(*d, today);
             onItsDay = win == DailyCalendar::Win::OnDay ||
-                       (win == DailyCalendar::Win::Again &&
-                        DailyCalendar::DayOf(*d, today).state == DailyCalendar::DayState::WonOnDay && *d == playedOn);
+                       (win == DailyCalendar::Win::Again && day.state == DailyCalendar::DayState::WonOnDay && *d == playedOn);
             streak = DailyCalendar::CurrentStreak(today);
             shareText = DailyShare::Text(*d, ropes, timeTaken, hintsUsed, onItsDay, streak);
+            stars = day.stars;
         }
-        if (d) stars = DailyCalendar::DayOf(*d, today).stars;
     } else {
         PracticeRecord::AddWin(difficulty);
         stars = hinted ? 2 : 3;
