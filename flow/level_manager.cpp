@@ -213,7 +213,7 @@ void LevelManager::NextClicked() {
     }
     const std::string key = LevelData::ProgressKey(m_groupIndex);
     const int32_t bits = engine::Preferences::GetInt(key, 0);
-    const uint32_t mask = 1u << ((static_cast<uint32_t>(m_levelIdx) + 31u) & 31u);
+    const uint32_t mask = 1u << LevelData::ProgressBit(m_levelIdx);
     if ((static_cast<uint32_t>(bits) & mask) == 0) {
         engine::Preferences::SetInt(key, static_cast<int32_t>(static_cast<uint32_t>(bits) + mask));
     }
