@@ -26,6 +26,13 @@ int CalendarDate::DaysInMonth(int y, int m) {
     return m == 2 && IsLeapYear(y) ? 29 : kDays[m - 1];
 }
 
+std::string_view CalendarDate::MonthName(int m) {
+    static constexpr std::string_view kNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                                    "July",    "August",   "September", "October", "November", "December"};
+    if (m < 1 || m > 12) return {};
+    return kNames[m - 1];
+}
+
 bool CalendarDate::IsValid() const {
     return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
 }

@@ -19,6 +19,10 @@ struct CalendarDate {
     static CalendarDate FromDayNumber(long days);  // days since 1970-01-01
     static int DaysInMonth(int year, int month);
     static bool IsLeapYear(int year);
+    // "January" … "December" for month 1-12; "" otherwise.
+    static std::string_view MonthName(int month);
+    // Its first three letters: "Jan" … "Dec"; "" outside 1-12.
+    static std::string_view MonthShortName(int month) { return MonthName(month).substr(0, 3); }
 
     long DayNumber() const;  // days since 1970-01-01 (negative before it)
     // 1 Monday … 7 Sunday (ISO weekday).

@@ -16,9 +16,6 @@
 
 namespace {
 
-const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                     "July",    "August",   "September", "October", "November", "December"};
-
 engine::GameObject* Child(engine::GameObject* go, const char* name) {
     engine::Transform* t = go ? go->transform()->Find(name) : nullptr;
     return t ? t->gameObject() : nullptr;
@@ -87,7 +84,7 @@ void DailyCalendarScreen::ShowMonth(const CalendarDate& first) {
     shown_ = {first.year, first.month, 1};
     const CalendarDate today = DailyPuzzle::Today();
     shownMonth = shown_.ToString().substr(0, 7);
-    if (engine::Text* t = monthTitle.get()) t->text = std::string(kMonthNames[shown_.month - 1]) + " " + std::to_string(shown_.year);
+    if (engine::Text* t = monthTitle.get()) t->text = std::string(CalendarDate::MonthName(shown_.month)) + " " + std::to_string(shown_.year);
     if (engine::Text* t = streakText.get()) {
         t->text = "Streak " + std::to_string(DailyCalendar::CurrentStreak(today)) + "   Best " +
                   std::to_string(DailyCalendar::BestStreak());

@@ -52,6 +52,7 @@ void GameManager::Start() {
 void GameManager::OnDestroy() {
     preparing_.reset();
     pictures_.reset();
+    thumbnail_.reset();
     if (s_instance.get() == this) s_instance = nullptr;
 }
 
@@ -177,6 +178,7 @@ void GameManager::WatchLoad(const std::shared_ptr<engine::AsyncOperation>& op, i
 void GameManager::PrepareLevelArt(engine::Scene* scene) {
     preparing_.reset();
     pictures_.reset();
+    thumbnail_.reset();
     engine::ObjectPtr<GameManager> self = this;
     // Asked in the Render phase of each frame, once the level's Start has run: its camera and
     // layout are those of its first drawn frame.
@@ -200,6 +202,16 @@ void GameManager::PrepareLevelArt(engine::Scene* scene) {
         root->preparing_.reset();
         return true;
     });
+}
+
+void GameManager::PrepareThumbnail(int32_t groupIndex, int32_t levelIndex) {
+    thumbnail_.reset();
+    engine::GameObject* menu = mainMenuCanvas.get();
+    GridManager* grid = menu ? menu->GetComponentInChildren<GridManager>(true) : nullptr;
+    if (!grid) return;
+    engine::Texture t = grid->ThumbnailTexture(groupIndex, levelIndex);
+    if (!t.pendingDecode()) return;
+    thumbnail_ = std::make_unique<engine::ArtPreparer>(std::vector<engine::Texture>{t});
 }
 
 void GameManager::LoadMainMenu() {

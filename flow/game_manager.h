@@ -84,6 +84,10 @@ public:
     void OnDestroy() override;
     void VisitFields(engine::FieldVisitor& v) override;
 
+    // A level was won: the thumbnail its grid cell now shows is rasterised by a worker while the
+    // level is still on screen, so the return to the menu finds it ready. Nothing waits for it.
+    void PrepareThumbnail(int32_t groupIndex, int32_t levelIndex);
+
 private:
     // Holds the drawing (the last frame stays on screen) until the art of the new level's first
     // frame is rasterised on worker threads; the level itself runs from its first frame as ever,
@@ -92,6 +96,7 @@ private:
     void PrepareLevelArt(engine::Scene* scene);
     std::unique_ptr<engine::ArtPreparer> preparing_;
     std::unique_ptr<engine::ArtPreparer> pictures_;
+    std::unique_ptr<engine::ArtPreparer> thumbnail_;
     engine::Coroutine BuildAndLoadBoard(BoardBuilder build);
     // Unloads whatever level or board is loaded (not awaited); returns that unload, or null.
     std::shared_ptr<engine::AsyncOperation> UnloadCurrent();

@@ -24,9 +24,6 @@
 
 namespace {
 
-const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
 std::string HintsLabel(int hints) {
     if (hints <= 0) return "no hints";
     return std::to_string(hints) + (hints == 1 ? " hint" : " hints");
@@ -45,7 +42,7 @@ std::string GeneratedBoard::Title() const {
     if (!daily()) return "Practice " + std::to_string(difficulty);
     auto d = CalendarDate::Parse(date);
     if (!d) return "Daily";
-    return std::to_string(d->day) + " " + kMonths[d->month - 1] + " " + std::to_string(d->year);
+    return std::to_string(d->day) + " " + std::string(CalendarDate::MonthShortName(d->month)) + " " + std::to_string(d->year);
 }
 
 std::string GeneratedBoard::MissionName() const {
@@ -77,13 +74,13 @@ void GeneratedBoard::Won(bool hinted) {
             // day: the win is dated by the day the board was opened.
             const CalendarDate playedOn = std::min(openedOn_, today);
             const DailyCalendar::Win win = DailyCalendar::RecordWin(*d, playedOn, hinted);
+            const DailyCalendar::Day day = DailyCalendar::DayOf(*d, today);
             onItsDay = win == DailyCalendar::Win::OnDay ||
-                       (win == DailyCalendar::Win::Again &&
-                        DailyCalendar::DayOf(*d, today).state == DailyCalendar::DayState::WonOnDay && *d == playedOn);
+                       (win == DailyCalendar::Win::Again && day.state == DailyCalendar::DayState::WonOnDay && *d == playedOn);
             streak = DailyCalendar::CurrentStreak(today);
             shareText = DailyShare::Text(*d, ropes, timeTaken, hintsUsed, onItsDay, streak);
+            stars = day.stars;
         }
-        if (d) stars = DailyCalendar::DayOf(*d, today).stars;
     } else {
         PracticeRecord::AddWin(difficulty);
         stars = hinted ? 2 : 3;

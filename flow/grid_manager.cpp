@@ -13,6 +13,7 @@
 #include "engine/platform/preferences.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "flow/button_behaviour.h"
 #include "flow/debug_toggle_levels.h"
@@ -129,6 +130,20 @@ void GridManager::Show() {
                 cell->UpdateInfo(playable, g, levelIndex, pair);
         });
     StartCentring();
+}
+
+engine::Texture GridManager::ThumbnailTexture(int groupIndex, int number) const {
+    for (const auto& ref : buttonLevels) {
+        const ButtonBehaviour* cell = ref.get();
+        if (!cell) continue;
+        for (size_t i = 0; i < 2; ++i) {
+            const ButtonBehaviour::FilledSlot& slot = cell->filledSlots()[i];
+            if (!slot.filled || slot.groupIndex != groupIndex || slot.number != number) continue;
+            const engine::Image* picture = cell->levelButtons[i].illustration.get();
+            return picture ? picture->ScreenTexture() : engine::Texture{};
+        }
+    }
+    return {};
 }
 
 void GridManager::StartCentring() {

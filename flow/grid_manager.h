@@ -4,6 +4,7 @@
 // the cell before the first unfinished one.
 #pragma once
 
+#include "engine/render/texture.h"
 #include <vector>
 
 #include "engine/core/component.h"
@@ -42,6 +43,9 @@ class GridManager : public engine::Behaviour {
     // One frame later: centres the cell before the first cell whose level is not completed (the
     // first cell when every one is).
     engine::Coroutine CenterOnCurrentLevel();
+    // The texture the grid draws level `number`'s thumbnail with once it is completed, at the
+    // size its cell was last laid out at; empty when no cell shows that level.
+    engine::Texture ThumbnailTexture(int groupIndex, int number) const;
 
     // The centring waits for the grid to be visible when Show ran while it was hidden.
     void OnEnable() override;

@@ -213,7 +213,7 @@ void LevelManager::NextClicked() {
     }
     const std::string key = LevelData::ProgressKey(m_groupIndex);
     const int32_t bits = engine::Preferences::GetInt(key, 0);
-    const uint32_t mask = 1u << ((static_cast<uint32_t>(m_levelIdx) + 31u) & 31u);
+    const uint32_t mask = 1u << LevelData::ProgressBit(m_levelIdx);
     if ((static_cast<uint32_t>(bits) & mask) == 0) {
         engine::Preferences::SetInt(key, static_cast<int32_t>(static_cast<uint32_t>(bits) + mask));
     }
@@ -270,6 +270,7 @@ void LevelManager::LevelCompleted() {
     Corvane::SendDeltaEvent::LogMissionCompleted(board ? board->MissionName() : std::to_string(m_levelIdx), 0,
                                                  m_hintClicked ? 1 : 0, m_skipClicked ? 1 : 0, pullCount);
     if (board) board->Won(m_hintClicked);
+    else if (GameManager* root = GameManager::Instance()) root->PrepareThumbnail(m_groupIndex, m_levelIdx);
     m_hintClicked = false;
     m_skipClicked = false;
     StartCoroutine(LevelCompleteCoro());

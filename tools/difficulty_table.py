@@ -16,6 +16,9 @@ import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
 
+from levelkit.geom import SourceError
+from levelkit.player import find_player
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 GOAL = 0.7
 
@@ -141,7 +144,10 @@ def main():
     ap.add_argument("--check", action="store_true")
     ap.add_argument("--player")
     args = ap.parse_args()
-    player = args.player or os.environ.get("PINSTRING_PLAYER") or os.path.join(ROOT, "build", "pinstring")
+    try:
+        player = find_player(args.player)
+    except SourceError as e:
+        sys.exit("difficulty_table: %s" % e)
     rows = measure(player)
     unsolved = [name for _, _, name, rep in rows if not (rep["solvable"] and rep["confirmed"])]
     if unsolved:

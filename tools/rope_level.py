@@ -42,10 +42,10 @@ from concurrent.futures import ThreadPoolExecutor
 
 from levelkit.catalog import Catalog
 from levelkit.geom import SourceError, fail
+from levelkit.player import find_player
 
 TOOLS_DIR = os.path.dirname(os.path.abspath(__file__))
 LEVELS_DIR = os.path.join(TOOLS_DIR, "levels")
-DEFAULT_PLAYER = os.path.join(TOOLS_DIR, "..", "build", "pinstring")
 GENERATED_DIRS = ("content/scenes/levels", "content/art/levels")
 
 
@@ -102,13 +102,6 @@ def build_level(player, root, path, name, number):
              for ext, rel in (("json", "content/scenes/levels/%s.json"), ("solution", "content/scenes/levels/%s.solution"),
                               ("svg", "content/art/levels/%s.svg"))]
     return run_builder(player, path, ["--name", name, "--number", str(number), "--root", root], files)
-
-
-def find_player(player):
-    player = player or os.environ.get("PINSTRING_PLAYER") or DEFAULT_PLAYER
-    if not (os.path.isfile(player) and os.access(player, os.X_OK)):
-        raise SourceError("the player %s is not built (cmake --build build --target pinstring)" % player)
-    return os.path.abspath(player)
 
 
 def game_outputs(root, levels_dir, only=None, player=None):

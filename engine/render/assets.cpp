@@ -108,7 +108,7 @@ Texture Assets::LoadTexture(const std::string& path, int pixelSize) {
     if (path.empty()) {
         error = "no path";
     } else if (ReadFile(c, path, bytes, error)) {
-        t = svg ? DecodeSvgOnUse(bytes, path, size, error) : DecodeImage(bytes, path, false, 0, error);
+        t = svg ? DecodeSvgOnUse(bytes, path, size, error) : DecodeImage(bytes, path, error);
     }
     if (!t.valid()) {
         if (c.reported.insert(path).second)

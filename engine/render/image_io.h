@@ -11,9 +11,9 @@ namespace engine {
 
 // Writes straight RGBA rows (from the top) as a PNG file.
 bool SavePngFile(const std::string& path, int width, int height, const std::vector<Color32>& pixels, std::string& error);
-// Decodes an image file's bytes; SVG is rasterised so its longer side is `svgPixels` (0 = its
-// own size). Invalid texture and a reason on failure.
-Texture DecodeImage(const std::string& bytes, const std::string& name, bool svg, int svgPixels, std::string& error);
+// Decodes a raster image file's bytes (SVG goes through DecodeSvgOnUse). Invalid texture and a
+// reason on failure.
+Texture DecodeImage(const std::string& bytes, const std::string& name, std::string& error);
 // SVG art sized now and rasterised when its pixels are first needed (most skins and icons
 // loaded with a catalog are never drawn). Fails at once only when the document has no size.
 Texture DecodeSvgOnUse(const std::string& bytes, const std::string& name, int svgPixels, std::string& error);

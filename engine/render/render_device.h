@@ -76,6 +76,13 @@ public:
     // static art, which moving ropes and lit pins never change. A retained target keeps the base
     // drawn on its own, so redrawing what lies above it never shades it again.
     virtual void MarkBaseLimit() {}
+    // Asks that the next frame drawn only build the base a retained target keeps, a band of its
+    // rows at a time (the target and what it remembers of the frames shown stay as they were), so
+    // the frame shown after the base is complete, when its base is the same, draws only what lies
+    // above. False when the target cannot (it then draws the next frame as usual).
+    virtual bool BuildBaseOnly() { return false; }
+    // True while a base built by BuildBaseOnly frames still lacks some of its rows.
+    virtual bool basePending() const { return false; }
 
     // --- draw state (reset by BeginFrame) ---
     // Added to what is drawn, in proportion to its coverage (materials' "_EmissionColor").

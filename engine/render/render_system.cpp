@@ -32,6 +32,7 @@ struct State {
     bool drawEveryFrame = true;
     bool stale = false;  // frames have passed since the device was last drawn
     std::function<bool()> hold;  // HoldDrawingUntil
+    bool buildingBase = false;    // the hold is over: the base is built ahead, a band a frame
     int lastRendererCount = 0;
     long framesRendered = 0;
     std::vector<Renderer*> drawList;
@@ -54,11 +55,22 @@ public:
             auto ready = s.hold;
             if (ready()) {
                 s.hold = nullptr;
+                // The new screen's base (backdrop, board) is drawn first, a band a frame, still
+                // unseen: the first frame shown then draws only what lies above it.
+                s.buildingBase = s.drawEveryFrame && s.cached;
             } else if (s.drawEveryFrame) {
                 s.stale = true;
                 World::Get().RunOnGUI();
                 return;
             }
+        }
+        if (s.buildingBase) {
+            if (s.device && s.enabled && s.drawEveryFrame && RenderSystem::DrawBaseOnly(*s.device)) {
+                s.stale = true;
+                s.buildingBase = s.device->basePending();
+                return;
+            }
+            s.buildingBase = false;
         }
         if (s.device && s.enabled && !s.drawEveryFrame) {
             // Drawn on demand: nothing needs this frame's pixels yet (RenderFrame draws it when
@@ -178,7 +190,7 @@ void RenderSystem::RemoveOverlayPass(int id) {
 }
 
 void RenderSystem::HoldDrawingUntil(std::function<bool()> ready) { S().hold = std::move(ready); }
-bool RenderSystem::drawingHeld() { return static_cast<bool>(S().hold); }
+bool RenderSystem::drawingHeld() { return static_cast<bool>(S().hold) || S().buildingBase; }
 
 std::vector<Texture> RenderSystem::CollectFrameTextures() {
     State& s = S();
@@ -186,6 +198,13 @@ std::vector<Texture> RenderSystem::CollectFrameTextures() {
     TextureCollector collector(w, h);
     DrawFrame(collector, false);
     return collector.pending();
+}
+
+bool RenderSystem::DrawBaseOnly(RenderDevice& device) {
+    device.SetRetained(S().cached);
+    if (!device.BuildBaseOnly()) return false;
+    DrawFrame(device, true);
+    return true;
 }
 
 void RenderSystem::RenderFrame(RenderDevice& device) {

@@ -57,14 +57,21 @@ public:
     // Whether the device holds the last frame's drawing.
     static bool hasCurrentFrame();
     // Holds the drawing back: while `ready` (asked in each frame's Render phase) returns false,
-    // frames are not drawn and the target keeps showing the last one; the first frame it
-    // returns true for is drawn as usual. Drawing only: the frames themselves run, and whatever
-    // needs the pixels (a screenshot) still draws. A new hold replaces the one before.
+    // frames are not drawn and the target keeps showing the last one; from the first frame it
+    // returns true for, the retained target's base is built a band a frame (DrawBaseOnly), still
+    // unseen, and the frame after that is drawn as usual. Drawing only: the frames themselves run,
+    // and whatever needs the pixels (a screenshot) still draws. A new hold replaces the one before.
     static void HoldDrawingUntil(std::function<bool()> ready);
+    // True while a hold lasts, and while the base is built ahead after it: nothing new is shown.
     static bool drawingHeld();
     // The art the next frame would rasterise, at the sizes it would ask for, found by laying the
     // frame out without drawing it. Runs no immediate-mode GUI.
     static std::vector<Texture> CollectFrameTextures();
+
+    // Lays out a frame into `device` that only builds the base a retained target keeps (see
+    // RenderDevice::BuildBaseOnly); the target is not drawn. False, drawing nothing, when the
+    // device cannot.
+    static bool DrawBaseOnly(RenderDevice& device);
 
     // Frames drawn since start (RenderFrame calls).
     static long framesRendered();

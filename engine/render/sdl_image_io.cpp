@@ -221,20 +221,10 @@ bool ImageSize(const std::string& bytes, bool svg, int& width, int& height) {
     return true;
 }
 
-Texture DecodeImage(const std::string& bytes, const std::string& name, bool svg, int svgPixels, std::string& error) {
+Texture DecodeImage(const std::string& bytes, const std::string& name, std::string& error) {
     if (bytes.empty()) {
         error = "empty file";
         return Texture();
-    }
-    if (svg) {
-        int w = 0, h = 0;
-        if (!SvgRasterSize(bytes, svgPixels, w, h, error)) return Texture();
-        auto d = std::make_shared<TextureData>();
-        d->width = w;
-        d->height = h;
-        d->name = name;
-        if (!RasteriseSvgInto(bytes, *d, error)) return Texture();
-        return Texture(std::move(d));
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {

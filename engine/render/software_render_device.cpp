@@ -424,6 +424,7 @@ void SoftwareRenderDevice::Resize(int width, int height) {
     layer_.clear();
     layerEntries_.clear();
     baseCount_ = 0;
+    baseRows_ = 0;
     base_.clear();
     baseEntries_.clear();
     if (recording_) current_.Reset();
@@ -433,6 +434,8 @@ void SoftwareRenderDevice::SetRetained(bool retained) {
     if (retained == retained_) return;
     if (recording_) EndFrame();
     retained_ = retained;
+    baseOnly_ = false;
+    baseRows_ = 0;
     havePrevious_ = false;
     layerCount_ = 0;
     layer_.clear();
@@ -466,6 +469,12 @@ void SoftwareRenderDevice::MarkCacheLimit() {
 
 void SoftwareRenderDevice::MarkBaseLimit() {
     if (recording_ && baseLimit_ == INT_MAX) baseLimit_ = static_cast<int>(current_.commands.size());
+}
+
+bool SoftwareRenderDevice::BuildBaseOnly() {
+    if (!retained_) return false;
+    baseOnly_ = true;
+    return true;
 }
 
 void SoftwareRenderDevice::Clear(Color color) {
@@ -829,6 +838,48 @@ bool SoftwareRenderDevice::UpdateBase(int limit, int settled) {
     return true;
 }
 
+void SoftwareRenderDevice::BuildBaseBand(int limit) {
+    auto sameCommands = [&] {
+        if (static_cast<int>(baseEntries_.size()) != limit || baseClear_ != current_.clear ||
+            base_.size() != pixels_.size())
+            return false;
+        for (int i = 0; i < limit; ++i)
+            if (current_.commands[static_cast<size_t>(i)].hash != baseEntries_[static_cast<size_t>(i)].hash)
+                return false;
+        return true;
+    };
+    if (limit <= 0) {
+        baseCount_ = 0;
+        baseRows_ = 0;
+        return;
+    }
+    if (baseCount_ == limit && sameCommands()) return;  // the base already holds this frame's
+    if (baseRows_ > 0 && !sameCommands()) baseRows_ = 0;  // the base changed while being built
+    if (baseRows_ == 0) {
+        baseCount_ = 0;
+        base_.resize(pixels_.size());
+        baseEntries_.resize(static_cast<size_t>(limit));
+        for (int i = 0; i < limit; ++i)
+            baseEntries_[static_cast<size_t>(i)] = {current_.commands[static_cast<size_t>(i)].hash,
+                                                    current_.commands[static_cast<size_t>(i)].bounds};
+        baseClear_ = current_.clear;
+    }
+    const int rows = (height_ + kBaseBands - 1) / kBaseBands;
+    const IRect band{0, baseRows_, width_, std::min(height_, baseRows_ + rows)};
+    Fill(base_, band, current_.clear);
+    std::swap(pixels_, base_);
+    Execute(current_, 0, limit, band);
+    std::swap(pixels_, base_);
+    baseRows_ = band.y1;
+    if (baseRows_ >= height_) {
+        baseRows_ = 0;
+        baseCount_ = limit;
+        ++baseRebuilds_;
+    }
+}
+
+bool SoftwareRenderDevice::basePending() const { return baseRows_ > 0; }
+
 void SoftwareRenderDevice::DrawWholeKeepingLayers(int baseLimit, int layerLimit) {
     const IRect whole{0, 0, width_, height_};
     const int n = static_cast<int>(current_.commands.size());
@@ -864,6 +915,15 @@ void SoftwareRenderDevice::EndFrame() {
     clearPending_ = false;
     const IRect whole{0, 0, width_, height_};
     const int n = static_cast<int>(current_.commands.size());
+    if (baseOnly_) {
+        // Only a band of the base is drawn, into its own buffer; the frame is not shown, so the
+        // target and the previous frame's list stay as they were.
+        baseOnly_ = false;
+        BuildBaseBand(baseLimit_ == INT_MAX ? 0 : std::min({baseLimit_, cacheLimit_, n}));
+        current_.Reset();
+        return;
+    }
+    baseRows_ = 0;  // a base being built in bands starts again after a frame shown
     current_.ages.assign(static_cast<size_t>(n), 0);
     std::vector<LayerEntry> entries(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)

@@ -35,6 +35,8 @@ public:
     void EndFrame() override;
     void MarkCacheLimit() override;
     void MarkBaseLimit() override;
+    bool BuildBaseOnly() override;
+    bool basePending() const override;
     void Clear(Color color) override;
     void PushClipRect(Rect rect) override;
     void PopClipRect() override;
@@ -168,6 +170,12 @@ private:
     std::vector<LayerEntry> previousEntries_;
     int cacheLimit_ = INT_MAX;
     int baseLimit_ = INT_MAX;
+    bool baseOnly_ = false;  // BuildBaseOnly: the recorded frame builds a band of the base only
+    // The base is built ahead in this many bands of rows, one a frame (each about a third of a
+    // whole-screen draw); rows of the base built so far, 0 when none is being built.
+    static constexpr int kBaseBands = 3;
+    int baseRows_ = 0;
+    void BuildBaseBand(int limit);
     std::vector<uint32_t> base_;
     std::vector<LayerEntry> baseEntries_;
     int baseCount_ = 0;

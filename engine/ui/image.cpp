@@ -89,6 +89,22 @@ void Image::BuildMeshIn(Rect r, UiMesh& out) const {
     }
 }
 
+Texture Image::ScreenTexture() const {
+    if (!sprite.valid()) return {};
+    // Vector art is rasterised near the size it covers on screen; nine-slices and tiles at the
+    // sprite's own size in screen pixels, so borders stay crisp.
+    float scale = transform()->lossyScale().x;
+    float pixels;
+    if (type == ImageType::Sliced || type == ImageType::Tiled) {
+        Vec2 n = nativeSize();
+        pixels = std::max(n.x, n.y) * scale / std::max(pixelsPerUnitMultiplier, 0.01f);
+    } else {
+        const Rect& r = rectTransform()->syncedRect();
+        pixels = std::max(r.width, r.height) * scale;
+    }
+    return sprite.TextureForPixels(std::max(1.0f, pixels));
+}
+
 void Image::Draw(RenderDevice& device, float alpha) {
     Color c = DrawColor(alpha);
     if (c.a <= 0) return;
@@ -96,21 +112,7 @@ void Image::Draw(RenderDevice& device, float alpha) {
     if (mesh_.empty()) return;
     Transform* t = transform();
 
-    Texture texture;
-    if (sprite.valid()) {
-        // Vector art is rasterised near the size it covers on screen; nine-slices and tiles at the
-        // sprite's own size in screen pixels, so borders stay crisp.
-        float scale = t->lossyScale().x;
-        float pixels;
-        if (type == ImageType::Sliced || type == ImageType::Tiled) {
-            Vec2 n = nativeSize();
-            pixels = std::max(n.x, n.y) * scale / std::max(pixelsPerUnitMultiplier, 0.01f);
-        } else {
-            const Rect& r = rectTransform()->syncedRect();
-            pixels = std::max(r.width, r.height) * scale;
-        }
-        texture = sprite.TextureForPixels(std::max(1.0f, pixels));
-    }
+    Texture texture = ScreenTexture();
 
     if (mesh_.vertices.size() == 4 && type != ImageType::Tiled && IsAxisAligned(t)) {
         Vec3 a =

@@ -42,6 +42,9 @@ class Image : public Graphic, public ILayoutElement {
     void BuildMesh(UiMesh& out) const;
 
     void Draw(RenderDevice& device, float alpha) override;
+    // The texture Draw shows the sprite with at the image's current size on screen (SVG art is
+    // rasterised at that size when first drawn); empty without a sprite.
+    Texture ScreenTexture() const;
 
     float preferredWidth() const override;
     float preferredHeight() const override;

@@ -90,17 +90,32 @@ void UiParts::Collect(const GameObject* go, UiParts& out) {
     out.lastId_ = list.empty() ? 0 : list.back()->GetInstanceID();
 }
 
+bool UiParts::Scanned(const GameObject* go) const {
+    const auto& list = go->components();
+    return count_ == list.size() && lastId_ == (list.empty() ? 0 : list.back()->GetInstanceID());
+}
+
 const UiParts& UiParts::Of(const GameObject* go, UiParts& scratch) {
+    if (!go) {
+        scratch = UiParts{};
+        return scratch;
+    }
+    auto& index = Index();
+    if (auto it = index.find(go); it != index.end()) return it->second->parts();
+    // An object without a RectTransform (a canvas's plain parents, walked up every frame): its
+    // scan is kept too, and trusted while its component list is the one scanned (component ids
+    // are never reused, so an object made later at the same address never matches).
+    static std::unordered_map<const GameObject*, UiParts> plain;
+    auto it = plain.find(go);
+    if (it != plain.end() && it->second.Scanned(go)) return it->second;
     if (RectTransform* rt = RectTransform::Of(go)) return rt->parts();
-    Collect(go, scratch);
-    return scratch;
+    UiParts& kept = it != plain.end() ? it->second : plain[go];
+    Collect(go, kept);
+    return kept;
 }
 
 const UiParts& RectTransform::parts() const {
-    const auto& list = gameObject()->components();
-    uint64_t lastId = list.empty() ? 0 : list.back()->GetInstanceID();
-    if (parts_.count_ != list.size() || parts_.lastId_ != lastId)
-        UiParts::Collect(gameObject(), parts_);
+    if (!parts_.Scanned(gameObject())) UiParts::Collect(gameObject(), parts_);
     return parts_;
 }
 

@@ -60,6 +60,8 @@ struct UiParts {
 
   private:
     friend class RectTransform;
+    // True when `go`'s component list is still the one scanned.
+    bool Scanned(const GameObject* go) const;
     // What the list looked like when scanned: its length and the id of its last component. Ids
     // are never reused, so any removal or addition changes one of them.
     size_t count_ = static_cast<size_t>(-1);

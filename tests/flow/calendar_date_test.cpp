@@ -1,4 +1,4 @@
-// CalendarDate: parsing, day numbers, weekdays and month paging.
+// CalendarDate: parsing, day numbers, weekdays, month paging and month names.
 #include "flow/calendar_date.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +66,18 @@ TEST(CalendarDateTest, MonthsPageAcrossYearEnds) {
     EXPECT_EQ(jan.AddMonths(-13), (CalendarDate{2025, 12, 1}));
     EXPECT_EQ((CalendarDate{2026, 12, 5}).AddMonths(1), (CalendarDate{2027, 1, 1}));
     EXPECT_EQ(jan.MonthKey(), 202701);
+}
+
+TEST(CalendarDateTest, NamesMonthsOneToTwelveOnly) {
+    struct Case {
+        int month;
+        std::string_view name, shortName;
+    } cases[] = {{1, "January", "Jan"}, {5, "May", "May"},  {9, "September", "Sep"},
+                 {12, "December", "Dec"}, {0, "", ""},      {13, "", ""}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(CalendarDate::MonthName(c.month), c.name) << c.month;
+        EXPECT_EQ(CalendarDate::MonthShortName(c.month), c.shortName) << c.month;
+    }
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ PlayerRun PlaySolution(const std::string& scene) {
     run.log = ReadFile(dir / "log.txt");
     std::string error;
     engine::ParseJson(ReadFile(dir / "dump.json"), run.dump, error);
-    run.shot = engine::DecodeImage(ReadFile(dir / "shot.png"), "shot", false, 0, error);
+    run.shot = engine::DecodeImage(ReadFile(dir / "shot.png"), "shot", error);
     fs::remove_all(dir);
     return run;
 }

@@ -1,1 +1,2 @@
-"""Helpers of tools/rope_level.py: the catalog, its error type and the content JSON layout."""
+"""Helpers of tools/rope_level.py: the catalog, its error type, the content JSON layout and
+finding the player (shared with tools/difficulty_table.py)."""

@@ -56,9 +56,17 @@ TEST_F(ArtPreparerTest, TheNextFramesArtIsListedAndRasterisedByWorkersBeforeItIs
     RenderSystem::HoldDrawingUntil([&] { return preparer->Poll(); });
     while (RenderSystem::drawingHeld()) {
         Frames(1);
-        // Nothing new is drawn while the art is being made; the frame it is ready for is.
-        EXPECT_EQ(RenderSystem::framesRendered(), drawn + (RenderSystem::drawingHeld() ? 0 : 1));
+        // Nothing new is shown while the art is being made.
+        EXPECT_EQ(RenderSystem::framesRendered(), drawn);
     }
+    // Then the frame's base is built ahead, a band a frame, unseen; the frame after is drawn.
+    int more = 0;
+    while (RenderSystem::framesRendered() == drawn && more < 8) {
+        Frames(1);
+        ++more;
+    }
+    EXPECT_EQ(RenderSystem::framesRendered(), drawn + 1);
+    EXPECT_LE(more, 4);
     EXPECT_FALSE(art[0].pendingDecode());
     // The frame drawn found the same raster, ready: nothing is left to rasterise.
     EXPECT_TRUE(RenderSystem::CollectFrameTextures().empty());

@@ -139,6 +139,42 @@ TEST_F(CachedFrameTest, ARopePickedUpRepairsTheLayerFromTheBase) {
     EXPECT_EQ(cached->layerRebuilds(), layerRebuilds);
 }
 
+TEST_F(CachedFrameTest, ABaseBuiltAheadInBandsIsUnseenAndServesTheNextFrame) {
+    // The board in the base. Frames are held until `ready`; then the base is built a band a
+    // frame while the last frame stays on the target, and the first frame shown draws over it.
+    auto* board = GameObject::Find("Board")->GetComponent<MeshRenderer>();
+    board->sortingOrder = -1;
+    if (auto* sparkles = GameObject::Find("Sparkles")) sparkles->SetActive(false);
+    Frames(3);
+    const std::vector<Color32> shown = cached->ReadPixels();
+    bool ready = false;
+    RenderSystem::HoldDrawingUntil([&ready] { return ready; });
+    board->color = Color{0.9f, 0.85f, 0.8f, 1};  // the new screen's base differs from the last
+    Frames(2);
+    ready = true;
+    for (int band = 0; band < 4; ++band) {
+        SCOPED_TRACE(testing::Message() << "band frame " << band);
+        // The base changing while it is built starts it again.
+        if (band == 1) board->color = Color{0.7f, 0.9f, 0.8f, 1};
+        long drawn = RenderSystem::framesRendered();
+        Frames(1);
+        EXPECT_EQ(RenderSystem::framesRendered(), drawn);
+        EXPECT_FALSE(RenderSystem::hasCurrentFrame());
+        EXPECT_TRUE(cached->ReadPixels() == shown);
+        EXPECT_EQ(cached->basePending(), band < 3);
+    }
+    const long rebuilds = cached->baseRebuilds();
+    EXPECT_GT(cached->baseCommandCount(), 0);
+    Frames(1);
+    EXPECT_TRUE(RenderSystem::hasCurrentFrame());
+    EXPECT_EQ(cached->baseRebuilds(), rebuilds);  // the frame shown used the base built ahead
+    ASSERT_TRUE(SameAsFullRedraw());
+    // Later frames go on as usual.
+    board->color = Color{1, 1, 1, 1};
+    Frames(2);
+    ASSERT_TRUE(SameAsFullRedraw());
+}
+
 TEST_F(CachedFrameTest, ASettledFrameRedrawsNothingAndChangesStayLocal) {
     Frames(30);  // the particles stop emitting after a while; let everything settle
     auto* sparkles = GameObject::Find("Sparkles");

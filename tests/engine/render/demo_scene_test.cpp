@@ -89,7 +89,7 @@ Texture RunPlayer(const std::string& extraArgs, const std::string& videoDriver, 
         std::stringstream bytes;
         bytes << in.rdbuf();
         std::string error;
-        t = DecodeImage(bytes.str(), "shot", false, 0, error);
+        t = DecodeImage(bytes.str(), "shot", error);
     }
     fs::remove_all(dir);
     return t;

@@ -44,7 +44,7 @@ PlayerRun Play(const std::string& extra) {
     run.exitCode = std::system(cmd.c_str());
     std::string error;
     engine::ParseJson(ReadFile(dir / "dump.json"), run.dump, error);
-    run.shot = engine::DecodeImage(ReadFile(dir / "shot.png"), "shot", false, 0, error);
+    run.shot = engine::DecodeImage(ReadFile(dir / "shot.png"), "shot", error);
     fs::remove_all(dir);
     return run;
 }

@@ -351,7 +351,7 @@ TEST(ImageIoTest, ScreenshotPngRoundTrips) {
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
     std::fclose(f);
     std::filesystem::remove(path);
-    Texture t = DecodeImage(bytes, "shot", false, 0, error);
+    Texture t = DecodeImage(bytes, "shot", error);
     ASSERT_TRUE(t.valid()) << error;
     EXPECT_EQ(t.width(), 16);
     EXPECT_EQ(t.GetPixel(0, 0), Color32(255, 0, 0, 255));   // image row 0 is the top
