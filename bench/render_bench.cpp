@@ -1,6 +1,8 @@
 // One frame of a board-like scene at 1080×1920 on the software target: 12 textured ropes of 20
 // points moving every frame, 60 pin sprites, the game's wooden board (a rounded rectangle
-// tiling a tinted texture) filling the screen and 10 text runs; drawn as changed regions over
+// tiling a tinted texture) framed as a level frames it, the level's backdrop canvas behind it
+// (sky picture, the board's frame panel, its soft glow and the top shade, as the level UI prefab
+// lays them out) and 10 text runs; drawn as changed regions over
 // the cached layer (cached:1) and drawn whole every frame (cached:0, the rasteriser's own cost
 // with anti-aliased edges); and the same frame without drawing (update only).
 #include <benchmark/benchmark.h>
@@ -21,6 +23,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/platform/json.h"
+#include "engine/scene/content.h"
+#include "engine/scene/scene_loader.h"
 
 namespace {
 
@@ -60,15 +65,33 @@ struct BoardScene {
         cam->transform()->SetPosition({0, 0, -10});
         cam->AddComponent<Camera>()->orthographicSize = 9.6f;
 
-        // The game's board: a rounded rectangle tiling the tinted wood texture.
+        // The game's board: a rounded rectangle tiling the tinted wood texture, as wide as the
+        // screen and leaving room for the level's title and buttons above it.
         GameObject* bg = GameObject::Create("Background");
-        bg->transform()->SetPosition({0, 0, 10});
+        bg->transform()->SetPosition({0, -0.54f, 10});
         auto* board = bg->AddComponent<MeshRenderer>();
         board->shape = MeshShape::RoundedRect;
-        board->size = {10.4f, 18.6f};
+        board->size = {10.8f, 13.6f};
         board->cornerRadius = 0.35f;
         board->SetSharedMaterial(Material::Load("materials/board_wood.json"));
         board->sortingOrder = -10;
+
+        // The backdrop canvas a level draws behind its board, from the level UI prefab.
+        std::string prefab, error;
+        Json ui;
+        if (Content::ReadText("prefabs/ui/level_ui.json", prefab, error) && ParseJson(prefab, ui, error)) {
+            for (const Json& child : ui["children"]) {
+                if (child["name"] != "Backdrop") continue;
+                Json backdrop = child;
+                for (Json& part : backdrop["children"]) {  // the frame panel keeps its laid-out size
+                    Json kept = Json::array();
+                    for (const Json& c : part["components"])
+                        if (c["type"] != "BoardFrame") kept.push_back(c);
+                    part["components"] = kept;
+                }
+                SceneLoader::LoadJsonInto(World::Get().activeScene(), "backdrop.json", Json{{"objects", Json::array({backdrop})}});
+            }
+        }
 
         MaterialPtr rope = Material::Load("materials/demo_rope.json");
         for (int r = 0; r < 12; ++r) {
