@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game_world.h"
 #include "app/player_options.h"
 #include "app/services_setup.h"
 #include "engine/core/frame_loop.h"
@@ -72,24 +73,7 @@ Percentiles Summarise(std::vector<double> v) {
 struct Game {
     std::unique_ptr<SoftwareRenderDevice> device;
 
-    Game() {
-        EngineRuntime::Init();
-        EngineRuntime::ResetForTests();
-        static bool servicesUp = false;
-        if (!servicesUp) {
-            app::PlayerOptions options;
-            options.ads = "off";
-            app::SetUpServices(options);
-            servicesUp = true;
-        }
-        ProjectSettings::Load();
-        SceneManager::LoadBuildList();
-        Screen::SetSize(kWidth, kHeight);
-        device = std::make_unique<SoftwareRenderDevice>(kWidth, kHeight);
-        RenderSystem::SetDevice(device.get());
-        RenderSystem::SetEnabled(true);
-        RenderSystem::SetCachedDrawing(true);
-    }
+    Game() : device(bench::StartGameWorld(kWidth, kHeight)) {}
     ~Game() {
         Input::QueuePointerUp(Vec2{0, 0});
         FrameLoop::Get().Frame();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game_world.h"
 #include "app/player_options.h"
 #include "app/services_setup.h"
 
@@ -130,22 +131,7 @@ using Clock = std::chrono::steady_clock;
 // frames, lifted to coast for 40, then dragged back down the same way and left to settle.
 void BM_MenuScroll(benchmark::State& state) {
     constexpr int kWidth = 1080, kHeight = 1920;
-    engine::EngineRuntime::Init();
-    engine::EngineRuntime::ResetForTests();
-    static bool servicesUp = false;
-    if (!servicesUp) {
-        app::PlayerOptions options;
-        options.ads = "off";
-        app::SetUpServices(options);
-        servicesUp = true;
-    }
-    engine::ProjectSettings::Load();
-    engine::SceneManager::LoadBuildList();
-    engine::Screen::SetSize(kWidth, kHeight);
-    auto device = std::make_unique<engine::SoftwareRenderDevice>(kWidth, kHeight);
-    engine::RenderSystem::SetDevice(device.get());
-    engine::RenderSystem::SetEnabled(true);
-    engine::RenderSystem::SetCachedDrawing(true);
+    auto device = bench::StartGameWorld(kWidth, kHeight);
     // A player past the tutorial: the menu opens on its grid (a first run goes to the tutorial).
     engine::Preferences::SetInt(LevelData::kTutorialKey, 1);
     if (!engine::SceneManager::LoadSceneNow("main")) {
