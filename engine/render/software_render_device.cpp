@@ -889,23 +889,21 @@ void SoftwareRenderDevice::DrawWholeKeepingLayers(int baseLimit, int layerLimit)
             out[static_cast<size_t>(i)] = {current_.commands[static_cast<size_t>(i)].hash,
                                            current_.commands[static_cast<size_t>(i)].bounds};
     };
+    // What is drawn so far becomes a kept buffer (the base, then the layer) when it holds any
+    // command.
+    auto keep = [&](std::vector<uint32_t>& buffer, std::vector<LayerEntry>& entries, int& count, uint32_t& clear, int limit) {
+        count = 0;
+        if (limit <= 0) return;
+        buffer = pixels_;
+        entriesUpTo(entries, limit);
+        count = limit;
+        clear = current_.clear;
+    };
     Fill(pixels_, whole, current_.clear);
     Execute(current_, 0, baseLimit, whole);
-    baseCount_ = 0;
-    if (baseLimit > 0) {
-        base_ = pixels_;
-        entriesUpTo(baseEntries_, baseLimit);
-        baseCount_ = baseLimit;
-        baseClear_ = current_.clear;
-    }
+    keep(base_, baseEntries_, baseCount_, baseClear_, baseLimit);
     Execute(current_, baseLimit, layerLimit, whole);
-    layerCount_ = 0;
-    if (layerLimit > 0) {
-        layer_ = pixels_;
-        entriesUpTo(layerEntries_, layerLimit);
-        layerCount_ = layerLimit;
-        layerClear_ = current_.clear;
-    }
+    keep(layer_, layerEntries_, layerCount_, layerClear_, layerLimit);
     Execute(current_, layerLimit, n, whole);
 }
 
