@@ -101,15 +101,21 @@ def player(build, size, data, script_text, work, tag):
     return rc, frames, log
 
 
+def past_tutorial_data(work):
+    """A data folder in `work` whose preferences say the tutorial is done, so a run opens the menu."""
+    data = os.path.join(work, "data")
+    os.makedirs(data)
+    with open(os.path.join(data, "preferences.json"), "w") as f:
+        json.dump({"version": 1, "values": {"Tutorial": {"type": "int", "value": 1}}}, f)
+    return data
+
+
 def starts(build, size):
     """The title's first frame and a grid tap to level 1 drawn, in a first session (no rasters
     on disk) and in the session after it (the rasters it left)."""
     work = tempfile.mkdtemp(prefix="pinstring-start-")
     try:
-        data = os.path.join(work, "data")
-        os.makedirs(data)
-        with open(os.path.join(data, "preferences.json"), "w") as f:
-            json.dump({"version": 1, "values": {"Tutorial": {"type": "int", "value": 1}}}, f)
+        data = past_tutorial_data(work)
         text = "wait 2\nexpect-log ShowSecletLevel\nopen-level 1\nframes 2\n"
         out = {}
         for tag in ("cold", "warm"):
@@ -124,10 +130,7 @@ def starts(build, size):
 def run(build, size, levels, keep):
     work = tempfile.mkdtemp(prefix="pinstring-session-")
     try:
-        data = os.path.join(work, "data")
-        os.makedirs(data)
-        with open(os.path.join(data, "preferences.json"), "w") as f:
-            json.dump({"version": 1, "values": {"Tutorial": {"type": "int", "value": 1}}}, f)
+        data = past_tutorial_data(work)
         script = os.path.join(work, "session.script")
         with open(script, "w") as f:
             f.write(session_script(levels))
