@@ -358,6 +358,150 @@ void SpanFlatRow(uint32_t* d, int n, int s, int t, int ds, int, const Sampler& s
     }
 }
 
+// An upright rectangle of pixels whose texel column follows x alone and texel row y alone (a
+// rectangle drawn with DrawTexture, or a quad of an upright mesh), in plain "over" blending.
+// The texel columns are the same on every row, so they are worked out once. A row whose texels,
+// once the two texel rows are mixed, are one colour is filled or blended as that constant (the
+// stretched middle of a nine-slice, a gradient's rows); a row whose mixed texels are those of
+// the row before is the row before blended again (art stretched upwards). Pixels are exactly
+// those of mixing every pixel's texels.
+struct RectRows {
+    uint32_t* pixels = nullptr;  // row 0 of the target
+    int stride = 0;
+    const TextureData* tex = nullptr;  // null: a flat colour (white, tinted)
+    bool bilinear = true;
+    // Where the tint applies: to the mixed texels before the horizontal mix (as the triangle
+    // spans do), or to each pixel after it (as DrawTexture does). Rounding differs by a level.
+    bool tintTexels = false;
+    spans::Tint tint;
+    bool opaqueStore = false;  // every result is opaque: stored without blending
+    // Texel coordinates in 16.16 of the centre of column x0 and its step; of a row's centre.
+    int s = 0, ds = 0;
+
+    template <class RowT>
+    void Draw(int x0, int x1, int y0, int y1, RowT rowT) const {
+        const int n = x1 - x0;
+        if (n <= 0 || y0 >= y1) return;
+        if (!tex) {
+            const uint32_t p = TintConst(kWhite);
+            for (int y = y0; y < y1; ++y) Constant(Row(y) + x0, n, p);
+            return;
+        }
+        if (bilinear) Filtered(x0, x1, y0, y1, rowT);
+        else Nearest(x0, x1, y0, y1, rowT);
+    }
+
+private:
+    uint32_t* Row(int y) const { return pixels + static_cast<size_t>(y) * stride; }
+    uint32_t TintConst(uint32_t p) const {
+        if (tint.identity()) return p;
+        uint32_t r = ((p & 0xff) * tint.r) >> 8, g = (((p >> 8) & 0xff) * tint.g) >> 8;
+        uint32_t b = (((p >> 16) & 0xff) * tint.b) >> 8, a = ((p >> 24) * tint.a) >> 8;
+        return r | (g << 8) | (b << 16) | (a << 24);
+    }
+    static void Constant(uint32_t* d, int n, uint32_t p) {
+        if ((p >> 24) == 255) std::fill_n(d, n, p);
+        else spans::BlendConstant(d, n, p);
+    }
+
+    template <class RowT>
+    void Nearest(int x0, int x1, int y0, int y1, RowT rowT) const {
+        const int n = x1 - x0, w = tex->width, h = tex->height;
+        const uint32_t* px = tex->pixels.data();
+        const bool contiguous = ds == 65536 && (s >> 16) >= 0 && (s >> 16) + n <= w;
+        thread_local std::vector<int> index;
+        thread_local std::vector<uint32_t> run;
+        if (!contiguous) {
+            index.resize(static_cast<size_t>(n));
+            int at = s;
+            for (int i = 0; i < n; ++i, at += ds) index[static_cast<size_t>(i)] = ClampIndex(at >> 16, w);
+            run.resize(static_cast<size_t>(n));
+        }
+        const bool copy = tex->opaque && tint.identity();
+        int lastRow = -1;
+        for (int y = y0; y < y1; ++y) {
+            const int ty = ClampIndex(rowT(y) >> 16, h);
+            const uint32_t* row = px + static_cast<size_t>(ty) * w;
+            uint32_t* d = Row(y) + x0;
+            const uint32_t* src = row + (s >> 16);
+            if (!contiguous) {
+                if (ty != lastRow)
+                    for (int i = 0; i < n; ++i) run[static_cast<size_t>(i)] = row[index[static_cast<size_t>(i)]];
+                lastRow = ty;
+                src = run.data();
+            }
+            if (copy) std::memcpy(d, src, sizeof(uint32_t) * static_cast<size_t>(n));
+            else spans::BlendSpan(d, src, n, tint);
+        }
+    }
+
+    template <class RowT>
+    void Filtered(int x0, int x1, int y0, int y1, RowT rowT) const {
+        const int n = x1 - x0, w = tex->width, h = tex->height;
+        const uint32_t* px = tex->pixels.data();
+        thread_local std::vector<Column> cols;
+        thread_local std::vector<uint32_t> mixed, previous, out;
+        int lo = 0, hi = -1;
+        BuildColumns(s, ds, n, w, cols, lo, hi);
+        const int count = hi - lo + 1;
+        mixed.resize(static_cast<size_t>(count));
+        previous.resize(static_cast<size_t>(count));
+        for (Column& c : cols) {
+            c.i0 -= lo;
+            c.i1 -= lo;
+        }
+        const spans::Tint perPixel = tintTexels ? spans::Tint{} : tint;
+        // Rows worth remembering: more than one target row to a texel row (checked by the step
+        // between the first two rows), and not many more texels than pixels to compare.
+        const bool remember = y1 - y0 > 1 && std::abs(rowT(y0 + 1) - rowT(y0)) < 65536 && count <= 2 * n;
+        if (remember) out.resize(static_cast<size_t>(n));
+        enum class Kind { None, Constant, Row } kind = Kind::None;
+        uint32_t constant = 0;
+        int key0 = -1, key1 = -1;
+        uint32_t keyF = 0;
+        for (int y = y0; y < y1; ++y) {
+            const int tt = rowT(y) - 32768;
+            const int ty0 = ClampIndex(tt >> 16, h), ty1 = ClampIndex((tt >> 16) + 1, h);
+            const uint32_t fy = (tt >> 8) & 0xff;
+            uint32_t* d = Row(y) + x0;
+            if (kind != Kind::None && ty0 == key0 && ty1 == key1 && fy == keyF) {
+                // The same texel rows mixed alike: the same pixels as the row before.
+            } else {
+                const uint32_t* r0 = px + static_cast<size_t>(ty0) * w + lo;
+                const uint32_t* r1 = px + static_cast<size_t>(ty1) * w + lo;
+                if (remember && kind != Kind::None) std::swap(mixed, previous);
+                spans::MixRows(r0, r1, fy, mixed.data(), count);
+                if (tintTexels && !tint.identity())
+                    for (uint32_t& m : mixed) m = TintConst(m);
+                const uint32_t first = mixed[0];
+                bool uniform = true;
+                for (int i = 1; i < count && uniform; ++i) uniform = mixed[static_cast<size_t>(i)] == first;
+                const bool same = remember && kind == Kind::Row &&
+                                  std::memcmp(mixed.data(), previous.data(), sizeof(uint32_t) * count) == 0;
+                key0 = ty0;
+                key1 = ty1;
+                keyF = fy;
+                if (uniform) {
+                    kind = Kind::Constant;
+                    constant = tintTexels ? first : TintConst(first);
+                } else if (same) {
+                    // kind stays Row: `out` holds these pixels.
+                } else if (remember) {
+                    kind = Kind::Row;
+                    spans::MixColumns(out.data(), n, mixed.data(), cols.data(), perPixel, false);
+                } else {
+                    kind = Kind::None;
+                    spans::MixColumns(d, n, mixed.data(), cols.data(), perPixel, !opaqueStore);
+                    continue;
+                }
+            }
+            if (kind == Kind::Constant) Constant(d, n, constant);
+            else if (opaqueStore) std::memcpy(d, out.data(), sizeof(uint32_t) * static_cast<size_t>(n));
+            else spans::BlendSpan(d, out.data(), n, spans::Tint{});
+        }
+    }
+};
+
 SpanFn PickSpan(bool textured, bool linear, Address a) {
     if (!textured) return &Span<false, false, Address::Clamp>;
     switch (a) {
@@ -1071,6 +1215,19 @@ void SoftwareRenderDevice::DrawTextureNow(const Texture& texture, Rect dst, Rect
     const spans::Tint factors = TintOf(shade);
     if (plainCopy && x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_) clearPending_ = false;  // all covered
     FlushClear();
+    if (plainBlend) {
+        RectRows rows;
+        rows.pixels = pixels_.data();
+        rows.stride = width_;
+        rows.tex = tex;
+        rows.bilinear = !nearest;
+        rows.tint = factors;
+        rows.opaqueStore = plainCopy;
+        rows.s = s0f;
+        rows.ds = ds;
+        rows.Draw(x0, x1, y0, y1, [&](int y) { return Fix16(tAt(y)); });
+        return;
+    }
     for (int y = y0; y < y1; ++y) {
         uint32_t* d = &pixels_[static_cast<size_t>(y) * width_];
         int tf = Fix16(tAt(y));
@@ -1078,20 +1235,7 @@ void SoftwareRenderDevice::DrawTextureNow(const Texture& texture, Rect dst, Rect
         if (nearest) {
             int ty = ClampIndex(tf >> 16, tex->height);
             const uint32_t* row = smp.px + static_cast<size_t>(ty) * tex->width;
-            const bool contiguous = ds == 65536 && (s >> 16) >= 0 && ((s >> 16) + (x1 - x0)) <= tex->width;
-            if (plainCopy && contiguous) {
-                std::memcpy(d + x0, row + (s >> 16), sizeof(uint32_t) * (x1 - x0));
-                continue;
-            }
-            if (plainBlend && contiguous) {
-                spans::BlendSpan(d + x0, row + (s >> 16), x1 - x0, factors);
-                continue;
-            }
-            if (plainCopy) {
-                for (int x = x0; x < x1; ++x, s += ds) d[x] = row[ClampIndex(s >> 16, tex->width)];
-            } else {
-                for (int x = x0; x < x1; ++x, s += ds) shade.Put(d + x, row[ClampIndex(s >> 16, tex->width)]);
-            }
+            for (int x = x0; x < x1; ++x, s += ds) shade.Put(d + x, row[ClampIndex(s >> 16, tex->width)]);
         } else {
             // Separable filtering: blend the two texel rows once, then each pixel lerps two
             // neighbours of that blended row.
@@ -1103,11 +1247,7 @@ void SoftwareRenderDevice::DrawTextureNow(const Texture& texture, Rect dst, Rect
             const uint32_t* r1 = smp.px + static_cast<size_t>(ty1) * tex->width;
             if (colMax >= colMin) spans::MixRows(r0 + colMin, r1 + colMin, fy, blended.data() + colMin, colMax - colMin + 1);
             const Column* col = columns.data();
-            if (plainBlend) {
-                spans::MixColumns(d + x0, x1 - x0, blended.data(), col, factors, !plainCopy);
-            } else {
-                for (int x = x0; x < x1; ++x, ++col) shade.Put(d + x, Lerp2(blended[col->i0], blended[col->i1], col->f));
-            }
+            for (int x = x0; x < x1; ++x, ++col) shade.Put(d + x, Lerp2(blended[col->i0], blended[col->i1], col->f));
         }
     }
 }
@@ -1208,12 +1348,99 @@ void SoftwareRenderDevice::DrawTrianglesNow(const Texture& texture, const Vertex
         if (j - i == 1) outer[static_cast<size_t>(edges[i].slot / 3)] |= static_cast<uint8_t>(1u << (edges[i].slot % 3));
         i = j;
     }
+    // Upright quads (nine-slice cells, image rectangles) go by rows when the shading is a plain
+    // blend; clamped texels only, as a wrapped mapping may repeat within the quad.
+    const bool quads = !wrapUV && blendMode_ != BlendMode::Additive && addColor_.r <= 0 && addColor_.g <= 0 &&
+                       addColor_.b <= 0;
     for (int t = 0; t < triangles; ++t) {
         if (!valid(t * 3)) continue;
         const int* tri = indices + t * 3;
+        if (quads && t + 1 < triangles && valid(t * 3 + 3) && DrawUprightQuad(tex, v, tri, tri + 3)) {
+            ++t;
+            continue;
+        }
         RasterTriangle(tex, corner(v[tri[0]]), corner(v[tri[1]]), corner(v[tri[2]]), outer[static_cast<size_t>(t)], wrapUV,
                        bilinear);
     }
+}
+
+bool SoftwareRenderDevice::DrawUprightQuad(const TextureData* tex, const Vertex* v, const int* a, const int* b) {
+    // The six corners must be those of one upright rectangle on whole pixels, the two triangles
+    // meeting along a diagonal. Whole pixels make every edge, anti-aliased or shared, cover
+    // exactly the pixels whose centres are inside: the rectangle's.
+    const Vertex* corners[6] = {&v[a[0]], &v[a[1]], &v[a[2]], &v[b[0]], &v[b[1]], &v[b[2]]};
+    float xs[2] = {corners[0]->position.x, corners[0]->position.x};
+    float ys[2] = {corners[0]->position.y, corners[0]->position.y};
+    for (const Vertex* c : corners) {
+        const float x = c->position.x, y = c->position.y;
+        if (!(std::abs(x) < 1e7f && std::abs(y) < 1e7f) || x != std::floor(x) || y != std::floor(y)) return false;
+        xs[0] = std::min(xs[0], x);
+        xs[1] = std::max(xs[1], x);
+        ys[0] = std::min(ys[0], y);
+        ys[1] = std::max(ys[1], y);
+        if (c->color != corners[0]->color) return false;
+    }
+    if (!(xs[0] < xs[1] && ys[0] < ys[1])) return false;
+    // Texel coordinates follow x alone and y alone: one u per x, one v per y.
+    float us[2] = {0, 0}, vs[2] = {0, 0};
+    bool haveU[2] = {false, false}, haveV[2] = {false, false};
+    unsigned masks[2] = {0, 0};
+    for (int i = 0; i < 6; ++i) {
+        const Vertex& c = *corners[i];
+        const int ix = c.position.x == xs[1] ? 1 : (c.position.x == xs[0] ? 0 : -1);
+        const int iy = c.position.y == ys[1] ? 1 : (c.position.y == ys[0] ? 0 : -1);
+        if (ix < 0 || iy < 0) return false;
+        if (haveU[ix] ? us[ix] != c.uv.x : false) return false;
+        if (haveV[iy] ? vs[iy] != c.uv.y : false) return false;
+        us[ix] = c.uv.x;
+        vs[iy] = c.uv.y;
+        haveU[ix] = haveV[iy] = true;
+        masks[i / 3] |= 1u << (ix + 2 * iy);
+    }
+    // Each triangle has three distinct corners (neither is degenerate); together all four, and
+    // the two they share are opposite (corners 0 and 3, or 1 and 2).
+    const unsigned shared = masks[0] & masks[1];
+    if ((masks[0] | masks[1]) != 0xfu || (shared != 0x9u && shared != 0x6u)) return false;
+
+    Shade shade;
+    const Color32 col = corners[0]->color;
+    shade.SetTint(col.r / 255.0f, col.g / 255.0f, col.b / 255.0f, col.a / 255.0f);
+    if (shade.fa == 0) return true;  // nothing shows
+    // Target pixels, rows from the top: device y grows upwards.
+    const int qx0 = static_cast<int>(xs[0]), qx1 = static_cast<int>(xs[1]);
+    const int qy0 = height_ - static_cast<int>(ys[1]), qy1 = height_ - static_cast<int>(ys[0]);
+    ++stats_.triangles;
+    ++stats_.triangles;
+    const int x0 = std::max(qx0, clip_.x0), x1 = std::min(qx1, clip_.x1);
+    const int y0 = std::max(qy0, clip_.y0), y1 = std::min(qy1, clip_.y1);
+    if (x0 >= x1 || y0 >= y1) return true;
+    stats_.pixels += static_cast<long>(x1 - x0) * (y1 - y0);
+
+    RectRows rows;
+    rows.pixels = pixels_.data();
+    rows.stride = width_;
+    rows.tex = tex;
+    rows.tintTexels = true;
+    rows.tint = TintOf(shade);
+    if (!tex) {
+        rows.Draw(x0, x1, y0, y1, [](int) { return 0; });
+        return true;
+    }
+    const float W = static_cast<float>(tex->width), H = static_cast<float>(tex->height);
+    // As the triangles map them: s from u along x, t (texel rows from the top) from v.
+    const float sL = us[0] * W, sR = us[1] * W;
+    const float tTop = (1.0f - vs[1]) * H, tBottom = (1.0f - vs[0]) * H;
+    const float dsdx = (sR - sL) / (xs[1] - xs[0]);
+    const float dtdy = (tBottom - tTop) / static_cast<float>(qy1 - qy0);
+    // The triangles' choice of filter: near one texel per pixel the nearest texel.
+    rows.bilinear = tex->filter == FilterMode::Bilinear;
+    const float kx = std::abs(dsdx), ky = std::abs(dtdy);
+    if (kx > 0.75f && kx < 1.34f && ky > 0.75f && ky < 1.34f) rows.bilinear = false;
+    // From the quad's own left edge and top row, never the clip's.
+    rows.ds = Fix16(dsdx);
+    rows.s = Fix16(sL + 0.5f * dsdx) + (x0 - qx0) * rows.ds;
+    rows.Draw(x0, x1, y0, y1, [&](int y) { return Fix16(tTop + (static_cast<float>(y - qy0) + 0.5f) * dtdy); });
+    return true;
 }
 
 void SoftwareRenderDevice::RasterTriangle(const TextureData* tex, const Corner& p0, const Corner& p1,

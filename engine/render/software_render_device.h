@@ -122,6 +122,10 @@ private:
     void DrawTextureNow(const Texture& texture, Rect dst, Rect uv, Color tint);
     void DrawTrianglesNow(const Texture& texture, const Vertex* vertices, int vertexCount, const int* indices,
                           int indexCount, bool wrapUV);
+    // Draws triangles `a` and `b` as one rectangle by rows when together they are an upright
+    // rectangle on whole pixels with texel coordinates following x and y alone and one colour;
+    // false (nothing drawn) otherwise. Shading must be a plain blend.
+    bool DrawUprightQuad(const TextureData* tex, const Vertex* v, const int* a, const int* b);
     // `smoothEdges` bit k: the edge from corner k to corner k + 1 is on the mesh's outline and
     // is anti-aliased by coverage; the others are hard and shared exactly with a neighbour.
     void RasterTriangle(const TextureData* tex, const Corner& a, const Corner& b, const Corner& c, unsigned smoothEdges,
