@@ -1541,12 +1541,22 @@ void SoftwareRenderDevice::RasterTriangle(const TextureData* tex, const Corner& 
                 else if (slope[k] < 0) xh = std::min(xh, (limit - q) * invSlope[k] - 0.5f);
                 else if (!(q > limit || (q == limit && (inner || f.aa || f.sign > 0)))) xh = xl - 1;
             }
-            if (!(xl < xh)) {
+            if (!(xl < xh) && inner) {
                 outLo = outHi = lo;
                 return;
             }
             int a = std::clamp(static_cast<int>(std::floor(xl)) + 1, lo, hi);
             int b = std::clamp(static_cast<int>(std::ceil(xh)), lo, hi);
+            if (!(xl < xh)) {
+                // Empty by the lines, yet a pixel centre on a hard edge belongs to one side:
+                // where the span closes at such a pixel (the tip of a triangle on a shared
+                // diagonal) the tests below decide, as they do for the neighbour.
+                if (std::isnan(xl) || std::isnan(xh)) {
+                    outLo = outHi = lo;
+                    return;
+                }
+                b = a;
+            }
             if (inner) {
                 // Wholly covered pixels need no exact edge: one either side is left to the
                 // per-pixel coverage, which finds them covered all the same.

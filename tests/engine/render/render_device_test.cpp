@@ -135,6 +135,31 @@ TEST_F(RenderDeviceTest, TranslucentTrianglesSharingAnEdgeLeaveNoSeam) {
     EXPECT_EQ(twice, 0);
 }
 
+TEST_F(RenderDeviceTest, APixelCentreOnASharedDiagonalAtATriangleTipIsDrawnOnce) {
+    // A 3×3 cell on whole pixels with neighbours to its left and below, split along the
+    // diagonal whose line passes through its top-left pixel centre: there its lower triangle,
+    // every edge of it shared, ends in a tip against the left neighbour. Triangles off the
+    // target between the others keep them from being drawn as rectangles. Every pixel of the
+    // three cells is blended once.
+    Color32 half(255, 255, 255, 128);
+    Vertex v[11] = {{{0, 4}, half, {}},  {{3, 4}, half, {}},  {{6, 4}, half, {}},       {{6, 7}, half, {}},
+                    {{3, 7}, half, {}},  {{0, 7}, half, {}},  {{3, 1}, half, {}},       {{6, 1}, half, {}},
+                    {{-500, -500}, half, {}}, {{-490, -500}, half, {}}, {{-500, -490}, half, {}}};
+    const int X[3] = {8, 9, 10};
+    const int cells[6][3] = {{0, 1, 4}, {0, 4, 5}, {6, 7, 2}, {6, 2, 1}, {1, 2, 4}, {2, 3, 4}};
+    std::vector<int> idx;
+    for (const auto& t : cells) {
+        idx.insert(idx.end(), t, t + 3);
+        idx.insert(idx.end(), X, X + 3);
+    }
+    dev->DrawTriangles(Texture(), v, 11, idx.data(), static_cast<int>(idx.size()));
+    for (int y = 1; y < 7; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const bool inside = y >= 4 || x >= 3;
+            EXPECT_NEAR(dev->ReadPixel(x, y).r, inside ? 128 : 0, 2) << x << ", " << y;
+        }
+}
+
 TEST_F(RenderDeviceTest, WrappedUvsRepeatTheTexture) {
     Texture t = Quadrants();
     Color32 w(255, 255, 255, 255);
