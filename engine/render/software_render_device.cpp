@@ -795,6 +795,21 @@ void SoftwareRenderDevice::Execute(const CommandList& list, int from, int to, IR
     blendMode_ = savedBlend;
 }
 
+bool SoftwareRenderDevice::StartsOpaqueOver(const CommandList& list, int from, int to, IRect r) const {
+    for (int i = from; i < to; ++i) {
+        const Command& c = list.commands[static_cast<size_t>(i)];
+        if (Intersect(c.bounds, r).empty()) continue;
+        // A rectangle in plain blending at full alpha, flat or of opaque texels: every pixel it
+        // covers (its bounds, clip included) is replaced.
+        if (c.triangles || c.blend != BlendMode::Alpha || c.add.r > 0 || c.add.g > 0 || c.add.b > 0 || c.tint.a < 1.0f)
+            return false;
+        const TextureData* tex = c.texture.data();
+        if (tex && (tex->pixels.empty() || !tex->opaque)) return false;
+        return c.bounds.x0 <= r.x0 && c.bounds.y0 <= r.y0 && c.bounds.x1 >= r.x1 && c.bounds.y1 >= r.y1;
+    }
+    return false;
+}
+
 void SoftwareRenderDevice::Fill(std::vector<uint32_t>& target, IRect r, uint32_t value) {
     for (int y = r.y0; y < r.y1; ++y) std::fill_n(&target[static_cast<size_t>(y) * width_ + r.x0], r.x1 - r.x0, value);
 }
@@ -1110,13 +1125,13 @@ void SoftwareRenderDevice::EndFrame() {
         else if (!LayerHoldsPrefix()) layerCount_ = 0;
         for (const IRect& r : changed_) {
             if (layerCount_ > 0) {
-                CopyRect(layer_, pixels_, r);
+                if (!StartsOpaqueOver(current_, layerCount_, n, r)) CopyRect(layer_, pixels_, r);
                 Execute(current_, layerCount_, n, r);
             } else if (baseCount_ > 0) {
-                CopyRect(base_, pixels_, r);
+                if (!StartsOpaqueOver(current_, baseCount_, n, r)) CopyRect(base_, pixels_, r);
                 Execute(current_, baseCount_, n, r);
             } else {
-                Fill(pixels_, r, current_.clear);
+                if (!StartsOpaqueOver(current_, 0, n, r)) Fill(pixels_, r, current_.clear);
                 Execute(current_, 0, n, r);
             }
         }

@@ -136,6 +136,9 @@ private:
     bool Record(Command& c);
     // Draws commands [from, to) of `list` clipped to `region` into pixels_.
     void Execute(const CommandList& list, int from, int to, IRect region);
+    // Whether the first of commands [from, to) of `list` that reaches `r` replaces every pixel
+    // of it (an opaque rectangle over all of it): what lies under need not be put there first.
+    bool StartsOpaqueOver(const CommandList& list, int from, int to, IRect r) const;
     void Fill(std::vector<uint32_t>& target, IRect r, uint32_t value);
     void CopyRect(const std::vector<uint32_t>& from, std::vector<uint32_t>& to, IRect r);
     // Regions that differ between drawing `a` and drawing `b` (commands matched in order).
