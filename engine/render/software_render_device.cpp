@@ -440,7 +440,7 @@ private:
         const int n = x1 - x0, w = tex->width, h = tex->height;
         const uint32_t* px = tex->pixels.data();
         thread_local std::vector<Column> cols;
-        thread_local std::vector<uint32_t> mixed, previous, out;
+        thread_local std::vector<uint32_t> mixed, previous, tinted, out;
         int lo = 0, hi = -1;
         BuildColumns(s, ds, n, w, cols, lo, hi);
         const int count = hi - lo + 1;
@@ -470,29 +470,37 @@ private:
                 const uint32_t* r0 = px + static_cast<size_t>(ty0) * w + lo;
                 const uint32_t* r1 = px + static_cast<size_t>(ty1) * w + lo;
                 if (remember && kind != Kind::None) std::swap(mixed, previous);
+                // Compared before tinting: the tint is the same for every texel.
                 spans::MixRows(r0, r1, fy, mixed.data(), count);
-                if (tintTexels && !tint.identity())
-                    for (uint32_t& m : mixed) m = TintConst(m);
                 const uint32_t first = mixed[0];
-                bool uniform = true;
-                for (int i = 1; i < count && uniform; ++i) uniform = mixed[static_cast<size_t>(i)] == first;
-                const bool same = remember && kind == Kind::Row &&
+                int i = 1;
+                while (i < count && mixed[static_cast<size_t>(i)] == first) ++i;
+                const bool uniform = i == count;
+                const bool same = !uniform && remember && kind == Kind::Row &&
                                   std::memcmp(mixed.data(), previous.data(), sizeof(uint32_t) * count) == 0;
                 key0 = ty0;
                 key1 = ty1;
                 keyF = fy;
                 if (uniform) {
                     kind = Kind::Constant;
-                    constant = tintTexels ? first : TintConst(first);
+                    constant = TintConst(first);
                 } else if (same) {
                     // kind stays Row: `out` holds these pixels.
-                } else if (remember) {
-                    kind = Kind::Row;
-                    spans::MixColumns(out.data(), n, mixed.data(), cols.data(), perPixel, false);
                 } else {
-                    kind = Kind::None;
-                    spans::MixColumns(d, n, mixed.data(), cols.data(), perPixel, !opaqueStore);
-                    continue;
+                    const uint32_t* src = mixed.data();
+                    if (tintTexels && !tint.identity()) {
+                        tinted.resize(static_cast<size_t>(count));
+                        spans::TintSpan(tinted.data(), mixed.data(), count, tint);
+                        src = tinted.data();
+                    }
+                    if (remember) {
+                        kind = Kind::Row;
+                        spans::MixColumns(out.data(), n, src, cols.data(), perPixel, false);
+                    } else {
+                        kind = Kind::None;
+                        spans::MixColumns(d, n, src, cols.data(), perPixel, !opaqueStore);
+                        continue;
+                    }
                 }
             }
             if (kind == Kind::Constant) Constant(d, n, constant);
