@@ -441,6 +441,10 @@ private:
         const uint32_t* px = tex->pixels.data();
         thread_local std::vector<Column> cols;
         thread_local std::vector<uint32_t> mixed, previous, tinted, out;
+        // Per texel row: whether its texels over the columns reached are one colour (-1: not
+        // looked at yet), and that colour. Two such rows mix to one colour at any weight.
+        thread_local std::vector<int8_t> flat;
+        thread_local std::vector<uint32_t> flatValue;
         int lo = 0, hi = -1;
         BuildColumns(s, ds, n, w, cols, lo, hi);
         const int count = hi - lo + 1;
@@ -451,6 +455,19 @@ private:
             c.i1 -= lo;
         }
         const spans::Tint perPixel = tintTexels ? spans::Tint{} : tint;
+        flat.assign(static_cast<size_t>(h), -1);
+        flatValue.resize(static_cast<size_t>(h));
+        auto rowFlat = [&](int ty) {
+            int8_t& known = flat[static_cast<size_t>(ty)];
+            if (known < 0) {
+                const uint32_t* r = px + static_cast<size_t>(ty) * w + lo;
+                int i = 1;
+                while (i < count && r[i] == r[0]) ++i;
+                known = i == count ? 1 : 0;
+                flatValue[static_cast<size_t>(ty)] = r[0];
+            }
+            return known == 1;
+        };
         // Rows worth remembering: more than one target row to a texel row (checked by the step
         // between the first two rows), and not many more texels than pixels to compare.
         const bool remember = y1 - y0 > 1 && std::abs(rowT(y0 + 1) - rowT(y0)) < 65536 && count <= 2 * n;
@@ -470,21 +487,22 @@ private:
                 const uint32_t* r0 = px + static_cast<size_t>(ty0) * w + lo;
                 const uint32_t* r1 = px + static_cast<size_t>(ty1) * w + lo;
                 if (remember && kind != Kind::None) std::swap(mixed, previous);
-                // Compared before tinting: the tint is the same for every texel.
-                spans::MixRows(r0, r1, fy, mixed.data(), count);
-                const uint32_t first = mixed[0];
-                int i = 1;
-                while (i < count && mixed[static_cast<size_t>(i)] == first) ++i;
-                const bool uniform = i == count;
-                const bool same = !uniform && remember && kind == Kind::Row &&
-                                  std::memcmp(mixed.data(), previous.data(), sizeof(uint32_t) * count) == 0;
                 key0 = ty0;
                 key1 = ty1;
                 keyF = fy;
-                if (uniform) {
+                if (rowFlat(ty0) && rowFlat(ty1)) {
+                    // Two rows of one colour each: the mix is one colour too (as MixRows makes it).
+                    const uint32_t a = flatValue[static_cast<size_t>(ty0)], b = flatValue[static_cast<size_t>(ty1)];
                     kind = Kind::Constant;
-                    constant = TintConst(first);
-                } else if (same) {
+                    constant = TintConst(Lerp2(a, b, fy));
+                    Constant(d, n, constant);
+                    continue;
+                }
+                // Compared before tinting: the tint is the same for every texel.
+                spans::MixRows(r0, r1, fy, mixed.data(), count);
+                const bool same = remember && kind == Kind::Row &&
+                                  std::memcmp(mixed.data(), previous.data(), sizeof(uint32_t) * count) == 0;
+                if (same) {
                     // kind stays Row: `out` holds these pixels.
                 } else {
                     const uint32_t* src = mixed.data();
