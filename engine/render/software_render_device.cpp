@@ -49,6 +49,7 @@ struct Sampler {
     const uint32_t* px = nullptr;
     int w = 1, h = 1;
     int maskW = 0, maskH = 0;  // w - 1, h - 1 for power-of-two wrapping
+    bool opaque = false;       // every texel opaque
 
     Sampler() = default;
     Sampler(const uint32_t* p, int w_, int h_) : px(p), w(w_), h(h_), maskW(w_ - 1), maskH(h_ - 1) {}
@@ -239,10 +240,44 @@ void Span(uint32_t* d, int n, int s, int t, int ds, int dt, const Sampler& sampl
     // Local copies: stores through `d` could otherwise alias their fields and force reloads.
     const Sampler smp = sampler;
     const Shade shade = shading;
+    if constexpr (!Textured) {
+        if (!shade.added && !shade.additive) {
+            spans::BlendConstant(d, n, shade.Tint(kWhite));
+            return;
+        }
+    }
+    if constexpr (Textured && !Linear && A != Address::Wrap) {
+        if (!shade.added && !shade.additive && ds == 65536 && dt == 0) {
+            // Texels one to one along a texel row (art tiled at its own size): the row's runs
+            // are blended as they are, or copied when opaque and untinted.
+            const spans::Tint tint = TintOf(shade);
+            const bool copy = smp.opaque && tint.identity();
+            int y0, y1, x0, x1;
+            smp.Index<A>(t >> 16, smp.h, smp.maskH, y0, y1);
+            smp.Index<A>(s >> 16, smp.w, smp.maskW, x0, x1);
+            const uint32_t* row = smp.px + static_cast<size_t>(y0) * smp.w;
+            const bool inside = A == Address::WrapPow2 || ((s >> 16) >= 0 && (s >> 16) + n <= smp.w);
+            if (inside) {
+                for (int at = 0; at < n;) {
+                    const int len = std::min(n - at, smp.w - x0);
+                    if (copy) std::memcpy(d + at, row + x0, sizeof(uint32_t) * static_cast<size_t>(len));
+                    else spans::BlendSpan(d + at, row + x0, len, tint);
+                    at += len;
+                    x0 = 0;
+                }
+                return;
+            }
+        }
+    }
     if constexpr (Textured && !Linear) {
         if (!shade.added && !shade.additive) {
-            // Texels fetched a run at a time, then tinted and blended four by four.
+            // Texels fetched a run at a time, then tinted and blended four by four; opaque and
+            // untinted, they are the pixels.
             const spans::Tint tint = TintOf(shade);
+            if (smp.opaque && tint.identity()) {
+                for (int i = 0; i < n; ++i, s += ds, t += dt) d[i] = smp.Nearest<A>(s, t);
+                return;
+            }
             uint32_t run[64];
             for (int at = 0; at < n; at += 64) {
                 const int count = std::min(64, n - at);
@@ -1534,7 +1569,10 @@ void SoftwareRenderDevice::RasterTriangle(const TextureData* tex, const Corner& 
     shade.additive = blendMode_ == BlendMode::Additive;
     if (constColor) shade.SetTint(p0.r, p0.g, p0.b, p0.a);
     Sampler smp;
-    if (tex) smp = Sampler(tex->pixels.data(), tex->width, tex->height);
+    if (tex) {
+        smp = Sampler(tex->pixels.data(), tex->width, tex->height);
+        smp.opaque = tex->opaque;
+    }
     const Address address = !wrap ? Address::Clamp : smp.pow2() ? Address::WrapPow2 : Address::Wrap;
     SpanFn span = PickSpan(tex != nullptr, bilinear, address);
     // Chosen by the triangle's mapping alone, so every redraw of it samples alike.
