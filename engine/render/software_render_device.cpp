@@ -990,7 +990,7 @@ void SoftwareRenderDevice::UpdateLayer(int target) {
             CopyRect(base_, layer_, c);
             drawIntoLayer(baseCount_, target, c);
         } else {
-            Fill(layer_, c, current_.clear);
+            if (!StartsOpaqueOver(current_, 0, target, c)) Fill(layer_, c, current_.clear);
             drawIntoLayer(0, target, c);
         }
     };
@@ -1044,7 +1044,7 @@ bool SoftwareRenderDevice::UpdateBase(int limit, int settled) {
     if (settled < limit) return false;  // still changing: drawn with the rest until it settles
     const IRect whole{0, 0, width_, height_};
     base_.resize(pixels_.size());
-    Fill(base_, whole, current_.clear);
+    if (!StartsOpaqueOver(current_, 0, limit, whole)) Fill(base_, whole, current_.clear);
     std::swap(pixels_, base_);
     Execute(current_, 0, limit, whole);
     std::swap(pixels_, base_);
@@ -1086,7 +1086,7 @@ void SoftwareRenderDevice::BuildBaseBand(int limit) {
     }
     const int rows = (height_ + kBaseBands - 1) / kBaseBands;
     const IRect band{0, baseRows_, width_, std::min(height_, baseRows_ + rows)};
-    Fill(base_, band, current_.clear);
+    if (!StartsOpaqueOver(current_, 0, limit, band)) Fill(base_, band, current_.clear);
     std::swap(pixels_, base_);
     Execute(current_, 0, limit, band);
     std::swap(pixels_, base_);
@@ -1119,7 +1119,7 @@ void SoftwareRenderDevice::DrawWholeKeepingLayers(int baseLimit, int layerLimit)
         count = limit;
         clear = current_.clear;
     };
-    Fill(pixels_, whole, current_.clear);
+    if (!StartsOpaqueOver(current_, 0, n, whole)) Fill(pixels_, whole, current_.clear);
     Execute(current_, 0, baseLimit, whole);
     keep(base_, baseEntries_, baseCount_, baseClear_, baseLimit);
     Execute(current_, baseLimit, layerLimit, whole);
