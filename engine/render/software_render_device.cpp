@@ -313,6 +313,12 @@ void SpanWrap(uint32_t* d, int n, int s, int t, int ds, int dt, const Sampler& s
     if (s < 0) s += W;
     t %= H;
     if (t < 0) t += H;
+    // A plain blend: texels gathered a run at a time and blended four by four (or, opaque and
+    // untinted, stored as they are), as Span does.
+    const bool plain = !shade.added && !shade.additive;
+    const spans::Tint tint = TintOf(shade);
+    const bool store = plain && !Linear && smp.opaque && tint.identity();
+    uint32_t run[64];
     for (int i = 0; i < n; ++i) {
         int x0 = s >> 16, y0 = t >> 16;
         uint32_t p;
@@ -324,7 +330,17 @@ void SpanWrap(uint32_t* d, int n, int s, int t, int ds, int dt, const Sampler& s
         } else {
             p = smp.px[y0 * smp.w + x0];
         }
-        shade.Put(d + i, p);
+        if (store) {
+            d[i] = p;
+        } else if (plain) {
+            run[i & 63] = p;
+            if ((i & 63) == 63 || i == n - 1) {
+                const int count = (i & 63) + 1;
+                spans::BlendSpan(d + i + 1 - count, run, count, tint);
+            }
+        } else {
+            shade.Put(d + i, p);
+        }
         s += ds;
         if (s >= W) s -= W;
         else if (s < 0) s += W;

@@ -191,30 +191,33 @@ TEST_F(RenderDeviceTest, WrappedUvsRepeatTheTexture) {
 }
 
 TEST_F(RenderDeviceTest, ArtTiledAtItsOwnSizeRepeatsTexelForTexel) {
-    // An 8×4 texture tiled one texel to a pixel from a quarter of the way in: each pixel is one
-    // texel, the rows and columns repeating, opaque art (copied) and translucent (blended) alike.
-    for (bool translucent : {false, true}) {
-        SCOPED_TRACE(translucent ? "translucent" : "opaque");
-        std::vector<Color32> px(32);
-        for (int i = 0; i < 32; ++i)
-            px[static_cast<size_t>(i)] = Color32(static_cast<uint8_t>(i * 8), static_cast<uint8_t>(200 - i * 5), 77,
-                                                 translucent ? static_cast<uint8_t>(100 + i * 4) : 255);
-        Texture t = Texture::FromPixels(8, 4, px.data(), translucent ? "tile_translucent" : "tile_opaque");
-        dev->Clear(Color::black());
-        Color32 w(255, 255, 255, 255);
-        Vertex v[4] = {{{3, 2}, w, {0.25f, 0}}, {{67, 2}, w, {8.25f, 0}}, {{67, 22}, w, {8.25f, 5}}, {{3, 22}, w, {0.25f, 5}}};
-        int idx[6] = {0, 1, 2, 0, 2, 3};
-        dev->DrawTriangles(t, v, 4, idx, 6, true);
-        for (int y = 3; y < 21; ++y)
-            for (int x = 4; x < 66; ++x) {
-                // Pixel x has texel column x - 1; device row y (rows counted up) texel row 5 - y.
-                const int tx = ((x - 1) % 8 + 8) % 8, ty = ((5 - y) % 4 + 4) % 4;
-                const uint32_t p = PackPremultiplied(px[static_cast<size_t>(ty * 8 + tx)]);
-                const Color32 want(static_cast<uint8_t>(p & 0xff), static_cast<uint8_t>((p >> 8) & 0xff),
-                                   static_cast<uint8_t>((p >> 16) & 0xff), 255);
-                ASSERT_TRUE(Near(dev->ReadPixel(x, y), want, 0)) << x << ", " << y;
-            }
-    }
+    // Textures 8 and 6 texels wide (a power of two or not), 4 high, tiled one texel to a pixel
+    // from part of a texel in: each pixel is one texel, the rows and columns repeating, for
+    // opaque art (stored as it is) and translucent (blended) alike.
+    for (int w : {8, 6})
+        for (bool translucent : {false, true}) {
+            SCOPED_TRACE(testing::Message() << w << " wide, " << (translucent ? "translucent" : "opaque"));
+            std::vector<Color32> px(static_cast<size_t>(w * 4));
+            for (int i = 0; i < w * 4; ++i)
+                px[static_cast<size_t>(i)] = Color32(static_cast<uint8_t>(i * 8), static_cast<uint8_t>(200 - i * 5), 77,
+                                                     translucent ? static_cast<uint8_t>(100 + i * 4) : 255);
+            Texture t = Texture::FromPixels(w, 4, px.data(), "tile");
+            dev->Clear(Color::black());
+            Color32 white(255, 255, 255, 255);
+            const float u0 = 0.3f, u1 = u0 + 64.0f / static_cast<float>(w);
+            Vertex v[4] = {{{3, 2}, white, {u0, 0}}, {{67, 2}, white, {u1, 0}}, {{67, 22}, white, {u1, 5}}, {{3, 22}, white, {u0, 5}}};
+            int idx[6] = {0, 1, 2, 0, 2, 3};
+            dev->DrawTriangles(t, v, 4, idx, 6, true);
+            for (int y = 3; y < 21; ++y)
+                for (int x = 4; x < 66; ++x) {
+                    // Pixel x has texel column x - 1; device row y (rows counted up) texel row 5 - y.
+                    const int tx = ((x - 1) % w + w) % w, ty = ((5 - y) % 4 + 4) % 4;
+                    const uint32_t p = PackPremultiplied(px[static_cast<size_t>(ty * w + tx)]);
+                    const Color32 want(static_cast<uint8_t>(p & 0xff), static_cast<uint8_t>((p >> 8) & 0xff),
+                                       static_cast<uint8_t>((p >> 16) & 0xff), 255);
+                    ASSERT_TRUE(Near(dev->ReadPixel(x, y), want, 0)) << x << ", " << y;
+                }
+        }
 }
 
 TEST_F(RenderDeviceTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
