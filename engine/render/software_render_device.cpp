@@ -411,11 +411,11 @@ void SpanFlatRow(uint32_t* d, int n, int s, int t, int ds, int, const Sampler& s
 
 // An upright rectangle of pixels whose texel column follows x alone and texel row y alone (a
 // rectangle drawn with DrawTexture, or a quad of an upright mesh), in plain "over" blending.
-// The texel columns are the same on every row, so they are worked out once. A row whose texels,
-// once the two texel rows are mixed, are one colour is filled or blended as that constant (the
-// stretched middle of a nine-slice, a gradient's rows); a row whose mixed texels are those of
-// the row before is the row before blended again (art stretched upwards). Pixels are exactly
-// those of mixing every pixel's texels.
+// The texel columns are the same on every row, so they are worked out once. A row mixed from
+// two texel rows that are each one colour over the columns reached is one colour, filled or
+// blended as that constant (the stretched middle of a nine-slice, a gradient's rows); a row
+// whose mixed texels are those of the row before is the row before blended again (art stretched
+// upwards). Pixels are exactly those of mixing every pixel's texels.
 struct RectRows {
     uint32_t* pixels = nullptr;  // row 0 of the target
     int stride = 0;
