@@ -54,6 +54,11 @@ void FrameProfile::Add(Phase phase, double ms) {
     if (phase == Raster && !s.rendering) s.rasterOutsideRender += ms;
 }
 
+void FrameProfile::NoteRaster(const std::string& name, int width, int height) {
+    if (!t_frameThread) return;
+    S().current.rasterised.push_back(name + " " + std::to_string(width) + "x" + std::to_string(height));
+}
+
 const char* FrameProfile::Name(Phase phase) {
     switch (phase) {
         case Update: return "update";
