@@ -334,15 +334,15 @@ bool RasteriseSvgInto(const std::string& bytes, TextureData& t, std::string& err
     bands = std::min(bands, t.height);
     int helpers = 0;
     if (bands > 1) {
-        helpers = bands - 1;
-        // Helpers beyond the free cores would only take turns with the others.
+        // Helpers beyond the free cores would only take turns with the others; but a raster that
+        // comes while others hold them still gets half as many, or the largest art, started
+        // last, would be made alone while the small art finishes.
         const int limit = RasterThreads() - 1;
         for (int busy = g_helpersBusy.load();;) {
-            helpers = std::min(helpers, limit - busy);
-            if (helpers <= 0) break;
+            helpers = std::clamp(std::min(bands - 1, std::max(limit - busy, limit / 2)), 0, bands - 1);
+            if (helpers == 0) break;
             if (g_helpersBusy.compare_exchange_weak(busy, busy + helpers)) break;
         }
-        helpers = std::max(helpers, 0);
     }
     DocumentSpace space;
     if (helpers == 0 || !ReadDocumentSpace(bytes, space)) {

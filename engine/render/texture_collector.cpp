@@ -1,4 +1,4 @@
-// TextureCollector: keeps each texture that waits for rasterisation once.
+// TextureCollector: keeps each texture drawn once, and apart those that wait for rasterisation.
 #include "engine/render/texture_collector.h"
 
 #include <algorithm>
@@ -6,8 +6,10 @@
 namespace engine {
 
 void TextureCollector::Keep(const Texture& texture) {
-    if (!texture.valid() || !texture.pendingDecode()) return;
-    if (std::find(pending_.begin(), pending_.end(), texture) == pending_.end()) pending_.push_back(texture);
+    if (!texture.valid()) return;
+    if (std::find(drawn_.begin(), drawn_.end(), texture) != drawn_.end()) return;
+    drawn_.push_back(texture);
+    if (texture.pendingDecode()) pending_.push_back(texture);
 }
 
 }  // namespace engine

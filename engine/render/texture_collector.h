@@ -34,11 +34,13 @@ public:
 
     // The textures drawn that still wait to be rasterised, each once.
     const std::vector<Texture>& pending() const { return pending_; }
+    // Every texture drawn, rasterised or not, each once.
+    const std::vector<Texture>& drawn() const { return drawn_; }
 
 private:
     void Keep(const Texture& texture);
     int width_, height_;
-    std::vector<Texture> pending_;
+    std::vector<Texture> pending_, drawn_;
 };
 
 }  // namespace engine
