@@ -3,6 +3,7 @@
 // drawing shows nothing new until the art is ready.
 #include <gtest/gtest.h>
 
+#include "engine/core/frame_profile.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/platform/screen.h"
@@ -70,6 +71,46 @@ TEST_F(ArtPreparerTest, TheNextFramesArtIsListedAndRasterisedByWorkersBeforeItIs
     EXPECT_FALSE(art[0].pendingDecode());
     // The frame drawn found the same raster, ready: nothing is left to rasterise.
     EXPECT_TRUE(RenderSystem::CollectFrameTextures().empty());
+}
+
+TEST_F(ArtPreparerTest, AScreenChangeHoldsItsFirstFrameUntilWorkersHaveItsArtAndThenDrawsItAsUsual) {
+    Frames(2);  // the pin on screen
+    GameObject* window = GameObject::Create("Window");
+    window->transform()->SetPosition({0.4f, 0.3f, 0});
+    window->AddComponent<SpriteRenderer>()->sprite = Assets::LoadSprite("art/rope/handle.svg", 96);
+    std::vector<Texture> told;
+    RenderSystem::HoldUntilArtReady([&](const std::vector<Texture>& art) { told = art; });
+    const long drawn = RenderSystem::framesRendered();
+    int held = 0;
+    while (RenderSystem::framesRendered() == drawn && held < 10000) {
+        Frames(1);
+        ++held;
+    }
+    ASSERT_EQ(RenderSystem::framesRendered(), drawn + 1);
+    // The frame that showed the new art made none of it.
+    EXPECT_TRUE(FrameProfile::last().rasterised.empty());
+    EXPECT_FALSE(RenderSystem::drawingHeld());
+    ASSERT_EQ(told.size(), 2u);  // the pin and the window, ready
+    for (const Texture& t : told) EXPECT_FALSE(t.pendingDecode()) << t.name();
+
+    // With every piece ready there is no hold at all: the next frame is drawn, whole.
+    RenderSystem::HoldUntilArtReady();
+    Frames(1);
+    EXPECT_EQ(RenderSystem::framesRendered(), drawn + 2);
+}
+
+TEST_F(ArtPreparerTest, AFirstFramesArtIsMadeBeforeItIsDrawn) {
+    const long drawn = RenderSystem::framesRendered();
+    RenderSystem::PrepareFrameArtNow();
+    EXPECT_EQ(RenderSystem::framesRendered(), drawn);
+    EXPECT_TRUE(RenderSystem::CollectFrameTextures().empty());
+    EXPECT_EQ(RenderSystem::CollectFrameTextures(true).size(), 1u);
+
+    std::vector<Texture> art = {Assets::LoadTexture("art/rope/dock.svg", 600), Assets::LoadTexture("art/pin.svg", 40),
+                                Assets::LoadTexture("art/rope/pin_glow.svg", 300)};
+    ArtPreparer preparer(art);
+    preparer.Wait();
+    for (const Texture& t : art) EXPECT_FALSE(t.pendingDecode()) << t.name();
 }
 
 TEST_F(ArtPreparerTest, NothingToPrepareIsDoneAtOnce) {
