@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/software_render_device.h"
+#include "engine/render/texture_collector.h"
 #include "engine/render/sprite_renderer.h"
 #include "tests/support/engine_fixture.h"
 
@@ -111,6 +112,30 @@ TEST_F(ArtPreparerTest, AFirstFramesArtIsMadeBeforeItIsDrawn) {
     ArtPreparer preparer(art);
     preparer.Wait();
     for (const Texture& t : art) EXPECT_FALSE(t.pendingDecode()) << t.name();
+}
+
+// A frame laid out lists only the art a target would rasterise: what lands inside the clip (a
+// scrolled list's hidden rows are drawn clipped away) and is not wholly transparent.
+TEST_F(ArtPreparerTest, ArtDrawnOutsideTheClipOrTransparentIsNotListed) {
+    TextureCollector collector(200, 300);
+    const Texture inside = Assets::LoadTexture("art/rope/dock.svg", 64), below = Assets::LoadTexture("art/pin.svg", 64),
+                  clear = Assets::LoadTexture("art/rope/handle.svg", 64), edge = Assets::LoadTexture("art/rope/pin_glow.svg", 64);
+    const Rect uv{0, 0, 1, 1};
+    collector.PushClipRect(Rect{0, 100, 200, 100});
+    collector.DrawTexture(inside, Rect{10, 150, 40, 40}, uv, Color::white());
+    collector.DrawTexture(below, Rect{10, 20, 40, 40}, uv, Color::white());
+    collector.DrawTexture(clear, Rect{60, 150, 40, 40}, uv, Color(1, 1, 1, 0));
+    const Color32 white(255, 255, 255, 255);
+    const Vertex tri[3] = {{{100, 201}, white, {0, 0}}, {{140, 201}, white, {1, 0}}, {{120, 240}, white, {0, 1}}};
+    const int idx[3] = {0, 1, 2};
+    collector.DrawTriangles(edge, tri, 3, idx, 3, false);  // its smoothed edge reaches in
+    collector.PopClipRect();
+    collector.DrawTexture(below, Rect{10, 20, 40, 40}, uv, Color::white());  // the whole target again
+    ASSERT_EQ(collector.drawn().size(), 3u);
+    EXPECT_EQ(collector.drawn()[0], inside);
+    EXPECT_EQ(collector.drawn()[1], edge);
+    EXPECT_EQ(collector.drawn()[2], below);
+    EXPECT_EQ(collector.pending().size(), 3u);
 }
 
 TEST_F(ArtPreparerTest, NothingToPrepareIsDoneAtOnce) {
