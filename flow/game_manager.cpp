@@ -265,11 +265,14 @@ void GameManager::SetMainMenu() {
     if (engine::GameObject* ui = uiRoot.get()) ui->SetActive(true);
     if (engine::GameObject* menu = mainMenuCanvas.get()) menu->SetActive(true);
     // The menu's first frame waits, with the last one on screen, for workers to rasterise what
-    // of its art is not ready; what it draws is remembered for the next return to it.
+    // of its art is not ready; what it draws is remembered for the next return to it. Its art is
+    // looked for a frame later, off the frame that built the menu or let the level go.
     engine::ObjectPtr<GameManager> self = this;
-    engine::RenderSystem::HoldUntilArtReady([self](const std::vector<engine::Texture>& art) {
-        if (GameManager* root = self.get()) root->RememberMenuArt(art);
-    });
+    engine::RenderSystem::HoldUntilArtReady(
+        [self](const std::vector<engine::Texture>& art) {
+            if (GameManager* root = self.get()) root->RememberMenuArt(art);
+        },
+        true);
     engine::Log::Info("ShowSecletLevel-------------");
     Corvane::AdsManagerInfo::Instance()->AddInsertScreenAds([] {});
     ShowGrid();

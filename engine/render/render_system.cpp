@@ -200,17 +200,20 @@ void RenderSystem::HoldDrawingUntil(std::function<bool()> ready) {
     S().holdBuildsBase = true;
 }
 
-void RenderSystem::HoldUntilArtReady(std::function<void(const std::vector<Texture>&)> ready) {
+void RenderSystem::HoldUntilArtReady(std::function<void(const std::vector<Texture>&)> ready, bool later) {
     State& s = S();
     if (!s.device || !s.enabled) return;
     // The hold is copied each time it is asked: what it has found lives here.
     struct Found {
+        bool later = false;
         bool collected = false;
         std::vector<Texture> drawn;
     };
     auto found = std::make_shared<Found>();
+    found->later = later;
     HoldDrawingUntil([found, ready = std::move(ready)] {
         State& st = S();
+        if (std::exchange(found->later, false)) return false;
         if (!found->collected) {
             found->collected = true;
             TextureCollector collector(st.device ? st.device->width() : Screen::width,

@@ -77,7 +77,9 @@ public:
     // of it ready there is no hold at all. `ready`, when given, is told every texture that frame
     // draws once they are all rasterised. The frame after the hold is drawn as usual (no base built
     // ahead). Nothing is held without a device to draw into.
-    static void HoldUntilArtReady(std::function<void(const std::vector<Texture>&)> ready = nullptr);
+    // `later`: the art is looked for a frame later (the first frame held without looking), for a
+    // change whose own frame is heavy already (a scene just built).
+    static void HoldUntilArtReady(std::function<void(const std::vector<Texture>&)> ready = nullptr, bool later = false);
 
     // Lays out a frame into `device` that only builds the base a retained target keeps (see
     // RenderDevice::BuildBaseOnly); the target is not drawn. False, drawing nothing, when the
