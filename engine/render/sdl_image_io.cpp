@@ -213,7 +213,7 @@ SDL_Surface* RasteriseDocument(const std::string& doc, int width, int height, st
 // The most threads one raster is split over, and how many helpers all rasters hold now.
 std::atomic<int> g_rasterThreads{0};  // 0: the machine's cores, up to kMaxRasterThreads
 std::atomic<int> g_helpersBusy{0};
-constexpr int kMaxRasterThreads = 8;
+[[maybe_unused]] constexpr int kMaxRasterThreads = 8;
 constexpr long kMinBandPixels = 128L * 1024;
 
 int RasterThreads() {
