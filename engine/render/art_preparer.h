@@ -1,8 +1,9 @@
 // ArtPreparer: rasterises art that waits for its first use on worker threads, so the frame that
 // first draws it finds its pixels ready. The frames go on meanwhile (a loading overlay keeps
 // animating); done() says when every texture is ready. A texture drawn before its worker got to
-// it is rasterised by the drawing thread as usual, and never twice. Builds without threads
-// (WebAssembly without pthreads) rasterise one texture per Poll() call instead.
+// it is rasterised by the drawing thread as usual, and never twice. The largest art goes first
+// (a large raster is split over the free cores itself). Builds without threads (WebAssembly
+// without pthreads) rasterise one texture per Poll() call instead.
 #pragma once
 
 #include <atomic>
@@ -24,6 +25,8 @@ public:
     // Call once a frame: true when every texture is rasterised.
     bool Poll();
     bool done() const;
+    // Takes textures on the calling thread too, and returns once every one is rasterised.
+    void Wait();
     int count() const { return static_cast<int>(textures_.size()); }
 
 private:
