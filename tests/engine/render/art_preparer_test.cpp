@@ -144,4 +144,14 @@ TEST_F(ArtPreparerTest, NothingToPrepareIsDoneAtOnce) {
     EXPECT_TRUE(none.Poll());
 }
 
+// A held screen is not kept hidden for long: past its patience, Poll finishes the work on the
+// polling thread and reports it done on that call.
+TEST_F(ArtPreparerTest, PastItsPatiencePollFinishesTheArt) {
+    std::vector<Texture> art = {Assets::LoadTexture("art/rope/dock.svg", 900), Assets::LoadTexture("art/pin.svg", 700),
+                                Assets::LoadTexture("art/rope/pin_glow.svg", 800)};
+    ArtPreparer preparer(art, std::chrono::milliseconds(0));
+    EXPECT_TRUE(preparer.Poll());
+    for (const Texture& t : art) EXPECT_FALSE(t.pendingDecode()) << t.name();
+}
+
 }  // namespace
