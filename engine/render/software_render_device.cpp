@@ -986,6 +986,8 @@ void SoftwareRenderDevice::UpdateLayer(int target) {
         layerCount_ = 0;
         same = 0;
     }
+    // The base holds everything that has settled: it serves as the layer, not copied into it.
+    if (layerCount_ == 0 && baseCount_ > 0 && target <= baseCount_) return;
     auto keep = [&](int count) {
         layerEntries_.resize(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
@@ -1139,7 +1141,10 @@ void SoftwareRenderDevice::DrawWholeKeepingLayers(int baseLimit, int layerLimit)
     Execute(current_, 0, baseLimit, whole);
     keep(base_, baseEntries_, baseCount_, baseClear_, baseLimit);
     Execute(current_, baseLimit, layerLimit, whole);
-    keep(layer_, layerEntries_, layerCount_, layerClear_, layerLimit);
+    // A layer ending where the base does would be a second copy of it: the base serves as the
+    // layer instead (as UpdateLayer lets it while nothing above the base has settled).
+    if (layerLimit == baseLimit && baseCount_ > 0) layerCount_ = 0;
+    else keep(layer_, layerEntries_, layerCount_, layerClear_, layerLimit);
     Execute(current_, layerLimit, n, whole);
 }
 

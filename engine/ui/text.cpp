@@ -66,6 +66,7 @@ const TextLayoutResult& Text::Layout() const {
                  lineSpacing};
     if (key == cacheKey_) return cache_;
     cacheKey_ = key;
+    ++layoutVersion_;
     if (!resizeTextForBestFit) {
         cacheSize_ = fontSize;
         cache_ = LayoutAt(fontSize, r.width, r.height, scale);
@@ -105,10 +106,25 @@ void Text::Draw(RenderDevice& device, float alpha) {
         std::max(1, static_cast<int>(std::lround(static_cast<float>(cacheSize_) * scale)));
     Rect r = rectTransform()->rect();
     Transform* t = transform();
-    for (const LaidOutLine& line : layout.lines) {
+    // Runs are rasterised opaque in the colour; its alpha is applied as the run is drawn.
+    Color opaque{c.r, c.g, c.b, 1};
+    Color32 runColor(opaque);
+    if (runs_.layout != layoutVersion_ || runs_.fontId != f.id() || runs_.pixelSize != pixelSize ||
+        !(runs_.color == runColor)) {
+        runs_.layout = layoutVersion_;
+        runs_.fontId = f.id();
+        runs_.pixelSize = pixelSize;
+        runs_.color = runColor;
+        runs_.lines.clear();
+    }
+    runs_.lines.resize(layout.lines.size());
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        const LaidOutLine& line = layout.lines[i];
         if (line.text.empty()) continue;
+        Texture& run = runs_.lines[i];
+        if (!run.valid()) run = device.TextTexture(f, pixelSize, line.text, opaque);
         Vec3 p = t->TransformPoint(Vec3{r.x + line.position.x, r.y + line.position.y, 0});
-        device.DrawText(f, pixelSize, line.text, {std::round(p.x), std::round(p.y)}, c);
+        device.DrawTextRun(run, {std::round(p.x), std::round(p.y)}, c.a);
     }
     // A caret that blinks twice a second after the last line.
     if (caretVisible_ && std::fmod(Time::unscaledTime, 1.0f) < 0.5f) {
