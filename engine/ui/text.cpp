@@ -118,13 +118,27 @@ void Text::Draw(RenderDevice& device, float alpha) {
         runs_.lines.clear();
     }
     runs_.lines.resize(layout.lines.size());
+    const Rect clip = device.clipRect();
+    const float widthScale = std::max(scale, std::fabs(t->lossyScale().x));
     for (size_t i = 0; i < layout.lines.size(); ++i) {
         const LaidOutLine& line = layout.lines[i];
         if (line.text.empty()) continue;
         Texture& run = runs_.lines[i];
-        if (!run.valid()) run = device.TextTexture(f, pixelSize, line.text, opaque);
         Vec3 p = t->TransformPoint(Vec3{r.x + line.position.x, r.y + line.position.y, 0});
-        device.DrawTextRun(run, {std::round(p.x), std::round(p.y)}, c.a);
+        Vec2 at{std::round(p.x), std::round(p.y)};
+        // A line wholly outside the clip (a scrolled list's hidden rows) would draw nothing: it
+        // is not rasterised, and a run kept for it is let go. Its box is taken a font size wider
+        // on every side than laid out, for glyphs reaching past it.
+        const float margin = static_cast<float>(pixelSize);
+        const float w = run.valid() ? static_cast<float>(run.width()) : line.width * widthScale;
+        const float h = run.valid() ? static_cast<float>(run.height()) : margin;
+        if (at.x + w + margin <= clip.x || at.x - margin >= clip.x + clip.width || at.y + h + margin <= clip.y ||
+            at.y - margin >= clip.y + clip.height) {
+            run = Texture();
+            continue;
+        }
+        if (!run.valid()) run = device.TextTexture(f, pixelSize, line.text, opaque);
+        device.DrawTextRun(run, at, c.a);
     }
     // A caret that blinks twice a second after the last line.
     if (caretVisible_ && std::fmod(Time::unscaledTime, 1.0f) < 0.5f) {

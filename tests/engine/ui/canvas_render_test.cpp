@@ -183,6 +183,43 @@ TEST_F(CanvasRenderTest, TextRendersItsRunsAgainOnlyWhenTheirLookChanges) {
     }
 }
 
+// Labels in a clipped view: one moved wholly outside the clip renders nothing; one just past its
+// edge, or back inside, renders and shows as a label drawn afresh does.
+TEST_F(CanvasRenderTest, TextOutsideItsClipIsNotRendered) {
+    engine::RectTransform* view = MakeRect("View", canvas, {}, {200, 100});
+    view->gameObject()->AddComponent<engine::RectMask2D>();
+    engine::RectTransform* box = MakeRect("Label", view, {}, {150, 50});
+    auto* text = box->gameObject()->AddComponent<engine::Text>();
+    text->text = "Wg";
+    text->fontSize = 40;
+    struct Case {
+        const char* name;
+        Vec2 at;
+        bool renders;
+    };
+    const Case cases[] = {{"far below the view", {0, -300}, false},
+                          {"far to the right", {400, 0}, false},
+                          {"straddling the top edge", {0, 60}, true},
+                          {"inside", {10, 0}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box->SetAnchoredPosition({-400, 0});  // out of sight, its runs let go
+        Frames(1);
+        device->ClearTextCache();
+        const long before = device->textCacheStats().misses;
+        box->SetAnchoredPosition(c.at);
+        Frames(1);
+        EXPECT_EQ(device->textCacheStats().misses > before, c.renders);
+        std::vector<Color32> shown = device->ReadPixels();
+        engine::GameObject* copy = engine::Instantiate(text->gameObject(), view->transform());
+        text->gameObject()->SetActive(false);
+        Frames(1);
+        EXPECT_EQ(device->ReadPixels(), shown);
+        engine::Object::Destroy(copy);
+        text->gameObject()->SetActive(true);
+    }
+}
+
 TEST_F(CanvasRenderTest, BestFitShrinksTextUntilItFits) {
     engine::RectTransform* box = MakeRect("Label", canvas, {}, {120, 40});
     auto* text = box->gameObject()->AddComponent<engine::Text>();
