@@ -158,6 +158,11 @@ void Text::Draw(RenderDevice& device, float alpha) {
     }
 }
 
+void Text::OnDisable() {
+    Graphic::OnDisable();
+    runs_.lines.clear();
+}
+
 float Text::preferredWidth() const {
     float scale = PixelScale();
     Font f = resolvedFont();

@@ -55,6 +55,8 @@ class Text : public Graphic, public ILayoutElement {
     bool caretVisible() const { return caretVisible_; }
 
     void SetText(const std::string& value) { text = value; }
+    // A label hidden draws nothing: its runs are let go (rendered again once it shows).
+    void OnDisable() override;
     static void RegisterMessages(MessageTable& t);
     void VisitFields(FieldVisitor& visitor) override;
 
