@@ -2,6 +2,7 @@
 // count and the catalogs.
 #include "flow/game_manager.h"
 
+#include <algorithm>
 #include <bit>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "engine/platform/preferences.h"
 #include "engine/render/assets.h"
 #include "engine/render/render_system.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
 #include "engine/scene/scene_manager.h"
@@ -187,6 +189,8 @@ void GameManager::PrepareLevelArt(engine::Scene* scene) {
         if (!root) return true;
         if (!root->preparing_) {
             engine::Assets::ReleaseUnused();  // the art of the screen or level left behind
+            for (LevelManager* level : engine::FindObjectsOfType<LevelManager>(true))
+                if (level->gameObject()->scene() == scene) level->FitArtToRasters();
             std::vector<engine::Texture> pictures;
             for (Illustration* picture : engine::FindObjectsOfType<Illustration>(true)) {
                 if (picture->gameObject()->scene() != scene) continue;
@@ -195,6 +199,13 @@ void GameManager::PrepareLevelArt(engine::Scene* scene) {
             }
             root->pictures_ = std::make_unique<engine::ArtPreparer>(std::move(pictures));
             std::vector<engine::Texture> art = engine::RenderSystem::CollectFrameTextures();
+            // What the level shows once it is played (a pin's glow and range marker when a rope
+            // is picked up) is ready as well: a press may come on the level's first frame.
+            std::vector<engine::Renderer*> hidden;
+            for (engine::SpriteRenderer* r : engine::FindObjectsOfType<engine::SpriteRenderer>(true))
+                if (r->gameObject()->scene() == scene && !r->isVisible()) hidden.push_back(r);
+            for (const engine::Texture& t : engine::RenderSystem::CollectRendererTextures(hidden))
+                if (std::find(art.begin(), art.end(), t) == art.end()) art.push_back(t);
             if (art.empty()) return true;
             root->preparing_ = std::make_unique<engine::ArtPreparer>(std::move(art));
         }

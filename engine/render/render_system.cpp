@@ -99,8 +99,7 @@ struct SortKey {
     uint64_t creation;
 };
 
-// `markBase`: the renderers below kBaseSortingOrder are the frame's base (the board and its art).
-void DrawCamera(State& s, RenderDevice& device, Camera* camera, bool markBase) {
+RenderView ViewOf(State& s, RenderDevice& device, Camera* camera) {
     RenderView view;
     view.device = &device;
     view.width = static_cast<float>(device.width());
@@ -112,6 +111,12 @@ void DrawCamera(State& s, RenderDevice& device, Camera* camera, bool markBase) {
     view.pixelsPerUnit = view.height / (2.0f * ortho);
     view.vertices = &s.vertices;
     view.indices = &s.indices;
+    return view;
+}
+
+// `markBase`: the renderers below kBaseSortingOrder are the frame's base (the board and its art).
+void DrawCamera(State& s, RenderDevice& device, Camera* camera, bool markBase) {
+    RenderView view = ViewOf(s, device, camera);
 
     // Sort keys are computed once per renderer (depth walks the transform chain).
     thread_local std::vector<std::pair<SortKey, Renderer*>> keyed;
@@ -197,6 +202,26 @@ std::vector<Texture> RenderSystem::CollectFrameTextures() {
     int w = s.device ? s.device->width() : Screen::width, h = s.device ? s.device->height() : Screen::height;
     TextureCollector collector(w, h);
     DrawFrame(collector, false);
+    return collector.pending();
+}
+
+std::vector<Texture> RenderSystem::CollectRendererTextures(const std::vector<Renderer*>& renderers) {
+    State& s = S();
+    std::vector<Camera*> cameras = Camera::allCameras();
+    if (cameras.empty()) return {};
+    const int w = s.device ? s.device->width() : Screen::width, h = s.device ? s.device->height() : Screen::height;
+    TextureCollector collector(w, h);
+    for (Renderer* r : renderers) {
+        GameObject* go = r ? r->gameObject() : nullptr;
+        int layer = go ? go->layer() : -1;
+        if (layer < 0 || layer > 31) continue;
+        // Through the first camera that would draw it, as a frame does.
+        for (Camera* camera : cameras)
+            if (static_cast<uint32_t>(camera->cullingMask) & (1u << layer)) {
+                r->Draw(ViewOf(s, collector, camera));
+                break;
+            }
+    }
     return collector.pending();
 }
 

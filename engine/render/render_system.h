@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class Renderer;
+
 class RenderSystem {
 public:
     // Adds the frame system to the loop (EngineRuntime::Init calls it).
@@ -67,6 +69,9 @@ public:
     // The art the next frame would rasterise, at the sizes it would ask for, found by laying the
     // frame out without drawing it. Runs no immediate-mode GUI.
     static std::vector<Texture> CollectFrameTextures();
+    // The same for `renderers` drawn through the first camera whether or not they are shown now
+    // (art a screen shows later: a pin's glow once it is lit).
+    static std::vector<Texture> CollectRendererTextures(const std::vector<Renderer*>& renderers);
 
     // Lays out a frame into `device` that only builds the base a retained target keeps (see
     // RenderDevice::BuildBaseOnly); the target is not drawn. False, drawing nothing, when the
