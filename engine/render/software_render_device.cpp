@@ -423,8 +423,10 @@ void SoftwareRenderDevice::Resize(int width, int height) {
     layerCount_ = 0;
     layer_.clear();
     layerEntries_.clear();
+    layerStale_.clear();
     baseCount_ = 0;
     baseRows_ = 0;
+    unseenFramePending_ = false;
     base_.clear();
     baseEntries_.clear();
     if (recording_) current_.Reset();
@@ -436,11 +438,13 @@ void SoftwareRenderDevice::SetRetained(bool retained) {
     retained_ = retained;
     baseOnly_ = false;
     baseRows_ = 0;
+    unseenFramePending_ = false;
     havePrevious_ = false;
     layerCount_ = 0;
     layer_.clear();
     layer_.shrink_to_fit();
     layerEntries_.clear();
+    layerStale_.clear();
     baseCount_ = 0;
     base_.clear();
     base_.shrink_to_fit();
@@ -742,12 +746,61 @@ int SoftwareRenderDevice::LayerPrefixLength() const {
 
 bool SoftwareRenderDevice::LayerHoldsPrefix() const { return layerCount_ > 0 && LayerPrefixLength() == layerCount_; }
 
+void SoftwareRenderDevice::DropLayer() {
+    layerCount_ = 0;
+    layerStale_.clear();
+}
+
+void SoftwareRenderDevice::RepairLayerRegion(IRect r) {
+    // The layer's commands are this frame's leading ones: drawn again in `r` from the base when
+    // it holds what lies under them, else from the clear colour up.
+    r = Intersect(r, IRect{0, 0, width_, height_});
+    if (r.empty() || layerCount_ <= 0) return;
+    layerRedrawn_ += r.area();
+    int from = 0;
+    if (BaseHolds(layerCount_)) {
+        CopyRect(base_, layer_, r);
+        from = baseCount_;
+    } else {
+        Fill(layer_, r, layerClear_);
+    }
+    std::swap(pixels_, layer_);
+    Execute(current_, from, layerCount_, r);
+    std::swap(pixels_, layer_);
+}
+
+void SoftwareRenderDevice::RepairLayerIn(IRect r) {
+    if (layerStale_.empty()) return;
+    thread_local std::vector<IRect> left;
+    left.clear();
+    for (const IRect& st : layerStale_) {
+        const IRect c = Intersect(st, r);
+        if (c.empty()) {
+            left.push_back(st);
+            continue;
+        }
+        RepairLayerRegion(c);
+        // What is left of it outside `r`: the bands above and below, then beside.
+        if (st.y0 < c.y0) left.push_back({st.x0, st.y0, st.x1, c.y0});
+        if (c.y1 < st.y1) left.push_back({st.x0, c.y1, st.x1, st.y1});
+        if (st.x0 < c.x0) left.push_back({st.x0, c.y0, c.x0, c.y1});
+        if (c.x1 < st.x1) left.push_back({c.x1, c.y0, st.x1, c.y1});
+    }
+    layerStale_.swap(left);
+    if (layerStale_.size() > 64) RepairLayerEverywhere();
+}
+
+void SoftwareRenderDevice::RepairLayerEverywhere() {
+    for (const IRect& st : layerStale_) RepairLayerRegion(st);
+    layerStale_.clear();
+}
+
 void SoftwareRenderDevice::UpdateLayer(int target) {
     const IRect whole{0, 0, width_, height_};
     const long screenArea = whole.area();
     int same = LayerPrefixLength();
     if (same < 0) {
-        layerCount_ = 0;
+        DropLayer();
         same = 0;
     }
     auto keep = [&](int count) {
@@ -758,56 +811,42 @@ void SoftwareRenderDevice::UpdateLayer(int target) {
         layerCount_ = count;
         layerClear_ = current_.clear;
     };
-    auto drawIntoLayer = [&](int from, int to, IRect region) {
-        std::swap(pixels_, layer_);
-        Execute(current_, from, to, region);
-        std::swap(pixels_, layer_);
-    };
-    // A region of the layer drawn again: from the base when it holds what lies under the
-    // layer's commands, else from the clear colour up.
-    auto repair = [&](IRect c) {
-        if (BaseHolds(target)) {
-            CopyRect(base_, layer_, c);
-            drawIntoLayer(baseCount_, target, c);
-        } else {
-            Fill(layer_, c, current_.clear);
-            drawIntoLayer(0, target, c);
-        }
-    };
     if (same == layerCount_) {
         if (target <= layerCount_) return;  // still a prefix of this frame: keep it
         // Grows over commands that have settled.
+        if (layerCount_ == 0 && baseCount_ > 0 && target <= baseCount_) return;  // the base serves
         if (layerCount_ == 0) {
             layer_.resize(pixels_.size());
+            layerStale_.clear();
             if (!BaseHolds(target)) ++layerRebuilds_;
-            repair(whole);
-        } else {
-            drawIntoLayer(layerCount_, target, whole);
+            keep(target);
+            RepairLayerRegion(whole);
+            return;
         }
+        RepairLayerEverywhere();
+        for (int i = layerCount_; i < target; ++i) layerRedrawn_ += current_.commands[static_cast<size_t>(i)].bounds.area();
+        std::swap(pixels_, layer_);
+        Execute(current_, layerCount_, target, whole);
+        std::swap(pixels_, layer_);
         keep(target);
         return;
     }
     if (baseCount_ > 0 && target <= baseCount_) {
-        // Nothing above the base has settled: the base serves as the layer.
-        layerCount_ = 0;
+        // Nothing above the base stays: the base serves as the layer.
+        DropLayer();
         return;
     }
-    // Something inside the layer changed: redraw the layer where it differs from the settled
-    // prefix of this frame, or the whole of it when that is most of the screen.
+    // Something inside the layer changed: the layer now holds this frame's leading commands,
+    // except where its drawing differs from theirs. Those regions are repaired when a changed
+    // region reaches them (a rope picked up repairs its own pixels, not those of every command
+    // drawn after it), or all at once before the layer grows again.
     std::vector<IRect> regions;
     Diff(layerEntries_, current_, target, regions, nullptr, nullptr);
-    MergeRects(regions, screenArea);
+    layerStale_.insert(layerStale_.end(), regions.begin(), regions.end());
+    MergeRects(layerStale_, screenArea);
     long area = 0;
-    for (const IRect& r : regions) area += r.area();
-    if (area * 2 > screenArea) {
-        regions.assign(1, whole);
-        if (!BaseHolds(target)) ++layerRebuilds_;
-    }
-    for (const IRect& r : regions) {
-        IRect c = Intersect(r, whole);
-        if (c.empty()) continue;
-        repair(c);
-    }
+    for (const IRect& r : layerStale_) area += r.area();
+    if (area * 2 > screenArea && !BaseHolds(target)) ++layerRebuilds_;
     keep(target);
 }
 
@@ -875,12 +914,13 @@ void SoftwareRenderDevice::BuildBaseBand(int limit) {
         baseRows_ = 0;
         baseCount_ = limit;
         ++baseRebuilds_;
+        unseenFramePending_ = true;
     }
 }
 
-bool SoftwareRenderDevice::basePending() const { return baseRows_ > 0; }
+bool SoftwareRenderDevice::basePending() const { return baseRows_ > 0 || unseenFramePending_; }
 
-void SoftwareRenderDevice::DrawWholeKeepingLayers(int baseLimit, int layerLimit) {
+void SoftwareRenderDevice::DrawWholeKeepingLayers(int baseLimit, int layerLimit, bool fromBase) {
     const IRect whole{0, 0, width_, height_};
     const int n = static_cast<int>(current_.commands.size());
     auto entriesUpTo = [&](std::vector<LayerEntry>& out, int count) {
@@ -899,12 +939,36 @@ void SoftwareRenderDevice::DrawWholeKeepingLayers(int baseLimit, int layerLimit)
         count = limit;
         clear = current_.clear;
     };
-    Fill(pixels_, whole, current_.clear);
-    Execute(current_, 0, baseLimit, whole);
-    keep(base_, baseEntries_, baseCount_, baseClear_, baseLimit);
+    if (fromBase) {
+        CopyRect(base_, pixels_, whole);
+    } else {
+        Fill(pixels_, whole, current_.clear);
+        Execute(current_, 0, baseLimit, whole);
+        keep(base_, baseEntries_, baseCount_, baseClear_, baseLimit);
+    }
     Execute(current_, baseLimit, layerLimit, whole);
+    layerStale_.clear();
     keep(layer_, layerEntries_, layerCount_, layerClear_, layerLimit);
+    layerRedrawn_ += layerCount_ > 0 ? whole.area() : 0;
     Execute(current_, layerLimit, n, whole);
+}
+
+void SoftwareRenderDevice::DrawUnseenOverBase(int baseLimit, int layerLimit) {
+    const int n = static_cast<int>(current_.commands.size());
+    current_.ages.assign(static_cast<size_t>(n), 0);
+    std::vector<LayerEntry> entries(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        entries[static_cast<size_t>(i)] = {current_.commands[static_cast<size_t>(i)].hash,
+                                           current_.commands[static_cast<size_t>(i)].bounds};
+    DrawWholeKeepingLayers(baseLimit, layerLimit, true);
+    // The target now holds a frame nobody has seen: the next one shown is uploaded whole.
+    changed_.assign(1, IRect{0, 0, width_, height_});
+    pendingWhole_ = true;
+    pending_.clear();
+    std::swap(previous_, current_);
+    previousEntries_ = std::move(entries);
+    havePrevious_ = true;
+    current_.Reset();
 }
 
 void SoftwareRenderDevice::EndFrame() {
@@ -913,15 +977,25 @@ void SoftwareRenderDevice::EndFrame() {
     clearPending_ = false;
     const IRect whole{0, 0, width_, height_};
     const int n = static_cast<int>(current_.commands.size());
+    layerRedrawn_ = 0;
     if (baseOnly_) {
         // Only a band of the base is drawn, into its own buffer; the frame is not shown, so the
-        // target and the previous frame's list stay as they were.
+        // target and the previous frame's list stay as they were. Once the base is whole, one
+        // more such frame draws over it into the target, unseen, keeping the layer.
         baseOnly_ = false;
-        BuildBaseBand(baseLimit_ == INT_MAX ? 0 : std::min({baseLimit_, cacheLimit_, n}));
+        const int limit = baseLimit_ == INT_MAX ? 0 : std::min({baseLimit_, cacheLimit_, n});
+        const bool unseen = unseenFramePending_;
+        unseenFramePending_ = false;
+        BuildBaseBand(limit);
+        if (unseen && !unseenFramePending_ && baseRows_ == 0 && limit > 0 && baseCount_ == limit) {
+            DrawUnseenOverBase(limit, std::min(cacheLimit_, n));
+            return;
+        }
         current_.Reset();
         return;
     }
     baseRows_ = 0;  // a base being built in bands starts again after a frame shown
+    unseenFramePending_ = false;
     current_.ages.assign(static_cast<size_t>(n), 0);
     std::vector<LayerEntry> entries(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
@@ -962,10 +1036,13 @@ void SoftwareRenderDevice::EndFrame() {
         copyFrame = false;
     } else {
         UpdateBase(baseLimit, settled);
-        if (!copyFrame) UpdateLayer(settled);
-        else if (!LayerHoldsPrefix()) layerCount_ = 0;
+        // The layer keeps the commands it holds that this frame still draws first, settled or
+        // not, and grows over those that have settled.
+        if (!copyFrame) UpdateLayer(std::max(settled, std::min(limit, LayerPrefixLength())));
+        else if (!LayerHoldsPrefix()) DropLayer();
         for (const IRect& r : changed_) {
             if (layerCount_ > 0) {
+                RepairLayerIn(r);
                 CopyRect(layer_, pixels_, r);
                 Execute(current_, layerCount_, n, r);
             } else if (baseCount_ > 0) {
@@ -983,6 +1060,7 @@ void SoftwareRenderDevice::EndFrame() {
     }
     if (copyFrame) {
         layer_ = pixels_;
+        layerStale_.clear();
         layerEntries_ = entries;
         layerCount_ = n;
         layerClear_ = current_.clear;

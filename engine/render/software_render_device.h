@@ -68,6 +68,9 @@ public:
     // Commands kept in the cached layer after the last EndFrame, and the layer's rebuilds (drawn
     // whole from the clear colour up; a layer drawn again over the base does not count).
     int cachedCommandCount() const { return layerCount_; }
+    // Pixels of the cached layer drawn again by the last EndFrame (a region repaired from the
+    // base or the clear colour, the layer grown or rebuilt).
+    long layerRedrawnArea() const { return layerRedrawn_; }
     // Commands kept in the base layer, and the base's rebuilds.
     int baseCommandCount() const { return baseCount_; }
     long baseRebuilds() const { return baseRebuilds_; }
@@ -141,12 +144,23 @@ private:
     int LayerPrefixLength() const;
     bool LayerHoldsPrefix() const;
     void UpdateLayer(int settledPrefix);
+    // The layer is repaired where a frame needs it: regions whose pixels are not yet those of
+    // the layer's commands (left by commands that went out of it) are drawn again once a
+    // changed region reaches them, or all of them before the layer grows.
+    void RepairLayerIn(IRect r);
+    void RepairLayerEverywhere();
+    void RepairLayerRegion(IRect r);
+    void DropLayer();
     // Keeps the base layer equal to this frame's base commands, rebuilding it once they have
     // settled; false when there is no usable base this frame.
     bool UpdateBase(int baseLimit, int settledPrefix);
     bool BaseHolds(int count) const { return baseCount_ > 0 && count >= baseCount_; }
-    // Draws the whole frame, keeping the base and the layer as the drawing passes their ends.
-    void DrawWholeKeepingLayers(int baseLimit, int layerLimit);
+    // Draws the whole frame, keeping the base and the layer as the drawing passes their ends;
+    // from the base when it holds this frame's.
+    void DrawWholeKeepingLayers(int baseLimit, int layerLimit, bool fromBase = false);
+    // The frame after the base built ahead: drawn whole over it, unseen, taking the layer as it
+    // goes, so the first frame shown redraws only what changed since.
+    void DrawUnseenOverBase(int baseLimit, int layerLimit);
     static void MergeRects(std::vector<IRect>& rects, long screenArea);
 
     // Clear is deferred until something draws, so an opaque full-screen background replaces it
@@ -175,6 +189,7 @@ private:
     // whole-screen draw); rows of the base built so far, 0 when none is being built.
     static constexpr int kBaseBands = 3;
     int baseRows_ = 0;
+    bool unseenFramePending_ = false;  // the base is built: one more unseen frame draws over it
     void BuildBaseBand(int limit);
     std::vector<uint32_t> base_;
     std::vector<LayerEntry> baseEntries_;
@@ -186,6 +201,8 @@ private:
     int layerCount_ = 0;
     uint32_t layerClear_ = 0;
     long layerRebuilds_ = 0;
+    long layerRedrawn_ = 0;
+    std::vector<IRect> layerStale_;  // where layer_ does not hold its commands' drawing yet
     std::vector<IRect> changed_;
     bool pendingWhole_ = true;
     std::vector<IRect> pending_;

@@ -139,9 +139,37 @@ TEST_F(CachedFrameTest, ARopePickedUpRepairsTheLayerFromTheBase) {
     EXPECT_EQ(cached->layerRebuilds(), layerRebuilds);
 }
 
+TEST_F(CachedFrameTest, ARopePickedUpRepairsTheLayerOnlyWhereTheFrameRedraws) {
+    // Pins draw above the rope: when the rope leaves the layer, the layer no longer holds what
+    // it drew over them either. Only the part a frame redraws is repaired then; the rest waits
+    // until the layer grows again, and every frame still matches a full redraw.
+    // One pin stays under the rope, in the part of the layer that is kept.
+    GameObject::Find("Board")->GetComponent<MeshRenderer>()->sortingOrder = -1;
+    auto* rope = GameObject::Find("Rope")->GetComponent<LineRenderer>();
+    for (auto* r : GameObject::Find("Pins/Pin1")->GetComponentsInChildren<Renderer>()) r->sortingOrder = 0;
+    if (auto* sparkles = GameObject::Find("Sparkles")) sparkles->SetActive(false);
+    Frames(30);
+    const int settled = cached->cachedCommandCount();
+    ASSERT_GT(settled, cached->baseCommandCount() + 1);
+    for (int frame = 0; frame < 14; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        if (frame < 2) rope->SetPosition(0, rope->GetPosition(0) + Vec3{0.03f, 0.01f, 0});
+        Frames(1);
+        long changed = 0;
+        for (const auto& r : cached->changedRects()) changed += r.area();
+        if (frame < 2) {
+            EXPECT_LT(cached->cachedCommandCount(), settled);  // the rope and what is above it left
+            EXPECT_LE(cached->layerRedrawnArea(), changed);
+        }
+        ASSERT_TRUE(SameAsFullRedraw());
+    }
+    EXPECT_EQ(cached->cachedCommandCount(), settled);  // all of it settled into the layer again
+}
+
 TEST_F(CachedFrameTest, ABaseBuiltAheadInBandsIsUnseenAndServesTheNextFrame) {
     // The board in the base. Frames are held until `ready`; then the base is built a band a
-    // frame while the last frame stays on the target, and the first frame shown draws over it.
+    // frame while the last frame stays on the target, one more frame is drawn over it unseen,
+    // and the first frame shown redraws only what changed since that one.
     auto* board = GameObject::Find("Board")->GetComponent<MeshRenderer>();
     board->sortingOrder = -1;
     if (auto* sparkles = GameObject::Find("Sparkles")) sparkles->SetActive(false);
@@ -152,7 +180,7 @@ TEST_F(CachedFrameTest, ABaseBuiltAheadInBandsIsUnseenAndServesTheNextFrame) {
     board->color = Color{0.9f, 0.85f, 0.8f, 1};  // the new screen's base differs from the last
     Frames(2);
     ready = true;
-    for (int band = 0; band < 4; ++band) {
+    for (int band = 0; band < 5; ++band) {
         SCOPED_TRACE(testing::Message() << "band frame " << band);
         // The base changing while it is built starts it again.
         if (band == 1) board->color = Color{0.7f, 0.9f, 0.8f, 1};
@@ -160,14 +188,20 @@ TEST_F(CachedFrameTest, ABaseBuiltAheadInBandsIsUnseenAndServesTheNextFrame) {
         Frames(1);
         EXPECT_EQ(RenderSystem::framesRendered(), drawn);
         EXPECT_FALSE(RenderSystem::hasCurrentFrame());
-        EXPECT_TRUE(cached->ReadPixels() == shown);
-        EXPECT_EQ(cached->basePending(), band < 3);
+        if (band < 4) {
+            EXPECT_TRUE(cached->ReadPixels() == shown);  // the last frame drawn stays
+        }
+        EXPECT_EQ(cached->basePending(), band < 4);
     }
     const long rebuilds = cached->baseRebuilds();
     EXPECT_GT(cached->baseCommandCount(), 0);
+    EXPECT_GT(cached->cachedCommandCount(), cached->baseCommandCount());  // the unseen frame kept the layer
     Frames(1);
     EXPECT_TRUE(RenderSystem::hasCurrentFrame());
     EXPECT_EQ(cached->baseRebuilds(), rebuilds);  // the frame shown used the base built ahead
+    EXPECT_TRUE(cached->changedRects().empty());  // nothing changed since the unseen frame
+    std::vector<SoftwareRenderDevice::PixelRect> upload;
+    EXPECT_TRUE(cached->TakeChangedRegions(upload));  // which the window has not seen: all of it
     ASSERT_TRUE(SameAsFullRedraw());
     // Later frames go on as usual.
     board->color = Color{1, 1, 1, 1};
