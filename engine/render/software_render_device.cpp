@@ -616,6 +616,10 @@ void SoftwareRenderDevice::DrawTriangles(const Texture& texture, const Vertex* v
     c.indexCount = indexCount;
     current_.vertices.insert(current_.vertices.end(), v, v + vertexCount);
     current_.indices.insert(current_.indices.end(), indices, indices + indexCount);
+    // Without a texture the coordinates draw nothing: kept as zero, a mesh whose coordinates
+    // alone changed is the same drawing.
+    if (!texture.valid())
+        for (int i = 0; i < vertexCount; ++i) current_.vertices[static_cast<size_t>(c.firstVertex + i)].uv = Vec2{0, 0};
     float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
     for (int i = 1; i < vertexCount; ++i) {
         minX = std::min(minX, v[i].position.x);
@@ -667,16 +671,19 @@ void SoftwareRenderDevice::CopyRect(const std::vector<uint32_t>& from, std::vect
 }
 
 void SoftwareRenderDevice::Diff(const std::vector<LayerEntry>& a, const CommandList& b, int bCount,
-                                std::vector<IRect>& out, std::vector<int>* ages, const std::vector<int>* aAges) {
+                                std::vector<IRect>& out, std::vector<int>* ages, const std::vector<int>* aAges,
+                                const CommandList* aList) {
     // A pixel is unchanged when the commands touching it are the same, in the same order. So
     // commands of b are matched to equal ones of a in increasing order; the bounds of whatever
     // is left unmatched on either side are the changed regions.
     thread_local std::vector<std::pair<uint64_t, int>> keyed;
     thread_local std::vector<char> matched;
+    thread_local std::vector<int> bMatch;
     keyed.clear();
     for (size_t j = 0; j < a.size(); ++j) keyed.push_back({a[j].hash, static_cast<int>(j)});
     std::sort(keyed.begin(), keyed.end());
     matched.assign(a.size(), 0);
+    bMatch.assign(static_cast<size_t>(std::max(0, bCount)), -1);
     int last = -1;
     for (int i = 0; i < bCount; ++i) {
         const Command& c = b.commands[static_cast<size_t>(i)];
@@ -684,14 +691,125 @@ void SoftwareRenderDevice::Diff(const std::vector<LayerEntry>& a, const CommandL
         if (it != keyed.end() && it->first == c.hash) {
             last = it->second;
             matched[static_cast<size_t>(last)] = 1;
+            bMatch[static_cast<size_t>(i)] = last;
             if (ages) (*ages)[static_cast<size_t>(i)] = (aAges ? (*aAges)[static_cast<size_t>(last)] : 0) + 1;
-        } else {
-            out.push_back(c.bounds);
-            if (ages) (*ages)[static_cast<size_t>(i)] = 0;
+        } else if (ages) {
+            (*ages)[static_cast<size_t>(i)] = 0;
         }
+    }
+    // Within each gap between matched commands, an unmatched mesh of b and one of a drawing the
+    // same mesh, in the same order, are one mesh changed in place.
+    int aFrom = 0;  // the gap's first index in a
+    for (int i = 0; i < bCount;) {
+        if (bMatch[static_cast<size_t>(i)] >= 0) {
+            aFrom = bMatch[static_cast<size_t>(i)] + 1;
+            ++i;
+            continue;
+        }
+        int gapEnd = i;
+        while (gapEnd < bCount && bMatch[static_cast<size_t>(gapEnd)] < 0) ++gapEnd;
+        const int aTo = gapEnd < bCount ? bMatch[static_cast<size_t>(gapEnd)] : static_cast<int>(a.size());
+        int j = aFrom;
+        for (; i < gapEnd; ++i) {
+            const Command& c = b.commands[static_cast<size_t>(i)];
+            if (aList && c.triangles) {
+                int k = j;
+                while (k < aTo && (matched[static_cast<size_t>(k)] ||
+                                   !SameMesh(*aList, aList->commands[static_cast<size_t>(k)], b, c)))
+                    ++k;
+                if (k < aTo) {
+                    MeshChanges(*aList, aList->commands[static_cast<size_t>(k)], b, c, out);
+                    matched[static_cast<size_t>(k)] = 1;
+                    j = k + 1;
+                    continue;
+                }
+            }
+            out.push_back(c.bounds);
+        }
+        aFrom = aTo;
     }
     for (size_t j = 0; j < a.size(); ++j)
         if (!matched[j]) out.push_back(a[j].bounds);
+}
+
+bool SoftwareRenderDevice::SameMesh(const CommandList& xl, const Command& x, const CommandList& yl, const Command& y) {
+    const TextureData* tx = x.texture.data();
+    const TextureData* ty = y.texture.data();
+    if (!x.triangles || !y.triangles || tx != ty || (tx && tx->filter != ty->filter) || x.wrap != y.wrap ||
+        x.blend != y.blend || !(x.add == y.add) || x.vertexCount != y.vertexCount || x.indexCount != y.indexCount ||
+        std::memcmp(&x.clip, &y.clip, sizeof x.clip) != 0)
+        return false;
+    return std::memcmp(xl.indices.data() + x.firstIndex, yl.indices.data() + y.firstIndex,
+                       sizeof(int) * static_cast<size_t>(x.indexCount)) == 0;
+}
+
+void SoftwareRenderDevice::MeshChanges(const CommandList& xl, const Command& x, const CommandList& yl,
+                                       const Command& y, std::vector<IRect>& out) const {
+    const Vertex* vx = xl.vertices.data() + x.firstVertex;
+    const Vertex* vy = yl.vertices.data() + y.firstVertex;
+    const int* idx = yl.indices.data() + y.firstIndex;
+    const int nv = y.vertexCount, triangles = y.indexCount / 3;
+    auto whole = [&] {
+        out.push_back(x.bounds);
+        out.push_back(y.bounds);
+    };
+    for (int t = 0; t < triangles * 3; ++t)
+        if (idx[t] < 0 || idx[t] >= nv) return whole();
+    thread_local std::vector<char> moved, hit;
+    thread_local std::vector<uint64_t> points;
+    moved.assign(static_cast<size_t>(nv), 0);
+    for (int v = 0; v < nv; ++v) moved[static_cast<size_t>(v)] = std::memcmp(&vx[v], &vy[v], sizeof(Vertex)) != 0;
+    // Points are compared as the rasteriser matches shared edges (to 1/64 of a pixel).
+    auto key = [](Vec2 p) {
+        auto q = [](float c) { return static_cast<uint32_t>(static_cast<int32_t>(std::lround(std::clamp(c, -1e7f, 1e7f) * 64.0f))); };
+        return (static_cast<uint64_t>(q(p.x)) << 32) | q(p.y);
+    };
+    hit.assign(static_cast<size_t>(triangles), 0);
+    points.clear();
+    int changed = 0;
+    for (int t = 0; t < triangles; ++t) {
+        const int* tri = idx + t * 3;
+        if (!moved[static_cast<size_t>(tri[0])] && !moved[static_cast<size_t>(tri[1])] && !moved[static_cast<size_t>(tri[2])])
+            continue;
+        hit[static_cast<size_t>(t)] = 1;
+        ++changed;
+        for (int k = 0; k < 3; ++k) {
+            points.push_back(key(vx[tri[k]].position));
+            points.push_back(key(vy[tri[k]].position));
+        }
+    }
+    if (changed == 0) return;  // the same drawing
+    std::sort(points.begin(), points.end());
+    auto shared = [&](Vec2 p) { return std::binary_search(points.begin(), points.end(), key(p)); };
+    for (int t = 0; t < triangles; ++t) {
+        if (hit[static_cast<size_t>(t)]) continue;
+        const int* tri = idx + t * 3;
+        for (int k = 0; k < 3 && !hit[static_cast<size_t>(t)]; ++k)
+            if (shared(vy[tri[k]].position)) {
+                hit[static_cast<size_t>(t)] = 1;
+                ++changed;
+            }
+    }
+    if (changed * 2 > triangles) return whole();
+    // Each triangle's pixels before and after, as DrawTriangles bounds a mesh.
+    auto boundsOf = [&](const Vertex* v, const int* tri) {
+        float minX = v[tri[0]].position.x, maxX = minX, minY = v[tri[0]].position.y, maxY = minY;
+        for (int k = 1; k < 3; ++k) {
+            minX = std::min(minX, v[tri[k]].position.x);
+            maxX = std::max(maxX, v[tri[k]].position.x);
+            minY = std::min(minY, v[tri[k]].position.y);
+            maxY = std::max(maxY, v[tri[k]].position.y);
+        }
+        auto clampi = [](float f) { return static_cast<int>(std::clamp(f, -1e8f, 1e8f)); };
+        IRect r{clampi(std::floor(minX - 1.5f)), clampi(std::floor(height_ - maxY - 1.5f)), clampi(std::ceil(maxX + 1.5f)),
+                clampi(std::ceil(height_ - minY + 1.5f))};
+        return Intersect(r, y.clip);
+    };
+    for (int t = 0; t < triangles; ++t) {
+        if (!hit[static_cast<size_t>(t)]) continue;
+        out.push_back(boundsOf(vx, idx + t * 3));
+        out.push_back(boundsOf(vy, idx + t * 3));
+    }
 }
 
 void SoftwareRenderDevice::MergeRects(std::vector<IRect>& rects, long screenArea) {
@@ -1006,7 +1124,7 @@ void SoftwareRenderDevice::EndFrame() {
     if (!havePrevious_ || previous_.clear != current_.clear) {
         changed_.push_back(whole);
     } else {
-        Diff(previousEntries_, current_, n, changed_, &current_.ages, &previous_.ages);
+        Diff(previousEntries_, current_, n, changed_, &current_.ages, &previous_.ages, &previous_);
         MergeRects(changed_, whole.area());
     }
 

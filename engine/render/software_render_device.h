@@ -137,9 +137,19 @@ private:
     void Execute(const CommandList& list, int from, int to, IRect region);
     void Fill(std::vector<uint32_t>& target, IRect r, uint32_t value);
     void CopyRect(const std::vector<uint32_t>& from, std::vector<uint32_t>& to, IRect r);
-    // Regions that differ between drawing `a` and drawing `b` (commands matched in order).
+    // Regions that differ between drawing `a` and drawing `b` (commands matched in order). With
+    // `aList`, the commands `a` was taken from, a mesh left unmatched beside one of the same
+    // shape (a rope whose end moved) gives the regions of the triangles that changed, not its
+    // whole bounds.
     void Diff(const std::vector<LayerEntry>& a, const CommandList& b, int bCount, std::vector<IRect>& out,
-              std::vector<int>* ages, const std::vector<int>* aAges);
+              std::vector<int>* ages, const std::vector<int>* aAges, const CommandList* aList = nullptr);
+    // Whether `y` of `yl` draws the same mesh as `x` of `xl` but for the vertices' values.
+    static bool SameMesh(const CommandList& xl, const Command& x, const CommandList& yl, const Command& y);
+    // The regions where drawing mesh `y` of `yl` in place of `x` of `xl` (SameMesh) may change
+    // pixels: the triangles with a changed vertex, and those whose outline smoothing they may
+    // change (any sharing a point with them), before and after.
+    void MeshChanges(const CommandList& xl, const Command& x, const CommandList& yl, const Command& y,
+                     std::vector<IRect>& out) const;
     // How many leading commands of this frame the layer holds unchanged (-1: none usable).
     int LayerPrefixLength() const;
     bool LayerHoldsPrefix() const;

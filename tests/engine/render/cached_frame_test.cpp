@@ -166,6 +166,27 @@ TEST_F(CachedFrameTest, ARopePickedUpRepairsTheLayerOnlyWhereTheFrameRedraws) {
     EXPECT_EQ(cached->cachedCommandCount(), settled);  // all of it settled into the layer again
 }
 
+TEST_F(CachedFrameTest, ARopeWhoseEndMovesRedrawsAroundItsEndOnly) {
+    // The rope spans most of the view; when only its last point moves (a handle dropped into a
+    // dock), the frame redraws the triangles that changed and their neighbours, not its bounds.
+    if (auto* sparkles = GameObject::Find("Sparkles")) sparkles->SetActive(false);
+    auto* rope = GameObject::Find("Rope")->GetComponent<LineRenderer>();
+    std::vector<Vec3> zigzag;
+    for (int i = 0; i < 9; ++i) zigzag.push_back({i % 2 ? 2.4f : -2.4f, 3.6f - i * 0.9f, 0});
+    rope->SetPositions(zigzag);
+    Frames(30);
+    const int end = rope->positionCount() - 1;
+    for (Vec3 step : {Vec3{0.12f, -0.05f, 0}, Vec3{-0.3f, 0.2f, 0}}) {
+        rope->SetPosition(end, rope->GetPosition(end) + step);
+        Frames(1);
+        long area = 0;
+        for (const auto& r : cached->changedRects()) area += r.area();
+        EXPECT_GT(area, 0);
+        EXPECT_LT(area, 270L * 480 / 8);
+        ASSERT_TRUE(SameAsFullRedraw());
+    }
+}
+
 TEST_F(CachedFrameTest, ABaseBuiltAheadInBandsIsUnseenAndServesTheNextFrame) {
     // The board in the base. Frames are held until `ready`; then the base is built a band a
     // frame while the last frame stays on the target, one more frame is drawn over it unseen,
