@@ -427,6 +427,7 @@ void SoftwareRenderDevice::Resize(int width, int height) {
     baseCount_ = 0;
     baseRows_ = 0;
     unseenFramePending_ = false;
+    baseIntact_ = false;
     base_.clear();
     baseEntries_.clear();
     if (recording_) current_.Reset();
@@ -446,6 +447,7 @@ void SoftwareRenderDevice::SetRetained(bool retained) {
     layerEntries_.clear();
     layerStale_.clear();
     baseCount_ = 0;
+    baseIntact_ = false;
     base_.clear();
     base_.shrink_to_fit();
     baseEntries_.clear();
@@ -980,18 +982,38 @@ bool SoftwareRenderDevice::UpdateBase(int limit, int settled) {
     baseCount_ = 0;
     if (settled < limit) return false;  // still changing: drawn with the rest until it settles
     const IRect whole{0, 0, width_, height_};
+    // The base drawn before holds these commands but where its own differ (the board hidden,
+    // its frame gone): drawn again there only, unless that is nearly all of it.
+    std::vector<IRect> regions;
+    if (baseIntact_ && baseClear_ == current_.clear && base_.size() == pixels_.size()) {
+        Diff(baseEntries_, current_, limit, regions, nullptr, nullptr);
+        MergeRects(regions, whole.area());
+        long area = 0;
+        for (IRect& r : regions) {
+            r = Intersect(r, whole);
+            area += r.area();
+        }
+        if (area * 10 > whole.area() * 9) regions.assign(1, whole);
+    } else {
+        regions.assign(1, whole);
+    }
+    const bool rebuilt = regions.size() == 1 && regions[0].area() == whole.area();
     base_.resize(pixels_.size());
-    Fill(base_, whole, current_.clear);
-    std::swap(pixels_, base_);
-    Execute(current_, 0, limit, whole);
-    std::swap(pixels_, base_);
+    for (const IRect& r : regions) {
+        if (r.empty()) continue;
+        Fill(base_, r, current_.clear);
+        std::swap(pixels_, base_);
+        Execute(current_, 0, limit, r);
+        std::swap(pixels_, base_);
+    }
     baseEntries_.resize(static_cast<size_t>(limit));
     for (int i = 0; i < limit; ++i)
         baseEntries_[static_cast<size_t>(i)] = {current_.commands[static_cast<size_t>(i)].hash,
                                                 current_.commands[static_cast<size_t>(i)].bounds};
     baseCount_ = limit;
     baseClear_ = current_.clear;
-    ++baseRebuilds_;
+    baseIntact_ = true;
+    if (rebuilt) ++baseRebuilds_;
     return true;
 }
 
@@ -1014,6 +1036,7 @@ void SoftwareRenderDevice::BuildBaseBand(int limit) {
     if (baseRows_ > 0 && !sameCommands()) baseRows_ = 0;  // the base changed while being built
     if (baseRows_ == 0) {
         baseCount_ = 0;
+        baseIntact_ = false;
         base_.resize(pixels_.size());
         baseEntries_.resize(static_cast<size_t>(limit));
         for (int i = 0; i < limit; ++i)
@@ -1031,6 +1054,7 @@ void SoftwareRenderDevice::BuildBaseBand(int limit) {
     if (baseRows_ >= height_) {
         baseRows_ = 0;
         baseCount_ = limit;
+        baseIntact_ = true;
         ++baseRebuilds_;
         unseenFramePending_ = true;
     }
@@ -1063,6 +1087,7 @@ void SoftwareRenderDevice::DrawWholeKeepingLayers(int baseLimit, int layerLimit,
         Fill(pixels_, whole, current_.clear);
         Execute(current_, 0, baseLimit, whole);
         keep(base_, baseEntries_, baseCount_, baseClear_, baseLimit);
+        if (baseLimit > 0) baseIntact_ = true;
     }
     Execute(current_, baseLimit, layerLimit, whole);
     layerStale_.clear();

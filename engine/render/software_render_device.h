@@ -71,7 +71,8 @@ public:
     // Pixels of the cached layer drawn again by the last EndFrame (a region repaired from the
     // base or the clear colour, the layer grown or rebuilt).
     long layerRedrawnArea() const { return layerRedrawn_; }
-    // Commands kept in the base layer, and the base's rebuilds.
+    // Commands kept in the base layer, and the base's rebuilds (drawn whole; a base repaired
+    // where its commands changed does not count).
     int baseCommandCount() const { return baseCount_; }
     long baseRebuilds() const { return baseRebuilds_; }
     long layerRebuilds() const { return layerRebuilds_; }
@@ -204,6 +205,7 @@ private:
     std::vector<uint32_t> base_;
     std::vector<LayerEntry> baseEntries_;
     int baseCount_ = 0;
+    bool baseIntact_ = false;  // base_ holds the drawing of baseEntries_ whole (none half built)
     uint32_t baseClear_ = 0;
     long baseRebuilds_ = 0;
     std::vector<uint32_t> layer_;

@@ -187,6 +187,34 @@ TEST_F(CachedFrameTest, ARopeWhoseEndMovesRedrawsAroundItsEndOnly) {
     }
 }
 
+TEST_F(CachedFrameTest, SomethingLeavingTheBaseRepairsTheBaseAroundIt) {
+    // The board and a small sprite in the base; the sprite going (the board hidden at a win)
+    // draws the base again where it was, not whole.
+    GameObject::Find("Board")->GetComponent<MeshRenderer>()->sortingOrder = -2;
+    if (auto* sparkles = GameObject::Find("Sparkles")) sparkles->SetActive(false);
+    GameObject* patch = GameObject::Create("Patch");
+    patch->transform()->SetPosition({1.1f, -1.3f, 0});
+    auto* sr = patch->AddComponent<SpriteRenderer>();
+    Color32 px[4] = {Color32(200, 40, 40, 255), Color32(40, 200, 40, 255), Color32(40, 40, 200, 255), Color32(90, 90, 90, 128)};
+    sr->sprite = Sprite::Create(Texture::FromPixels(2, 2, px, "patch"), {0.5f, 0.5f}, 2);
+    sr->size = {0.9f, 0.7f};
+    sr->sortingOrder = -1;
+    Frames(30);
+    const int inBase = cached->baseCommandCount();
+    const long rebuilds = cached->baseRebuilds();
+    ASSERT_GE(inBase, 2);
+    patch->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(cached->baseCommandCount(), inBase - 1);
+    EXPECT_EQ(cached->baseRebuilds(), rebuilds);
+    ASSERT_TRUE(SameAsFullRedraw());
+    patch->SetActive(true);  // coming back, it joins the base once it has settled, the same way
+    Frames(12);
+    EXPECT_EQ(cached->baseCommandCount(), inBase);
+    EXPECT_EQ(cached->baseRebuilds(), rebuilds);
+    ASSERT_TRUE(SameAsFullRedraw());
+}
+
 TEST_F(CachedFrameTest, ABaseBuiltAheadInBandsIsUnseenAndServesTheNextFrame) {
     // The board in the base. Frames are held until `ready`; then the base is built a band a
     // frame while the last frame stays on the target, one more frame is drawn over it unseen,
