@@ -15,6 +15,7 @@
 #include "engine/render/assets.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/image.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
 #include "engine/scene/scene_manager.h"
@@ -196,6 +197,13 @@ void GameManager::PrepareLevelArt(engine::Scene* scene) {
                 if (picture->gameObject()->scene() != scene) continue;
                 engine::Texture t = picture->ArtForReveal();
                 if (t.pendingDecode()) pictures.push_back(t);
+            }
+            // The rest of what the won level shows (its star slots, the picture's name plate).
+            for (engine::Image* image : engine::FindObjectsOfType<engine::Image>(true)) {
+                if (image->gameObject()->scene() != scene || image->isActiveAndEnabled()) continue;
+                engine::Texture t = image->ScreenTexture();
+                if (t.pendingDecode() && std::find(pictures.begin(), pictures.end(), t) == pictures.end())
+                    pictures.push_back(t);
             }
             root->pictures_ = std::make_unique<engine::ArtPreparer>(std::move(pictures));
             std::vector<engine::Texture> art = engine::RenderSystem::CollectFrameTextures();
