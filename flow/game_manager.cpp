@@ -14,7 +14,6 @@
 #include "engine/platform/preferences.h"
 #include "engine/render/assets.h"
 #include "engine/render/render_system.h"
-#include "engine/render/line_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/image.h"
 #include "engine/scene/component_registry.h"
@@ -208,12 +207,10 @@ void GameManager::PrepareLevelArt(engine::Scene* scene) {
             }
             root->pictures_ = std::make_unique<engine::ArtPreparer>(std::move(pictures));
             std::vector<engine::Texture> art = engine::RenderSystem::CollectFrameTextures();
-            // What the level shows once it is played (a pin's glow and range marker, the cord of a
-            // rope picked up) is ready as well: a press may come on the level's first frame.
+            // What the level shows once it is played (a pin's glow and range marker when a rope
+            // is picked up) is ready as well: a press may come on the level's first frame.
             std::vector<engine::Renderer*> hidden;
             for (engine::SpriteRenderer* r : engine::FindObjectsOfType<engine::SpriteRenderer>(true))
-                if (r->gameObject()->scene() == scene && !r->isVisible()) hidden.push_back(r);
-            for (engine::LineRenderer* r : engine::FindObjectsOfType<engine::LineRenderer>(true))
                 if (r->gameObject()->scene() == scene && !r->isVisible()) hidden.push_back(r);
             for (const engine::Texture& t : engine::RenderSystem::CollectRendererTextures(hidden))
                 if (std::find(art.begin(), art.end(), t) == art.end()) art.push_back(t);

@@ -9,7 +9,6 @@
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
-#include "engine/render/line_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_collector.h"
 
@@ -219,11 +218,7 @@ std::vector<Texture> RenderSystem::CollectRendererTextures(const std::vector<Ren
         // Through the first camera that would draw it, as a frame does.
         for (Camera* camera : cameras)
             if (static_cast<uint32_t>(camera->cullingMask) & (1u << layer)) {
-                const RenderView view = ViewOf(s, collector, camera);
-                r->Draw(view);
-                // A line with no points yet (a rope's cord before it is picked up) draws
-                // nothing, but its texture is known from its width.
-                if (auto* line = dynamic_cast<LineRenderer*>(r)) collector.DrawTexture(line->TextureForWidth(view), {}, {}, {});
+                r->Draw(ViewOf(s, collector, camera));
                 break;
             }
     }
