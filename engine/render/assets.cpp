@@ -2,12 +2,14 @@
 #include "engine/render/assets.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <mutex>
 #include <set>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/render/image_io.h"
 #include "engine/scene/content.h"
 
@@ -17,10 +19,17 @@ namespace {
 // Rasters nothing but the cache holds (art of screens and levels no longer shown), kept for a
 // quick return: the least recently used go first past this many bytes.
 constexpr size_t kUnusedBudgetBytes = 24u * 1024 * 1024;
+// Of those, large ones (backdrops, pictures) are kept only for the screen last left, the one
+// the player goes back to (the menu, while a level is played): a large raster let go more than
+// a few frames before the newest large one was is dropped whatever the budget.
+constexpr size_t kLargeRasterBytes = 1u << 20;
+constexpr int kScreenFrames = 10;
 
 struct Entry {
     Texture texture;
-    long lastUse = 0;
+    int lastFrame = 0;         // the frame it was last asked for in, or was seen rasterised in
+    long lastUse = 0;          // the order it was asked in
+    bool rasterised = false;   // seen with its pixels
 };
 
 struct Cache {
@@ -53,21 +62,38 @@ size_t RasterBytes(const Texture& t) {
     return t.pendingDecode() ? 0 : static_cast<size_t>(t.width()) * t.height() * 4;
 }
 
-// Drops textures only the cache holds, least recently used first, until those left take no more
-// than the budget. Textures something still draws (a sprite, a frame's command list) stay.
+// Drops rasters only the cache holds: large ones of screens left before the last one, then the
+// least recently used until those left take no more than the budget. Textures something still
+// draws (a sprite, a frame's command list) stay, and so does what was asked for or rasterised in
+// this frame or the one before (art laid out, or prepared ahead for a frame about to be drawn,
+// which nothing holds yet) and art not rasterised yet (it holds no pixels).
 void Trim(Cache& c, size_t budget) {
-    std::vector<std::map<std::pair<std::string, int>, Entry>::iterator> unused;
+    using It = std::map<std::pair<std::string, int>, Entry>::iterator;
+    std::vector<It> unused;
     size_t bytes = 0;
-    for (auto it = c.textures.begin(); it != c.textures.end(); ++it)
-        if (it->second.texture.useCount() == 1) {
-            unused.push_back(it);
-            bytes += RasterBytes(it->second.texture);
+    const int recent = Time::frameCount - 1;
+    int newestLarge = INT_MIN;
+    for (auto it = c.textures.begin(); it != c.textures.end(); ++it) {
+        Entry& e = it->second;
+        const size_t b = RasterBytes(e.texture);
+        if (b > 0 && !e.rasterised) {
+            e.rasterised = true;  // just rasterised: as good as asked for now
+            e.lastFrame = std::max(e.lastFrame, Time::frameCount);
         }
-    if (bytes <= budget) return;
-    std::sort(unused.begin(), unused.end(), [](const auto& a, const auto& b) { return a->second.lastUse < b->second.lastUse; });
-    for (auto it : unused) {
-        if (bytes <= budget) break;
-        bytes -= RasterBytes(it->second.texture);
+        if (e.texture.useCount() != 1 || b == 0) continue;
+        bytes += b;
+        if (b >= kLargeRasterBytes) newestLarge = std::max(newestLarge, e.lastFrame);
+        if (e.lastFrame < recent) unused.push_back(it);
+    }
+    std::sort(unused.begin(), unused.end(), [](It a, It b) {
+        if (a->second.lastFrame != b->second.lastFrame) return a->second.lastFrame < b->second.lastFrame;
+        return a->second.lastUse < b->second.lastUse;
+    });
+    for (It it : unused) {
+        const size_t b = RasterBytes(it->second.texture);
+        const bool older = b >= kLargeRasterBytes && it->second.lastFrame < newestLarge - kScreenFrames;
+        if (!older && bytes <= budget) continue;
+        bytes -= b;
         c.textures.erase(it);
     }
 }
@@ -100,6 +126,7 @@ Texture Assets::LoadTexture(const std::string& path, int pixelSize) {
     auto key = std::make_pair(path, size);
     auto it = c.textures.find(key);
     if (it != c.textures.end()) {
+        it->second.lastFrame = Time::frameCount;
         it->second.lastUse = ++c.clock;
         return it->second.texture;
     }
@@ -117,6 +144,7 @@ Texture Assets::LoadTexture(const std::string& path, int pixelSize) {
     }
     Entry e;
     e.texture = t;
+    e.lastFrame = Time::frameCount;
     e.lastUse = ++c.clock;
     c.textures[key] = e;
     Trim(c, kUnusedBudgetBytes);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/render/assets.h"
 #include "engine/render/font.h"
 #include "engine/render/image_io.h"
@@ -315,24 +316,88 @@ TEST(AssetsTest, SvgIsRasterisedAtTheSizeAskedAndCached) {
     EXPECT_NEAR(b.worldSize().x, 0.64f, 1e-3);
 }
 
-TEST(AssetsTest, RastersNothingDrawsAreDroppedPastASmallMarginAndHeldOnesStay) {
-    Assets::ClearCache();
+// The art cache goes by frames: these tests move the frame count on as frames would.
+class ArtCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Assets::ClearCache();
+        savedFrame_ = Time::frameCount;
+        Time::frameCount = 1000;
+    }
+    void TearDown() override {
+        Time::frameCount = savedFrame_;
+        Assets::ClearCache();
+    }
+    static void NextFrames(int n) { Time::frameCount += n; }
+    // A raster of the square pin, rasterised and let go.
+    static void LetGo(int size) { ASSERT_TRUE(Assets::LoadTexture("art/pin.svg", size).data()); }
+    // Whether the cache still has that raster's pixels (one it dropped comes back unrasterised).
+    static bool StillCached(int size) { return !Assets::LoadTexture("art/pin.svg", size).pendingDecode(); }
+
+private:
+    int savedFrame_ = 0;
+};
+
+TEST_F(ArtCacheTest, RastersNothingDrawsAreDroppedPastASmallMarginAndHeldOnesStay) {
     // Each ~1600-pixel raster of the square pin is about 10 MiB, past the margin by the third.
     Texture held = Assets::LoadTexture("art/pin.svg", 1568);
     ASSERT_TRUE(held.data());
     const TextureData* heldPixels = held.data();
-    std::vector<const TextureData*> dropped;
     for (int size : {1600, 1632, 1664, 1696, 1728}) {
-        Texture t = Assets::LoadTexture("art/pin.svg", size);
-        ASSERT_TRUE(t.data());  // rasterised, then let go
-        dropped.push_back(t.data());
+        NextFrames(2);
+        LetGo(size);
     }
+    NextFrames(2);
     Assets::ReleaseUnused();
     // The oldest let-go rasters were dropped as the others came, the newest is kept, and the one
     // still held is the same image.
     EXPECT_LT(Assets::cachedCount(), 6);
-    EXPECT_EQ(Assets::LoadTexture("art/pin.svg", 1728).data(), dropped.back());
+    EXPECT_TRUE(StillCached(1728));
+    EXPECT_FALSE(StillCached(1600));
     EXPECT_EQ(Assets::LoadTexture("art/pin.svg", 1568).data(), heldPixels);
+}
+
+TEST_F(ArtCacheTest, ArtOfThisFrameAndTheLastStaysPastTheMargin) {
+    // A screen laid out in this frame asks for its art before anything holds it: five 10 MiB
+    // rasters let go at once stay until two frames have passed without them.
+    for (int size : {1600, 1632, 1664, 1696, 1728}) LetGo(size);
+    Assets::ReleaseUnused();
+    NextFrames(1);
+    Assets::ReleaseUnused();
+    EXPECT_EQ(Assets::cachedCount(), 5);
+    NextFrames(1);
+    Assets::ReleaseUnused();
+    EXPECT_LT(Assets::cachedCount(), 5);
+    EXPECT_TRUE(StillCached(1728));
+}
+
+TEST_F(ArtCacheTest, ArtPreparedAheadIsKeptUntilItsFrameDrawsIt) {
+    // Art collected for a screen, held while workers rasterise it many frames later, then let go
+    // just before its frame asks for it: the margin must not drop it in between, or that frame
+    // would rasterise it again.
+    Texture prepared = Assets::LoadTexture("art/pin.svg", 1600);
+    NextFrames(50);
+    ASSERT_TRUE(prepared.data());  // rasterised by a worker
+    prepared = Texture();  // the preparer is done with it
+    for (int size : {1632, 1664, 1696}) LetGo(size);  // other art let go past the margin
+    Assets::ReleaseUnused();
+    NextFrames(1);
+    Assets::ReleaseUnused();
+    EXPECT_TRUE(StillCached(1600));
+}
+
+TEST_F(ArtCacheTest, LargeArtOfScreensLeftBeforeTheLastOneIsDropped) {
+    // A screen's large raster let go, then another screen's a while later: within the margin,
+    // but only the screen last left (the one the player goes back to) keeps its large art.
+    LetGo(1024);  // 4 MiB
+    LetGo(192);   // small art is kept by the margin alone
+    NextFrames(300);
+    LetGo(1056);  // the next screen's
+    NextFrames(2);
+    Assets::ReleaseUnused();
+    EXPECT_TRUE(StillCached(1056));
+    EXPECT_TRUE(StillCached(192));
+    EXPECT_FALSE(StillCached(1024));
 }
 
 TEST(ImageIoTest, ScreenshotPngRoundTrips) {
