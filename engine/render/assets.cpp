@@ -2,7 +2,6 @@
 #include "engine/render/assets.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -16,12 +15,13 @@
 namespace engine {
 namespace {
 
-// Rasters nothing but the cache holds (art of screens and levels no longer shown), kept for a
-// quick return: the least recently used go first past this many bytes.
-constexpr size_t kUnusedBudgetBytes = 24u * 1024 * 1024;
-// Of those, large ones (backdrops, pictures) are kept only for the screen last left, the one
-// the player goes back to (the menu, while a level is played): a large raster let go more than
-// a few frames before the newest large one was is dropped whatever the budget.
+// Rasters nothing but the cache holds (art of screens and levels no longer shown) are kept for a
+// quick return to the screen last left, the one the player goes back to (the menu, while a
+// level is played): all the art it drew in its last frames, found by its large rasters
+// (backdrops, pictures), the last let go, within a few frames of each other. Of older art, large
+// rasters go at once and small ones are kept up to a small budget, least recently used first.
+// What was asked for in this frame or the one before is the screen being shown, not one left.
+constexpr size_t kOlderBudgetBytes = 6u * 1024 * 1024;
 constexpr size_t kLargeRasterBytes = 1u << 20;
 constexpr int kScreenFrames = 10;
 
@@ -43,6 +43,7 @@ struct Cache {
     std::map<std::string, Size> sizes;         // native sizes by path, read once
     std::set<std::string> reported;            // paths already logged as missing or broken
     long clock = 0;
+    int trimmedFrame = 0;                      // the frame the cache was last trimmed in
 };
 
 Cache& TheCache() {
@@ -62,38 +63,50 @@ size_t RasterBytes(const Texture& t) {
     return t.pendingDecode() ? 0 : static_cast<size_t>(t.width()) * t.height() * 4;
 }
 
-// Drops rasters only the cache holds: large ones of screens left before the last one, then the
-// least recently used until those left take no more than the budget. Textures something still
-// draws (a sprite, a frame's command list) stay, and so does what was asked for or rasterised in
-// this frame or the one before (art laid out, or prepared ahead for a frame about to be drawn,
-// which nothing holds yet) and art not rasterised yet (it holds no pixels).
+// Drops rasters only the cache holds but those of the screen last left: large ones at once, small
+// ones least recently used first past the budget. Textures something still draws (a sprite, a
+// frame's command list) stay, and so does what was asked for or rasterised in this frame or the
+// one before (art laid out, or prepared ahead for a frame about to be drawn, which nothing holds
+// yet) and art not rasterised yet (it holds no pixels).
 void Trim(Cache& c, size_t budget) {
     using It = std::map<std::pair<std::string, int>, Entry>::iterator;
-    std::vector<It> unused;
-    size_t bytes = 0;
+    std::vector<It> older;
     const int recent = Time::frameCount - 1;
-    int newestLarge = INT_MIN;
-    for (auto it = c.textures.begin(); it != c.textures.end(); ++it) {
-        Entry& e = it->second;
-        const size_t b = RasterBytes(e.texture);
-        if (b > 0 && !e.rasterised) {
-            e.rasterised = true;  // just rasterised: as good as asked for now
-            e.lastFrame = std::max(e.lastFrame, Time::frameCount);
+    bool anyLarge = false;
+    int newestLarge = 0;
+    auto large = [](const Entry& e) { return RasterBytes(e.texture) >= kLargeRasterBytes; };
+    auto unused = [](const Entry& e) { return e.texture.useCount() == 1 && RasterBytes(e.texture) > 0; };
+    // Art rasterised since the last trim counts as used in the first frame it can have been
+    // rasterised in (art prepared ahead is rasterised for a frame about to be drawn).
+    const int rasterisedSince = std::min(Time::frameCount, c.trimmedFrame + 1);
+    c.trimmedFrame = Time::frameCount;
+    for (auto& [key, e] : c.textures) {
+        if (RasterBytes(e.texture) > 0 && !e.rasterised) {
+            e.rasterised = true;
+            e.lastFrame = std::max(e.lastFrame, rasterisedSince);
         }
-        if (e.texture.useCount() != 1 || b == 0) continue;
-        bytes += b;
-        if (b >= kLargeRasterBytes) newestLarge = std::max(newestLarge, e.lastFrame);
-        if (e.lastFrame < recent) unused.push_back(it);
+        if (unused(e) && large(e) && e.lastFrame < recent) {
+            newestLarge = anyLarge ? std::max(newestLarge, e.lastFrame) : e.lastFrame;
+            anyLarge = true;
+        }
     }
-    std::sort(unused.begin(), unused.end(), [](It a, It b) {
+    size_t bytes = 0;  // small unused rasters of older screens
+    for (auto it = c.textures.begin(); it != c.textures.end(); ++it) {
+        const Entry& e = it->second;
+        if (!unused(e) || e.lastFrame >= recent) continue;
+        if (anyLarge && e.lastFrame >= newestLarge - kScreenFrames) continue;  // the screen last left
+        older.push_back(it);
+        if (!large(e)) bytes += RasterBytes(e.texture);
+    }
+    std::sort(older.begin(), older.end(), [](It a, It b) {
         if (a->second.lastFrame != b->second.lastFrame) return a->second.lastFrame < b->second.lastFrame;
         return a->second.lastUse < b->second.lastUse;
     });
-    for (It it : unused) {
-        const size_t b = RasterBytes(it->second.texture);
-        const bool older = b >= kLargeRasterBytes && it->second.lastFrame < newestLarge - kScreenFrames;
-        if (!older && bytes <= budget) continue;
-        bytes -= b;
+    for (It it : older) {
+        if (!large(it->second)) {
+            if (bytes <= budget) continue;
+            bytes -= RasterBytes(it->second.texture);
+        }
         c.textures.erase(it);
     }
 }
@@ -147,7 +160,7 @@ Texture Assets::LoadTexture(const std::string& path, int pixelSize) {
     e.lastFrame = Time::frameCount;
     e.lastUse = ++c.clock;
     c.textures[key] = e;
-    Trim(c, kUnusedBudgetBytes);
+    Trim(c, kOlderBudgetBytes);
     return t;
 }
 
@@ -184,7 +197,7 @@ Sprite Assets::LoadSprite(const std::string& path, int pixelSize, Vec2 pivot) {
 void Assets::ReleaseUnused() {
     Cache& c = TheCache();
     std::lock_guard<std::mutex> lock(c.mutex);
-    Trim(c, kUnusedBudgetBytes);
+    Trim(c, kOlderBudgetBytes);
 }
 
 void Assets::ClearCache() {

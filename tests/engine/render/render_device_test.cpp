@@ -338,66 +338,73 @@ private:
     int savedFrame_ = 0;
 };
 
-TEST_F(ArtCacheTest, RastersNothingDrawsAreDroppedPastASmallMarginAndHeldOnesStay) {
-    // Each ~1600-pixel raster of the square pin is about 10 MiB, past the margin by the third.
+TEST_F(ArtCacheTest, TheScreenLastLeftKeepsItsArtAndOlderLargeArtIsDropped) {
+    // Four screens let go one after another, each drawing a ~10 MiB raster and small art; one
+    // raster is still held. Only the screen last left (the one the player goes back to) keeps
+    // its large art; the small art of older screens stays while it fits a small budget.
     Texture held = Assets::LoadTexture("art/pin.svg", 1568);
     ASSERT_TRUE(held.data());
     const TextureData* heldPixels = held.data();
-    for (int size : {1600, 1632, 1664, 1696, 1728}) {
-        NextFrames(2);
+    for (int size : {1600, 1632, 1664, 1696}) {
+        NextFrames(100);
         LetGo(size);
+        LetGo(size / 8);  // ~160 KiB
     }
     NextFrames(2);
     Assets::ReleaseUnused();
-    // The oldest let-go rasters were dropped as the others came, the newest is kept, and the one
-    // still held is the same image.
-    EXPECT_LT(Assets::cachedCount(), 6);
-    EXPECT_TRUE(StillCached(1728));
-    EXPECT_FALSE(StillCached(1600));
+    EXPECT_TRUE(StillCached(1696));
+    EXPECT_TRUE(StillCached(1696 / 8));
+    for (int size : {1600, 1632, 1664}) {
+        EXPECT_FALSE(StillCached(size)) << size;
+        EXPECT_TRUE(StillCached(size / 8)) << size / 8;
+    }
     EXPECT_EQ(Assets::LoadTexture("art/pin.svg", 1568).data(), heldPixels);
 }
 
-TEST_F(ArtCacheTest, ArtOfThisFrameAndTheLastStaysPastTheMargin) {
-    // A screen laid out in this frame asks for its art before anything holds it: five 10 MiB
-    // rasters let go at once stay until two frames have passed without them.
-    for (int size : {1600, 1632, 1664, 1696, 1728}) LetGo(size);
+TEST_F(ArtCacheTest, SmallArtOfOlderScreensIsKeptUpToASmallBudget) {
+    // Small art of forty screens left (~0.4 MiB each, 16 MiB in all), then a screen with a large
+    // raster: the oldest small art went, the newest stayed.
+    for (int k = 0; k < 40; ++k) {
+        NextFrames(100);
+        LetGo(320 + 4 * k);
+    }
+    NextFrames(100);
+    LetGo(1024);
+    NextFrames(2);
     Assets::ReleaseUnused();
-    NextFrames(1);
-    Assets::ReleaseUnused();
-    EXPECT_EQ(Assets::cachedCount(), 5);
-    NextFrames(1);
-    Assets::ReleaseUnused();
-    EXPECT_LT(Assets::cachedCount(), 5);
-    EXPECT_TRUE(StillCached(1728));
+    EXPECT_TRUE(StillCached(1024));
+    EXPECT_TRUE(StillCached(320 + 4 * 39));
+    EXPECT_FALSE(StillCached(320));
+    EXPECT_LT(Assets::cachedCount(), 30);
 }
 
-TEST_F(ArtCacheTest, ArtPreparedAheadIsKeptUntilItsFrameDrawsIt) {
-    // Art collected for a screen, held while workers rasterise it many frames later, then let go
-    // just before its frame asks for it: the margin must not drop it in between, or that frame
-    // would rasterise it again.
-    Texture prepared = Assets::LoadTexture("art/pin.svg", 1600);
-    NextFrames(50);
-    ASSERT_TRUE(prepared.data());  // rasterised by a worker
-    prepared = Texture();  // the preparer is done with it
-    for (int size : {1632, 1664, 1696}) LetGo(size);  // other art let go past the margin
+TEST_F(ArtCacheTest, ArtOfTheScreenBeingShownIsNotTakenForAScreenLeft) {
+    // The screen left drew a large raster; the next screen's art is asked for (laid out, or
+    // prepared ahead) but nothing holds it yet. Neither goes while the new art is that recent.
+    LetGo(1600);
+    NextFrames(300);
+    LetGo(1632);  // laid out for the screen about to be shown
     Assets::ReleaseUnused();
     NextFrames(1);
     Assets::ReleaseUnused();
     EXPECT_TRUE(StillCached(1600));
+    EXPECT_TRUE(StillCached(1632));
 }
 
-TEST_F(ArtCacheTest, LargeArtOfScreensLeftBeforeTheLastOneIsDropped) {
-    // A screen's large raster let go, then another screen's a while later: within the margin,
-    // but only the screen last left (the one the player goes back to) keeps its large art.
-    LetGo(1024);  // 4 MiB
-    LetGo(192);   // small art is kept by the margin alone
-    NextFrames(300);
-    LetGo(1056);  // the next screen's
-    NextFrames(2);
+TEST_F(ArtCacheTest, ArtRasterisedAheadIsKeptUntilItsFrameDrawsIt) {
+    // Art collected for a screen and held while a worker rasterises it many frames later, then
+    // let go just before its frame asks for it; meanwhile the screen before let go of its own
+    // large art. Both stay: the new art as recent, the old as the screen last left.
+    Texture prepared = Assets::LoadTexture("art/pin.svg", 1600);
+    NextFrames(40);
+    LetGo(1632);  // the screen before
+    NextFrames(60);
+    ASSERT_TRUE(prepared.data());  // rasterised by a worker
+    prepared = Texture();          // the worker is done with it
+    NextFrames(1);
     Assets::ReleaseUnused();
-    EXPECT_TRUE(StillCached(1056));
-    EXPECT_TRUE(StillCached(192));
-    EXPECT_FALSE(StillCached(1024));
+    EXPECT_TRUE(StillCached(1600));
+    EXPECT_TRUE(StillCached(1632));
 }
 
 TEST(ImageIoTest, ScreenshotPngRoundTrips) {
