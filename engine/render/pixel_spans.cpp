@@ -94,6 +94,10 @@ void BlendConstant(uint32_t* d, int n, uint32_t p) {
     for (int i = 0; i < n; ++i) d[i] = Over(d[i], p);
 }
 
+void TintSpan(uint32_t* out, const uint32_t* src, int n, const Tint& tint) {
+    for (int i = 0; i < n; ++i) out[i] = TintPixel(src[i], tint);
+}
+
 }  // namespace scalar
 
 #if defined(__SSE2__)
@@ -193,6 +197,15 @@ void BlendConstant(uint32_t* d, int n, uint32_t p) {
     scalar::BlendConstant(d + i, n - i, p);
 }
 
+void TintSpan(uint32_t* out, const uint32_t* src, int n, const Tint& tint) {
+    const __m128i factors = TintFactors(tint);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         Tint4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), factors));
+    scalar::TintSpan(out + i, src + i, n - i, tint);
+}
+
 #else
 
 void MixRows(const uint32_t* r0, const uint32_t* r1, uint32_t f, uint32_t* out, int n) {
@@ -203,6 +216,7 @@ void MixColumns(uint32_t* d, int n, const uint32_t* src, const Column* cols, con
 }
 void BlendSpan(uint32_t* d, const uint32_t* src, int n, const Tint& tint) { scalar::BlendSpan(d, src, n, tint); }
 void BlendConstant(uint32_t* d, int n, uint32_t p) { scalar::BlendConstant(d, n, p); }
+void TintSpan(uint32_t* out, const uint32_t* src, int n, const Tint& tint) { scalar::TintSpan(out, src, n, tint); }
 
 #endif
 

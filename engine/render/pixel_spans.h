@@ -30,12 +30,15 @@ void MixColumns(uint32_t* d, int n, const uint32_t* src, const Column* cols, con
 void BlendSpan(uint32_t* d, const uint32_t* src, int n, const Tint& tint);
 // One premultiplied colour blended over n pixels.
 void BlendConstant(uint32_t* d, int n, uint32_t p);
+// out[i] = src[i] tinted (each channel · factor / 256, rounded down).
+void TintSpan(uint32_t* out, const uint32_t* src, int n, const Tint& tint);
 
 namespace scalar {
 void MixRows(const uint32_t* r0, const uint32_t* r1, uint32_t f, uint32_t* out, int n);
 void MixColumns(uint32_t* d, int n, const uint32_t* src, const Column* cols, const Tint& tint, bool blend);
 void BlendSpan(uint32_t* d, const uint32_t* src, int n, const Tint& tint);
 void BlendConstant(uint32_t* d, int n, uint32_t p);
+void TintSpan(uint32_t* out, const uint32_t* src, int n, const Tint& tint);
 }  // namespace scalar
 
 }  // namespace engine::spans

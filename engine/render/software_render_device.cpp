@@ -49,6 +49,7 @@ struct Sampler {
     const uint32_t* px = nullptr;
     int w = 1, h = 1;
     int maskW = 0, maskH = 0;  // w - 1, h - 1 for power-of-two wrapping
+    bool opaque = false;       // every texel opaque
 
     Sampler() = default;
     Sampler(const uint32_t* p, int w_, int h_) : px(p), w(w_), h(h_), maskW(w_ - 1), maskH(h_ - 1) {}
@@ -239,10 +240,44 @@ void Span(uint32_t* d, int n, int s, int t, int ds, int dt, const Sampler& sampl
     // Local copies: stores through `d` could otherwise alias their fields and force reloads.
     const Sampler smp = sampler;
     const Shade shade = shading;
+    if constexpr (!Textured) {
+        if (!shade.added && !shade.additive) {
+            spans::BlendConstant(d, n, shade.Tint(kWhite));
+            return;
+        }
+    }
+    if constexpr (Textured && !Linear && A != Address::Wrap) {
+        if (!shade.added && !shade.additive && ds == 65536 && dt == 0) {
+            // Texels one to one along a texel row (art tiled at its own size): the row's runs
+            // are blended as they are, or copied when opaque and untinted.
+            const spans::Tint tint = TintOf(shade);
+            const bool copy = smp.opaque && tint.identity();
+            int y0, y1, x0, x1;
+            smp.Index<A>(t >> 16, smp.h, smp.maskH, y0, y1);
+            smp.Index<A>(s >> 16, smp.w, smp.maskW, x0, x1);
+            const uint32_t* row = smp.px + static_cast<size_t>(y0) * smp.w;
+            const bool inside = A == Address::WrapPow2 || ((s >> 16) >= 0 && (s >> 16) + n <= smp.w);
+            if (inside) {
+                for (int at = 0; at < n;) {
+                    const int len = std::min(n - at, smp.w - x0);
+                    if (copy) std::memcpy(d + at, row + x0, sizeof(uint32_t) * static_cast<size_t>(len));
+                    else spans::BlendSpan(d + at, row + x0, len, tint);
+                    at += len;
+                    x0 = 0;
+                }
+                return;
+            }
+        }
+    }
     if constexpr (Textured && !Linear) {
         if (!shade.added && !shade.additive) {
-            // Texels fetched a run at a time, then tinted and blended four by four.
+            // Texels fetched a run at a time, then tinted and blended four by four; opaque and
+            // untinted, they are the pixels.
             const spans::Tint tint = TintOf(shade);
+            if (smp.opaque && tint.identity()) {
+                for (int i = 0; i < n; ++i, s += ds, t += dt) d[i] = smp.Nearest<A>(s, t);
+                return;
+            }
             uint32_t run[64];
             for (int at = 0; at < n; at += 64) {
                 const int count = std::min(64, n - at);
@@ -278,6 +313,12 @@ void SpanWrap(uint32_t* d, int n, int s, int t, int ds, int dt, const Sampler& s
     if (s < 0) s += W;
     t %= H;
     if (t < 0) t += H;
+    // A plain blend: texels gathered a run at a time and blended four by four (or, opaque and
+    // untinted, stored as they are), as Span does.
+    const bool plain = !shade.added && !shade.additive;
+    const spans::Tint tint = TintOf(shade);
+    const bool store = plain && !Linear && smp.opaque && tint.identity();
+    uint32_t run[64];
     for (int i = 0; i < n; ++i) {
         int x0 = s >> 16, y0 = t >> 16;
         uint32_t p;
@@ -289,7 +330,17 @@ void SpanWrap(uint32_t* d, int n, int s, int t, int ds, int dt, const Sampler& s
         } else {
             p = smp.px[y0 * smp.w + x0];
         }
-        shade.Put(d + i, p);
+        if (store) {
+            d[i] = p;
+        } else if (plain) {
+            run[i & 63] = p;
+            if ((i & 63) == 63 || i == n - 1) {
+                const int count = (i & 63) + 1;
+                spans::BlendSpan(d + i + 1 - count, run, count, tint);
+            }
+        } else {
+            shade.Put(d + i, p);
+        }
         s += ds;
         if (s >= W) s -= W;
         else if (s < 0) s += W;
@@ -357,6 +408,176 @@ void SpanFlatRow(uint32_t* d, int n, int s, int t, int ds, int, const Sampler& s
         else shade.Blend(d + i, p);
     }
 }
+
+// An upright rectangle of pixels whose texel column follows x alone and texel row y alone (a
+// rectangle drawn with DrawTexture, or a quad of an upright mesh), in plain "over" blending.
+// The texel columns are the same on every row, so they are worked out once. A row mixed from
+// two texel rows that are each one colour over the columns reached is one colour, filled or
+// blended as that constant (the stretched middle of a nine-slice, a gradient's rows); a row
+// whose mixed texels are those of the row before is the row before blended again (art stretched
+// upwards). Pixels are exactly those of mixing every pixel's texels.
+struct RectRows {
+    uint32_t* pixels = nullptr;  // row 0 of the target
+    int stride = 0;
+    const TextureData* tex = nullptr;  // null: a flat colour (white, tinted)
+    bool bilinear = true;
+    // Where the tint applies: to the mixed texels before the horizontal mix (as the triangle
+    // spans do), or to each pixel after it (as DrawTexture does). Rounding differs by a level.
+    bool tintTexels = false;
+    spans::Tint tint;
+    bool opaqueStore = false;  // every result is opaque: stored without blending
+    // Texel coordinates in 16.16 of the centre of column x0 and its step; of a row's centre.
+    int s = 0, ds = 0;
+
+    template <class RowT>
+    void Draw(int x0, int x1, int y0, int y1, RowT rowT) const {
+        const int n = x1 - x0;
+        if (n <= 0 || y0 >= y1) return;
+        if (!tex) {
+            const uint32_t p = TintConst(kWhite);
+            for (int y = y0; y < y1; ++y) Constant(Row(y) + x0, n, p);
+            return;
+        }
+        if (bilinear) Filtered(x0, x1, y0, y1, rowT);
+        else Nearest(x0, x1, y0, y1, rowT);
+    }
+
+private:
+    uint32_t* Row(int y) const { return pixels + static_cast<size_t>(y) * stride; }
+    uint32_t TintConst(uint32_t p) const {
+        if (tint.identity()) return p;
+        uint32_t r = ((p & 0xff) * tint.r) >> 8, g = (((p >> 8) & 0xff) * tint.g) >> 8;
+        uint32_t b = (((p >> 16) & 0xff) * tint.b) >> 8, a = ((p >> 24) * tint.a) >> 8;
+        return r | (g << 8) | (b << 16) | (a << 24);
+    }
+    static void Constant(uint32_t* d, int n, uint32_t p) {
+        if ((p >> 24) == 255) std::fill_n(d, n, p);
+        else spans::BlendConstant(d, n, p);
+    }
+
+    template <class RowT>
+    void Nearest(int x0, int x1, int y0, int y1, RowT rowT) const {
+        const int n = x1 - x0, w = tex->width, h = tex->height;
+        const uint32_t* px = tex->pixels.data();
+        const bool contiguous = ds == 65536 && (s >> 16) >= 0 && (s >> 16) + n <= w;
+        thread_local std::vector<int> index;
+        thread_local std::vector<uint32_t> run;
+        if (!contiguous) {
+            index.resize(static_cast<size_t>(n));
+            int at = s;
+            for (int i = 0; i < n; ++i, at += ds) index[static_cast<size_t>(i)] = ClampIndex(at >> 16, w);
+            run.resize(static_cast<size_t>(n));
+        }
+        const bool copy = tex->opaque && tint.identity();
+        int lastRow = -1;
+        for (int y = y0; y < y1; ++y) {
+            const int ty = ClampIndex(rowT(y) >> 16, h);
+            const uint32_t* row = px + static_cast<size_t>(ty) * w;
+            uint32_t* d = Row(y) + x0;
+            const uint32_t* src = row + (s >> 16);
+            if (!contiguous) {
+                if (ty != lastRow)
+                    for (int i = 0; i < n; ++i) run[static_cast<size_t>(i)] = row[index[static_cast<size_t>(i)]];
+                lastRow = ty;
+                src = run.data();
+            }
+            if (copy) std::memcpy(d, src, sizeof(uint32_t) * static_cast<size_t>(n));
+            else spans::BlendSpan(d, src, n, tint);
+        }
+    }
+
+    template <class RowT>
+    void Filtered(int x0, int x1, int y0, int y1, RowT rowT) const {
+        const int n = x1 - x0, w = tex->width, h = tex->height;
+        const uint32_t* px = tex->pixels.data();
+        thread_local std::vector<Column> cols;
+        thread_local std::vector<uint32_t> mixed, previous, tinted, out;
+        // Per texel row: whether its texels over the columns reached are one colour (-1: not
+        // looked at yet), and that colour. Two such rows mix to one colour at any weight.
+        thread_local std::vector<int8_t> flat;
+        thread_local std::vector<uint32_t> flatValue;
+        int lo = 0, hi = -1;
+        BuildColumns(s, ds, n, w, cols, lo, hi);
+        const int count = hi - lo + 1;
+        mixed.resize(static_cast<size_t>(count));
+        previous.resize(static_cast<size_t>(count));
+        for (Column& c : cols) {
+            c.i0 -= lo;
+            c.i1 -= lo;
+        }
+        const spans::Tint perPixel = tintTexels ? spans::Tint{} : tint;
+        flat.assign(static_cast<size_t>(h), -1);
+        flatValue.resize(static_cast<size_t>(h));
+        auto rowFlat = [&](int ty) {
+            int8_t& known = flat[static_cast<size_t>(ty)];
+            if (known < 0) {
+                const uint32_t* r = px + static_cast<size_t>(ty) * w + lo;
+                int i = 1;
+                while (i < count && r[i] == r[0]) ++i;
+                known = i == count ? 1 : 0;
+                flatValue[static_cast<size_t>(ty)] = r[0];
+            }
+            return known == 1;
+        };
+        // Rows worth remembering: more than one target row to a texel row (checked by the step
+        // between the first two rows), and not many more texels than pixels to compare.
+        const bool remember = y1 - y0 > 1 && std::abs(rowT(y0 + 1) - rowT(y0)) < 65536 && count <= 2 * n;
+        if (remember) out.resize(static_cast<size_t>(n));
+        enum class Kind { None, Constant, Row } kind = Kind::None;
+        uint32_t constant = 0;
+        int key0 = -1, key1 = -1;
+        uint32_t keyF = 0;
+        for (int y = y0; y < y1; ++y) {
+            const int tt = rowT(y) - 32768;
+            const int ty0 = ClampIndex(tt >> 16, h), ty1 = ClampIndex((tt >> 16) + 1, h);
+            const uint32_t fy = (tt >> 8) & 0xff;
+            uint32_t* d = Row(y) + x0;
+            if (kind != Kind::None && ty0 == key0 && ty1 == key1 && fy == keyF) {
+                // The same texel rows mixed alike: the same pixels as the row before.
+            } else {
+                const uint32_t* r0 = px + static_cast<size_t>(ty0) * w + lo;
+                const uint32_t* r1 = px + static_cast<size_t>(ty1) * w + lo;
+                if (remember && kind != Kind::None) std::swap(mixed, previous);
+                key0 = ty0;
+                key1 = ty1;
+                keyF = fy;
+                if (rowFlat(ty0) && rowFlat(ty1)) {
+                    // Two rows of one colour each: the mix is one colour too (as MixRows makes it).
+                    const uint32_t a = flatValue[static_cast<size_t>(ty0)], b = flatValue[static_cast<size_t>(ty1)];
+                    kind = Kind::Constant;
+                    constant = TintConst(Lerp2(a, b, fy));
+                    Constant(d, n, constant);
+                    continue;
+                }
+                // Compared before tinting: the tint is the same for every texel.
+                spans::MixRows(r0, r1, fy, mixed.data(), count);
+                const bool same = remember && kind == Kind::Row &&
+                                  std::memcmp(mixed.data(), previous.data(), sizeof(uint32_t) * count) == 0;
+                if (same) {
+                    // kind stays Row: `out` holds these pixels.
+                } else {
+                    const uint32_t* src = mixed.data();
+                    if (tintTexels && !tint.identity()) {
+                        tinted.resize(static_cast<size_t>(count));
+                        spans::TintSpan(tinted.data(), mixed.data(), count, tint);
+                        src = tinted.data();
+                    }
+                    if (remember) {
+                        kind = Kind::Row;
+                        spans::MixColumns(out.data(), n, src, cols.data(), perPixel, false);
+                    } else {
+                        kind = Kind::None;
+                        spans::MixColumns(d, n, src, cols.data(), perPixel, !opaqueStore);
+                        continue;
+                    }
+                }
+            }
+            if (kind == Kind::Constant) Constant(d, n, constant);
+            else if (opaqueStore) std::memcpy(d, out.data(), sizeof(uint32_t) * static_cast<size_t>(n));
+            else spans::BlendSpan(d, out.data(), n, spans::Tint{});
+        }
+    }
+};
 
 SpanFn PickSpan(bool textured, bool linear, Address a) {
     if (!textured) return &Span<false, false, Address::Clamp>;
@@ -651,6 +872,21 @@ void SoftwareRenderDevice::Execute(const CommandList& list, int from, int to, IR
     blendMode_ = savedBlend;
 }
 
+bool SoftwareRenderDevice::StartsOpaqueOver(const CommandList& list, int from, int to, IRect r) const {
+    for (int i = from; i < to; ++i) {
+        const Command& c = list.commands[static_cast<size_t>(i)];
+        if (Intersect(c.bounds, r).empty()) continue;
+        // A rectangle in plain blending at full alpha, flat or of opaque texels: every pixel it
+        // covers (its bounds, clip included) is replaced.
+        if (c.triangles || c.blend != BlendMode::Alpha || c.add.r > 0 || c.add.g > 0 || c.add.b > 0 || c.tint.a < 1.0f)
+            return false;
+        const TextureData* tex = c.texture.data();
+        if (tex && (tex->pixels.empty() || !tex->opaque)) return false;
+        return c.bounds.x0 <= r.x0 && c.bounds.y0 <= r.y0 && c.bounds.x1 >= r.x1 && c.bounds.y1 >= r.y1;
+    }
+    return false;
+}
+
 void SoftwareRenderDevice::Fill(std::vector<uint32_t>& target, IRect r, uint32_t value) {
     for (int y = r.y0; y < r.y1; ++y) std::fill_n(&target[static_cast<size_t>(y) * width_ + r.x0], r.x1 - r.x0, value);
 }
@@ -770,7 +1006,7 @@ void SoftwareRenderDevice::UpdateLayer(int target) {
             CopyRect(base_, layer_, c);
             drawIntoLayer(baseCount_, target, c);
         } else {
-            Fill(layer_, c, current_.clear);
+            if (!StartsOpaqueOver(current_, 0, target, c)) Fill(layer_, c, current_.clear);
             drawIntoLayer(0, target, c);
         }
     };
@@ -824,7 +1060,7 @@ bool SoftwareRenderDevice::UpdateBase(int limit, int settled) {
     if (settled < limit) return false;  // still changing: drawn with the rest until it settles
     const IRect whole{0, 0, width_, height_};
     base_.resize(pixels_.size());
-    Fill(base_, whole, current_.clear);
+    if (!StartsOpaqueOver(current_, 0, limit, whole)) Fill(base_, whole, current_.clear);
     std::swap(pixels_, base_);
     Execute(current_, 0, limit, whole);
     std::swap(pixels_, base_);
@@ -872,7 +1108,7 @@ void SoftwareRenderDevice::BuildBaseBand(int limit) {
     }
     const int rows = (height_ + kBaseBands - 1) / kBaseBands;
     const IRect band{0, baseRows_, width_, std::min(height_, baseRows_ + rows)};
-    Fill(base_, band, current_.clear);
+    if (!StartsOpaqueOver(current_, 0, limit, band)) Fill(base_, band, current_.clear);
     std::swap(pixels_, base_);
     Execute(current_, 0, limit, band);
     std::swap(pixels_, base_);
@@ -905,7 +1141,7 @@ void SoftwareRenderDevice::DrawWholeKeepingLayers(int baseLimit, int layerLimit)
         count = limit;
         clear = current_.clear;
     };
-    Fill(pixels_, whole, current_.clear);
+    if (!StartsOpaqueOver(current_, 0, n, whole)) Fill(pixels_, whole, current_.clear);
     Execute(current_, 0, baseLimit, whole);
     keep(base_, baseEntries_, baseCount_, baseClear_, baseLimit);
     Execute(current_, baseLimit, layerLimit, whole);
@@ -972,13 +1208,13 @@ void SoftwareRenderDevice::EndFrame() {
         else if (!LayerHoldsPrefix()) layerCount_ = 0;
         for (const IRect& r : changed_) {
             if (layerCount_ > 0) {
-                CopyRect(layer_, pixels_, r);
+                if (!StartsOpaqueOver(current_, layerCount_, n, r)) CopyRect(layer_, pixels_, r);
                 Execute(current_, layerCount_, n, r);
             } else if (baseCount_ > 0) {
-                CopyRect(base_, pixels_, r);
+                if (!StartsOpaqueOver(current_, baseCount_, n, r)) CopyRect(base_, pixels_, r);
                 Execute(current_, baseCount_, n, r);
             } else {
-                Fill(pixels_, r, current_.clear);
+                if (!StartsOpaqueOver(current_, 0, n, r)) Fill(pixels_, r, current_.clear);
                 Execute(current_, 0, n, r);
             }
         }
@@ -1077,6 +1313,19 @@ void SoftwareRenderDevice::DrawTextureNow(const Texture& texture, Rect dst, Rect
     const spans::Tint factors = TintOf(shade);
     if (plainCopy && x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_) clearPending_ = false;  // all covered
     FlushClear();
+    if (plainBlend) {
+        RectRows rows;
+        rows.pixels = pixels_.data();
+        rows.stride = width_;
+        rows.tex = tex;
+        rows.bilinear = !nearest;
+        rows.tint = factors;
+        rows.opaqueStore = plainCopy;
+        rows.s = s0f;
+        rows.ds = ds;
+        rows.Draw(x0, x1, y0, y1, [&](int y) { return Fix16(tAt(y)); });
+        return;
+    }
     for (int y = y0; y < y1; ++y) {
         uint32_t* d = &pixels_[static_cast<size_t>(y) * width_];
         int tf = Fix16(tAt(y));
@@ -1084,20 +1333,7 @@ void SoftwareRenderDevice::DrawTextureNow(const Texture& texture, Rect dst, Rect
         if (nearest) {
             int ty = ClampIndex(tf >> 16, tex->height);
             const uint32_t* row = smp.px + static_cast<size_t>(ty) * tex->width;
-            const bool contiguous = ds == 65536 && (s >> 16) >= 0 && ((s >> 16) + (x1 - x0)) <= tex->width;
-            if (plainCopy && contiguous) {
-                std::memcpy(d + x0, row + (s >> 16), sizeof(uint32_t) * (x1 - x0));
-                continue;
-            }
-            if (plainBlend && contiguous) {
-                spans::BlendSpan(d + x0, row + (s >> 16), x1 - x0, factors);
-                continue;
-            }
-            if (plainCopy) {
-                for (int x = x0; x < x1; ++x, s += ds) d[x] = row[ClampIndex(s >> 16, tex->width)];
-            } else {
-                for (int x = x0; x < x1; ++x, s += ds) shade.Put(d + x, row[ClampIndex(s >> 16, tex->width)]);
-            }
+            for (int x = x0; x < x1; ++x, s += ds) shade.Put(d + x, row[ClampIndex(s >> 16, tex->width)]);
         } else {
             // Separable filtering: blend the two texel rows once, then each pixel lerps two
             // neighbours of that blended row.
@@ -1109,11 +1345,7 @@ void SoftwareRenderDevice::DrawTextureNow(const Texture& texture, Rect dst, Rect
             const uint32_t* r1 = smp.px + static_cast<size_t>(ty1) * tex->width;
             if (colMax >= colMin) spans::MixRows(r0 + colMin, r1 + colMin, fy, blended.data() + colMin, colMax - colMin + 1);
             const Column* col = columns.data();
-            if (plainBlend) {
-                spans::MixColumns(d + x0, x1 - x0, blended.data(), col, factors, !plainCopy);
-            } else {
-                for (int x = x0; x < x1; ++x, ++col) shade.Put(d + x, Lerp2(blended[col->i0], blended[col->i1], col->f));
-            }
+            for (int x = x0; x < x1; ++x, ++col) shade.Put(d + x, Lerp2(blended[col->i0], blended[col->i1], col->f));
         }
     }
 }
@@ -1214,12 +1446,99 @@ void SoftwareRenderDevice::DrawTrianglesNow(const Texture& texture, const Vertex
         if (j - i == 1) outer[static_cast<size_t>(edges[i].slot / 3)] |= static_cast<uint8_t>(1u << (edges[i].slot % 3));
         i = j;
     }
+    // Upright quads (nine-slice cells, image rectangles) go by rows when the shading is a plain
+    // blend; clamped texels only, as a wrapped mapping may repeat within the quad.
+    const bool quads = !wrapUV && blendMode_ != BlendMode::Additive && addColor_.r <= 0 && addColor_.g <= 0 &&
+                       addColor_.b <= 0;
     for (int t = 0; t < triangles; ++t) {
         if (!valid(t * 3)) continue;
         const int* tri = indices + t * 3;
+        if (quads && t + 1 < triangles && valid(t * 3 + 3) && DrawUprightQuad(tex, v, tri, tri + 3)) {
+            ++t;
+            continue;
+        }
         RasterTriangle(tex, corner(v[tri[0]]), corner(v[tri[1]]), corner(v[tri[2]]), outer[static_cast<size_t>(t)], wrapUV,
                        bilinear);
     }
+}
+
+bool SoftwareRenderDevice::DrawUprightQuad(const TextureData* tex, const Vertex* v, const int* a, const int* b) {
+    // The six corners must be those of one upright rectangle on whole pixels, the two triangles
+    // meeting along a diagonal. Whole pixels make every edge, anti-aliased or shared, cover
+    // exactly the pixels whose centres are inside: the rectangle's.
+    const Vertex* corners[6] = {&v[a[0]], &v[a[1]], &v[a[2]], &v[b[0]], &v[b[1]], &v[b[2]]};
+    float xs[2] = {corners[0]->position.x, corners[0]->position.x};
+    float ys[2] = {corners[0]->position.y, corners[0]->position.y};
+    for (const Vertex* c : corners) {
+        const float x = c->position.x, y = c->position.y;
+        if (!(std::abs(x) < 1e7f && std::abs(y) < 1e7f) || x != std::floor(x) || y != std::floor(y)) return false;
+        xs[0] = std::min(xs[0], x);
+        xs[1] = std::max(xs[1], x);
+        ys[0] = std::min(ys[0], y);
+        ys[1] = std::max(ys[1], y);
+        if (c->color != corners[0]->color) return false;
+    }
+    if (!(xs[0] < xs[1] && ys[0] < ys[1])) return false;
+    // Texel coordinates follow x alone and y alone: one u per x, one v per y.
+    float us[2] = {0, 0}, vs[2] = {0, 0};
+    bool haveU[2] = {false, false}, haveV[2] = {false, false};
+    unsigned masks[2] = {0, 0};
+    for (int i = 0; i < 6; ++i) {
+        const Vertex& c = *corners[i];
+        const int ix = c.position.x == xs[1] ? 1 : (c.position.x == xs[0] ? 0 : -1);
+        const int iy = c.position.y == ys[1] ? 1 : (c.position.y == ys[0] ? 0 : -1);
+        if (ix < 0 || iy < 0) return false;
+        if (haveU[ix] ? us[ix] != c.uv.x : false) return false;
+        if (haveV[iy] ? vs[iy] != c.uv.y : false) return false;
+        us[ix] = c.uv.x;
+        vs[iy] = c.uv.y;
+        haveU[ix] = haveV[iy] = true;
+        masks[i / 3] |= 1u << (ix + 2 * iy);
+    }
+    // Each triangle has three distinct corners (neither is degenerate); together all four, and
+    // the two they share are opposite (corners 0 and 3, or 1 and 2).
+    const unsigned shared = masks[0] & masks[1];
+    if ((masks[0] | masks[1]) != 0xfu || (shared != 0x9u && shared != 0x6u)) return false;
+
+    Shade shade;
+    const Color32 col = corners[0]->color;
+    shade.SetTint(col.r / 255.0f, col.g / 255.0f, col.b / 255.0f, col.a / 255.0f);
+    if (shade.fa == 0) return true;  // nothing shows
+    // Target pixels, rows from the top: device y grows upwards.
+    const int qx0 = static_cast<int>(xs[0]), qx1 = static_cast<int>(xs[1]);
+    const int qy0 = height_ - static_cast<int>(ys[1]), qy1 = height_ - static_cast<int>(ys[0]);
+    ++stats_.triangles;
+    ++stats_.triangles;
+    const int x0 = std::max(qx0, clip_.x0), x1 = std::min(qx1, clip_.x1);
+    const int y0 = std::max(qy0, clip_.y0), y1 = std::min(qy1, clip_.y1);
+    if (x0 >= x1 || y0 >= y1) return true;
+    stats_.pixels += static_cast<long>(x1 - x0) * (y1 - y0);
+
+    RectRows rows;
+    rows.pixels = pixels_.data();
+    rows.stride = width_;
+    rows.tex = tex;
+    rows.tintTexels = true;
+    rows.tint = TintOf(shade);
+    if (!tex) {
+        rows.Draw(x0, x1, y0, y1, [](int) { return 0; });
+        return true;
+    }
+    const float W = static_cast<float>(tex->width), H = static_cast<float>(tex->height);
+    // As the triangles map them: s from u along x, t (texel rows from the top) from v.
+    const float sL = us[0] * W, sR = us[1] * W;
+    const float tTop = (1.0f - vs[1]) * H, tBottom = (1.0f - vs[0]) * H;
+    const float dsdx = (sR - sL) / (xs[1] - xs[0]);
+    const float dtdy = (tBottom - tTop) / static_cast<float>(qy1 - qy0);
+    // The triangles' choice of filter: near one texel per pixel the nearest texel.
+    rows.bilinear = tex->filter == FilterMode::Bilinear;
+    const float kx = std::abs(dsdx), ky = std::abs(dtdy);
+    if (kx > 0.75f && kx < 1.34f && ky > 0.75f && ky < 1.34f) rows.bilinear = false;
+    // From the quad's own left edge and top row, never the clip's.
+    rows.ds = Fix16(dsdx);
+    rows.s = Fix16(sL + 0.5f * dsdx) + (x0 - qx0) * rows.ds;
+    rows.Draw(x0, x1, y0, y1, [&](int y) { return Fix16(tTop + (static_cast<float>(y - qy0) + 0.5f) * dtdy); });
+    return true;
 }
 
 void SoftwareRenderDevice::RasterTriangle(const TextureData* tex, const Corner& p0, const Corner& p1,
@@ -1272,7 +1591,10 @@ void SoftwareRenderDevice::RasterTriangle(const TextureData* tex, const Corner& 
     shade.additive = blendMode_ == BlendMode::Additive;
     if (constColor) shade.SetTint(p0.r, p0.g, p0.b, p0.a);
     Sampler smp;
-    if (tex) smp = Sampler(tex->pixels.data(), tex->width, tex->height);
+    if (tex) {
+        smp = Sampler(tex->pixels.data(), tex->width, tex->height);
+        smp.opaque = tex->opaque;
+    }
     const Address address = !wrap ? Address::Clamp : smp.pow2() ? Address::WrapPow2 : Address::Wrap;
     SpanFn span = PickSpan(tex != nullptr, bilinear, address);
     // Chosen by the triangle's mapping alone, so every redraw of it samples alike.
@@ -1320,12 +1642,22 @@ void SoftwareRenderDevice::RasterTriangle(const TextureData* tex, const Corner& 
                 else if (slope[k] < 0) xh = std::min(xh, (limit - q) * invSlope[k] - 0.5f);
                 else if (!(q > limit || (q == limit && (inner || f.aa || f.sign > 0)))) xh = xl - 1;
             }
-            if (!(xl < xh)) {
+            if (!(xl < xh) && inner) {
                 outLo = outHi = lo;
                 return;
             }
             int a = std::clamp(static_cast<int>(std::floor(xl)) + 1, lo, hi);
             int b = std::clamp(static_cast<int>(std::ceil(xh)), lo, hi);
+            if (!(xl < xh)) {
+                // Empty by the lines, yet a pixel centre on a hard edge belongs to one side:
+                // where the span closes at such a pixel (the tip of a triangle on a shared
+                // diagonal) the tests below decide, as they do for the neighbour.
+                if (std::isnan(xl) || std::isnan(xh)) {
+                    outLo = outHi = lo;
+                    return;
+                }
+                b = a;
+            }
             if (inner) {
                 // Wholly covered pixels need no exact edge: one either side is left to the
                 // per-pixel coverage, which finds them covered all the same.

@@ -122,6 +122,10 @@ private:
     void DrawTextureNow(const Texture& texture, Rect dst, Rect uv, Color tint);
     void DrawTrianglesNow(const Texture& texture, const Vertex* vertices, int vertexCount, const int* indices,
                           int indexCount, bool wrapUV);
+    // Draws triangles `a` and `b` as one rectangle by rows when together they are an upright
+    // rectangle on whole pixels with texel coordinates following x and y alone and one colour;
+    // false (nothing drawn) otherwise. Shading must be a plain blend.
+    bool DrawUprightQuad(const TextureData* tex, const Vertex* v, const int* a, const int* b);
     // `smoothEdges` bit k: the edge from corner k to corner k + 1 is on the mesh's outline and
     // is anti-aliased by coverage; the others are hard and shared exactly with a neighbour.
     void RasterTriangle(const TextureData* tex, const Corner& a, const Corner& b, const Corner& c, unsigned smoothEdges,
@@ -132,6 +136,9 @@ private:
     bool Record(Command& c);
     // Draws commands [from, to) of `list` clipped to `region` into pixels_.
     void Execute(const CommandList& list, int from, int to, IRect region);
+    // Whether the first of commands [from, to) of `list` that reaches `r` replaces every pixel
+    // of it (an opaque rectangle over all of it): what lies under need not be put there first.
+    bool StartsOpaqueOver(const CommandList& list, int from, int to, IRect r) const;
     void Fill(std::vector<uint32_t>& target, IRect r, uint32_t value);
     void CopyRect(const std::vector<uint32_t>& from, std::vector<uint32_t>& to, IRect r);
     // Regions that differ between drawing `a` and drawing `b` (commands matched in order).

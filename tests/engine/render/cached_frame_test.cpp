@@ -254,6 +254,50 @@ TEST(CachedDeviceTest, DrawingOutsideAFrameIsImmediate) {
     EXPECT_EQ(dev.ReadPixel(1, 1), Color32(0, 0, 255, 255));
 }
 
+// A rectangle that changes colour in place over settled art: its region is redrawn from the
+// layer unless the rectangle replaces every pixel of it. Translucent (colour, or alpha below one,
+// or art with holes) it must be drawn over the layer's pixels, not over the last frame's.
+TEST(CachedDeviceTest, ARectangleChangingInPlaceMatchesAWholeDraw) {
+    Color32 px[16];
+    for (int i = 0; i < 16; ++i) px[i] = Color32(static_cast<uint8_t>(i * 16), 90, static_cast<uint8_t>(255 - i * 15), 255);
+    Texture backdrop = Texture::FromPixels(4, 4, px, "backdrop");
+    Color32 hpx[16];
+    for (int i = 0; i < 16; ++i) hpx[i] = i == 5 ? Color32(0, 0, 0, 0) : Color32(200, 40, 40, 255);
+    Texture holed = Texture::FromPixels(4, 4, hpx, "holed");
+    Texture solid = Texture::FromPixels(4, 4, px, "solid");
+    struct Kind {
+        const char* name;
+        const Texture* art;
+        float alpha;
+    };
+    const Kind kinds[] = {{"flat opaque", nullptr, 1}, {"flat translucent", nullptr, 0.6f},
+                          {"opaque art", &solid, 1}, {"opaque art at part alpha", &solid, 0.99f},
+                          {"art with a hole", &holed, 1}};
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        auto draw = [&](RenderDevice& d, int frame) {
+            d.Clear(Color{0.1f, 0.2f, 0.3f, 1});
+            d.DrawTexture(backdrop, Rect{0, 0, 64, 64}, Rect{0, 0, 1, 1}, Color::white());
+            const Color c{0.2f + 0.03f * frame, 0.9f - 0.02f * frame, 0.5f, kind.alpha};
+            if (kind.art) d.DrawTexture(*kind.art, Rect{10, 12, 30, 20}, Rect{0, 0, 1, 1}, c);
+            else d.FillRect(Rect{10, 12, 30, 20}, c);
+        };
+        SoftwareRenderDevice cached(64, 64);
+        cached.SetRetained(true);
+        for (int frame = 0; frame < 24; ++frame) {
+            SCOPED_TRACE(testing::Message() << "frame " << frame);
+            cached.BeginFrame();
+            draw(cached, frame);
+            cached.EndFrame();
+            SoftwareRenderDevice whole(64, 64);
+            whole.BeginFrame();
+            draw(whole, frame);
+            ASSERT_EQ(cached.ReadPixels(), whole.ReadPixels());
+        }
+        EXPECT_GT(cached.cachedCommandCount(), 0);  // the backdrop settled into the layer
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -87,6 +87,10 @@ TEST(PixelSpansTest, VectorSpansMatchThePlainLoops) {
             spans::BlendConstant(a.data(), n, p);
             spans::scalar::BlendConstant(b.data(), n, p);
             EXPECT_TRUE(WithinOneLevel(a, b)) << "constant";
+
+            spans::TintSpan(a.data(), r0.data(), n, tint);
+            spans::scalar::TintSpan(b.data(), r0.data(), n, tint);
+            EXPECT_TRUE(WithinOneLevel(a, b)) << "tint";
         }
     }
 }

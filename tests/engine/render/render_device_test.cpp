@@ -136,6 +136,31 @@ TEST_F(RenderDeviceTest, TranslucentTrianglesSharingAnEdgeLeaveNoSeam) {
     EXPECT_EQ(twice, 0);
 }
 
+TEST_F(RenderDeviceTest, APixelCentreOnASharedDiagonalAtATriangleTipIsDrawnOnce) {
+    // A 3×3 cell on whole pixels with neighbours to its left and below, split along the
+    // diagonal whose line passes through its top-left pixel centre: there its lower triangle,
+    // every edge of it shared, ends in a tip against the left neighbour. Triangles off the
+    // target between the others keep them from being drawn as rectangles. Every pixel of the
+    // three cells is blended once.
+    Color32 half(255, 255, 255, 128);
+    Vertex v[11] = {{{0, 4}, half, {}},  {{3, 4}, half, {}},  {{6, 4}, half, {}},       {{6, 7}, half, {}},
+                    {{3, 7}, half, {}},  {{0, 7}, half, {}},  {{3, 1}, half, {}},       {{6, 1}, half, {}},
+                    {{-500, -500}, half, {}}, {{-490, -500}, half, {}}, {{-500, -490}, half, {}}};
+    const int X[3] = {8, 9, 10};
+    const int cells[6][3] = {{0, 1, 4}, {0, 4, 5}, {6, 7, 2}, {6, 2, 1}, {1, 2, 4}, {2, 3, 4}};
+    std::vector<int> idx;
+    for (const auto& t : cells) {
+        idx.insert(idx.end(), t, t + 3);
+        idx.insert(idx.end(), X, X + 3);
+    }
+    dev->DrawTriangles(Texture(), v, 11, idx.data(), static_cast<int>(idx.size()));
+    for (int y = 1; y < 7; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const bool inside = y >= 4 || x >= 3;
+            EXPECT_NEAR(dev->ReadPixel(x, y).r, inside ? 128 : 0, 2) << x << ", " << y;
+        }
+}
+
 TEST_F(RenderDeviceTest, WrappedUvsRepeatTheTexture) {
     Texture t = Quadrants();
     Color32 w(255, 255, 255, 255);
@@ -164,6 +189,36 @@ TEST_F(RenderDeviceTest, WrappedUvsRepeatTheTexture) {
     dev->Clear(Color::black());
     dev->DrawTriangles(smooth, w3, 4, idx, 6, true);
     for (int x = 0; x < 90; ++x) ASSERT_TRUE(Near(dev->ReadPixel(x, 5), grey[0])) << x;
+}
+
+TEST_F(RenderDeviceTest, ArtTiledAtItsOwnSizeRepeatsTexelForTexel) {
+    // Textures 8 and 6 texels wide (a power of two or not), 4 high, tiled one texel to a pixel
+    // from part of a texel in: each pixel is one texel, the rows and columns repeating, for
+    // opaque art (stored as it is) and translucent (blended) alike.
+    for (int w : {8, 6})
+        for (bool translucent : {false, true}) {
+            SCOPED_TRACE(testing::Message() << w << " wide, " << (translucent ? "translucent" : "opaque"));
+            std::vector<Color32> px(static_cast<size_t>(w * 4));
+            for (int i = 0; i < w * 4; ++i)
+                px[static_cast<size_t>(i)] = Color32(static_cast<uint8_t>(i * 8), static_cast<uint8_t>(200 - i * 5), 77,
+                                                     translucent ? static_cast<uint8_t>(100 + i * 4) : 255);
+            Texture t = Texture::FromPixels(w, 4, px.data(), "tile");
+            dev->Clear(Color::black());
+            Color32 white(255, 255, 255, 255);
+            const float u0 = 0.3f, u1 = u0 + 64.0f / static_cast<float>(w);
+            Vertex v[4] = {{{3, 2}, white, {u0, 0}}, {{67, 2}, white, {u1, 0}}, {{67, 22}, white, {u1, 5}}, {{3, 22}, white, {u0, 5}}};
+            int idx[6] = {0, 1, 2, 0, 2, 3};
+            dev->DrawTriangles(t, v, 4, idx, 6, true);
+            for (int y = 3; y < 21; ++y)
+                for (int x = 4; x < 66; ++x) {
+                    // Pixel x has texel column x - 1; device row y (rows counted up) texel row 5 - y.
+                    const int tx = ((x - 1) % w + w) % w, ty = ((5 - y) % 4 + 4) % 4;
+                    const uint32_t p = PackPremultiplied(px[static_cast<size_t>(ty * w + tx)]);
+                    const Color32 want(static_cast<uint8_t>(p & 0xff), static_cast<uint8_t>((p >> 8) & 0xff),
+                                       static_cast<uint8_t>((p >> 16) & 0xff), 255);
+                    ASSERT_TRUE(Near(dev->ReadPixel(x, y), want, 0)) << x << ", " << y;
+                }
+        }
 }
 
 TEST_F(RenderDeviceTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
