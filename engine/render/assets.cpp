@@ -17,8 +17,9 @@ namespace {
 
 // Rasters nothing but the cache holds (art of screens and levels no longer shown) are kept for a
 // quick return to the screen last left, the one the player goes back to (the menu, while a
-// level is played): all the art it drew in its last frames, found by its large rasters
-// (backdrops, pictures), the last let go, within a few frames of each other. Of older art, large
+// level is played): all the art it drew when last seen drawn, found by its large rasters
+// (backdrops, pictures), the last let go, within a few frames of each other. Art a screen lays
+// out but does not draw (a scrolled grid's hidden cells) is not part of it. Of older art, large
 // rasters go at once and small ones are kept up to a small budget, least recently used first.
 // What was asked for in this frame or the one before is the screen being shown, not one left.
 constexpr size_t kOlderBudgetBytes = 6u * 1024 * 1024;
@@ -28,6 +29,7 @@ constexpr int kScreenFrames = 10;
 struct Entry {
     Texture texture;
     int lastFrame = 0;         // the frame it was last asked for in, or was seen rasterised in
+    int lastHeld = 0;          // the last frame a trim saw it held (drawn, or being rasterised)
     long lastUse = 0;          // the order it was asked in
     bool rasterised = false;   // seen with its pixels
 };
@@ -84,9 +86,11 @@ void Trim(Cache& c, size_t budget) {
         if (RasterBytes(e.texture) > 0 && !e.rasterised) {
             e.rasterised = true;
             e.lastFrame = std::max(e.lastFrame, rasterisedSince);
+            e.lastHeld = std::max(e.lastHeld, rasterisedSince);
         }
+        if (e.texture.useCount() > 1) e.lastHeld = Time::frameCount;
         if (unused(e) && large(e) && e.lastFrame < recent) {
-            newestLarge = anyLarge ? std::max(newestLarge, e.lastFrame) : e.lastFrame;
+            newestLarge = anyLarge ? std::max(newestLarge, e.lastHeld) : e.lastHeld;
             anyLarge = true;
         }
     }
@@ -94,12 +98,12 @@ void Trim(Cache& c, size_t budget) {
     for (auto it = c.textures.begin(); it != c.textures.end(); ++it) {
         const Entry& e = it->second;
         if (!unused(e) || e.lastFrame >= recent) continue;
-        if (anyLarge && e.lastFrame >= newestLarge - kScreenFrames) continue;  // the screen last left
+        if (anyLarge && e.lastHeld >= newestLarge - kScreenFrames) continue;  // the screen last left
         older.push_back(it);
         if (!large(e)) bytes += RasterBytes(e.texture);
     }
     std::sort(older.begin(), older.end(), [](It a, It b) {
-        if (a->second.lastFrame != b->second.lastFrame) return a->second.lastFrame < b->second.lastFrame;
+        if (a->second.lastHeld != b->second.lastHeld) return a->second.lastHeld < b->second.lastHeld;
         return a->second.lastUse < b->second.lastUse;
     });
     for (It it : older) {
@@ -198,6 +202,7 @@ void Assets::ReleaseUnused() {
     Cache& c = TheCache();
     std::lock_guard<std::mutex> lock(c.mutex);
     Trim(c, kOlderBudgetBytes);
+
 }
 
 void Assets::ClearCache() {

@@ -433,6 +433,27 @@ TEST_F(ArtCacheTest, SmallArtOfOlderScreensIsKeptUpToASmallBudget) {
     EXPECT_LT(Assets::cachedCount(), 30);
 }
 
+TEST_F(ArtCacheTest, ArtLaidOutButNotDrawnIsNotKeptWithTheScreenLeft) {
+    // A grid lays out all its cells every frame but draws only what its scroll shows: the hidden
+    // cells' art (twelve rasters, ~8 MiB in all) is asked for every frame and held by nothing.
+    // When the screen is left its backdrop stays for the return, the hidden art only to the
+    // small budget.
+    Texture backdrop = Assets::LoadTexture("art/pin.svg", 1600);
+    ASSERT_TRUE(backdrop.data());
+    for (int k = 0; k < 12; ++k) LetGo(320 + 16 * k);
+    for (int frame = 0; frame < 20; ++frame) {
+        NextFrames(1);
+        for (int k = 0; k < 12; ++k) Assets::LoadTexture("art/pin.svg", 320 + 16 * k);
+        Assets::ReleaseUnused();  // the backdrop is drawn, so held
+    }
+    NextFrames(1);
+    backdrop = Texture();  // the screen is left
+    NextFrames(100);
+    Assets::ReleaseUnused();
+    EXPECT_LE(Assets::cachedCount(), 11);
+    EXPECT_TRUE(StillCached(1600));
+}
+
 TEST_F(ArtCacheTest, ArtOfTheScreenBeingShownIsNotTakenForAScreenLeft) {
     // The screen left drew a large raster; the next screen's art is asked for (laid out, or
     // prepared ahead) but nothing holds it yet. Neither goes while the new art is that recent.
