@@ -6,6 +6,7 @@
 #include "engine/core/frame_profile.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/platform/json.h"
 #include "engine/ui/ui_system.h"
 
 namespace app {
@@ -80,6 +81,7 @@ void FrameTimes::WriteFrame(int frame) {
     }
     std::fprintf(file_, ", \"rss_mib\": %.1f", ResidentMiB());
     if (!moment.empty()) std::fprintf(file_, ", \"moment\": \"%s\"", moment.c_str());
+    if (!f.rasterised.empty()) std::fprintf(file_, ", \"art\": %s", engine::Json(f.rasterised).dump().c_str());
     std::fputs("}\n", file_);
 }
 

@@ -5,7 +5,8 @@
 // "moment" says what the frame was doing: "press", "release" and "drag" from the pointer on the
 // board ("tap" when the press was on a UI control), "win" on the frame a level is won, "load" from an `open-level` command until the level is shown, or
 // whatever a script's `moment NAME` command set (cleared by `moment` alone). Absent otherwise.
-// "rss_mib" is the process's resident memory after the frame.
+// "rss_mib" is the process's resident memory after the frame. "art" (present when there is any)
+// lists the art the frame rasterised or read back from disk itself, "path WxH" each.
 #pragma once
 
 #include <cstdio>

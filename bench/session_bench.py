@@ -62,6 +62,11 @@ def summarise(frames, skip=5):
     out["phases"] = {p: stats([f[p] for f in body]) for p in PHASES}
     out["moments"] = {m: stats([f["ms"] for f in body if f.get("moment") == m]) for m in MOMENTS}
     out["over_16_7"] = sum(1 for f in body if f["ms"] > 16.7)
+    # Frames that rasterised art themselves (the player's "art" list), and the costliest of them.
+    made = [f for f in frames if f.get("art")]
+    out["art_frames"] = len(made)
+    out["art_worst"] = [{"frame": f["frame"], "raster": f["raster"], "moment": f.get("moment", ""), "art": f["art"]}
+                        for f in sorted(made, key=lambda f: -f["raster"])[:3]]
     # Grid taps: consecutive frames labelled "load" summed, from the tap's frame to the level's
     # first frame drawn.
     loads, run = [], None
@@ -185,6 +190,9 @@ def main():
             print("%-10s %s %6d" % (m, fmt(s["moments"][m]), s["moments"][m]["n"]))
         g = s["grid_tap_ms"]
         print("frames over 16.7 ms (after the first 5): %d" % s["over_16_7"])
+        print("frames that rasterised art themselves: %d; costliest: %s" % (s["art_frames"], "; ".join(
+            "#%d %.1f ms %s(%s)" % (w["frame"], w["raster"], w["moment"] + " " if w["moment"] else "", ", ".join(w["art"][:3]))
+            for w in s["art_worst"])))
         print("grid tap to level on screen: first %.1f ms, later p50 %.1f max %.1f (%d taps)" %
               (g["first"], g["rest_p50"], g["rest_max"], g["n"]))
         print("peak RSS %.1f MiB, growth per level from level 10: %+.2f MiB" %

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/message_table.h"
 #include "engine/platform/preferences.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
 #include "engine/ui/image.h"
@@ -16,6 +17,8 @@
 
 void SettingsMenu::OnEnable() {
     BackButtonService::Register(this);
+    // Opened: the menu shows once workers have rasterised what of its art is not ready.
+    engine::RenderSystem::HoldUntilArtReady();
 }
 void SettingsMenu::OnDisable() {
     BackButtonService::Unregister(this);

@@ -13,6 +13,7 @@
 #include "engine/core/transform.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/asset_fields.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
 #include "engine/ui/image.h"
@@ -32,6 +33,8 @@ void SkinsWindow::Awake() {
 
 void SkinsWindow::OnEnable() {
     RefreshUI();
+    // Opened: the window shows once workers have rasterised what of its art is not ready.
+    engine::RenderSystem::HoldUntilArtReady();
 }
 
 void SkinsWindow::ShowData(int index) {

@@ -2,6 +2,7 @@
 // count and the catalogs.
 #include "flow/game_manager.h"
 
+#include <algorithm>
 #include <bit>
 #include <string>
 
@@ -50,6 +51,7 @@ void GameManager::Start() {
 }
 
 void GameManager::OnDestroy() {
+    menuAhead_.reset();
     preparing_.reset();
     pictures_.reset();
     thumbnail_.reset();
@@ -185,8 +187,9 @@ void GameManager::PrepareLevelArt(engine::Scene* scene) {
     engine::RenderSystem::HoldDrawingUntil([self, scene] {
         GameManager* root = self.get();
         if (!root) return true;
-        if (!root->preparing_) {
-            engine::Assets::ReleaseUnused();  // the art of the screen or level left behind
+        // The picture the win reveals is not needed before the win: it is rasterised once the
+        // first frame's art is ready, so the cores go to what is shown first.
+        auto preparePictures = [root, scene] {
             std::vector<engine::Texture> pictures;
             for (Illustration* picture : engine::FindObjectsOfType<Illustration>(true)) {
                 if (picture->gameObject()->scene() != scene) continue;
@@ -194,24 +197,51 @@ void GameManager::PrepareLevelArt(engine::Scene* scene) {
                 if (t.pendingDecode()) pictures.push_back(t);
             }
             root->pictures_ = std::make_unique<engine::ArtPreparer>(std::move(pictures));
+        };
+        if (!root->preparing_) {
+            engine::Assets::ReleaseUnused();  // the art of the screen or level left behind
             std::vector<engine::Texture> art = engine::RenderSystem::CollectFrameTextures();
-            if (art.empty()) return true;
+            if (art.empty()) {
+                preparePictures();
+                return true;
+            }
             root->preparing_ = std::make_unique<engine::ArtPreparer>(std::move(art));
         }
         if (!root->preparing_->Poll()) return false;
         root->preparing_.reset();
+        preparePictures();
         return true;
     });
 }
 
 void GameManager::PrepareThumbnail(int32_t groupIndex, int32_t levelIndex) {
     thumbnail_.reset();
+    menuAhead_.reset();
+    std::vector<engine::Texture> ahead;
+    for (const auto& [path, size] : menuArt_) {
+        engine::Texture t = engine::Assets::LoadTexture(path, size);
+        if (t.pendingDecode()) ahead.push_back(t);
+    }
+    if (!ahead.empty()) menuAhead_ = std::make_unique<engine::ArtPreparer>(std::move(ahead));
     engine::GameObject* menu = mainMenuCanvas.get();
     GridManager* grid = menu ? menu->GetComponentInChildren<GridManager>(true) : nullptr;
     if (!grid) return;
     engine::Texture t = grid->ThumbnailTexture(groupIndex, levelIndex);
     if (!t.pendingDecode()) return;
     thumbnail_ = std::make_unique<engine::ArtPreparer>(std::vector<engine::Texture>{t});
+}
+
+void GameManager::RememberMenuArt(const std::vector<engine::Texture>& art) {
+    menuArt_.clear();
+    for (const engine::Texture& t : art) {
+        const std::string& path = t.name();
+        // Vector art from the content folder, at the raster size the cache keys it by.
+        if (path.size() < 4 || path.compare(path.size() - 4, 4, ".svg") != 0 || t.isPlaceholder()) continue;
+        const int size = std::max(t.width(), t.height());
+        if (engine::Assets::RoundRasterSize(size) == size) menuArt_.emplace_back(path, size);
+    }
+    // What the workers brought back is on screen now; they hold it no longer.
+    if (menuAhead_ && menuAhead_->done()) menuAhead_.reset();
 }
 
 void GameManager::LoadMainMenu() {
@@ -234,6 +264,15 @@ void GameManager::LoadMainMenu() {
 void GameManager::SetMainMenu() {
     if (engine::GameObject* ui = uiRoot.get()) ui->SetActive(true);
     if (engine::GameObject* menu = mainMenuCanvas.get()) menu->SetActive(true);
+    // The menu's first frame waits, with the last one on screen, for workers to rasterise what
+    // of its art is not ready; what it draws is remembered for the next return to it. Its art is
+    // looked for a frame later, off the frame that built the menu or let the level go.
+    engine::ObjectPtr<GameManager> self = this;
+    engine::RenderSystem::HoldUntilArtReady(
+        [self](const std::vector<engine::Texture>& art) {
+            if (GameManager* root = self.get()) root->RememberMenuArt(art);
+        },
+        true);
     engine::Log::Info("ShowSecletLevel-------------");
     Corvane::AdsManagerInfo::Instance()->AddInsertScreenAds([] {});
     ShowGrid();

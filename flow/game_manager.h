@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cosmetics/material_skin.h"
 #include "cosmetics/prefab_skin.h"
@@ -84,8 +86,9 @@ public:
     void OnDestroy() override;
     void VisitFields(engine::FieldVisitor& v) override;
 
-    // A level was won: the thumbnail its grid cell now shows is rasterised by a worker while the
-    // level is still on screen, so the return to the menu finds it ready. Nothing waits for it.
+    // A level was won: the thumbnail its grid cell now shows, and the menu's art as it was last
+    // drawn (any of it the art cache let go of since), are rasterised by workers while the level
+    // is still on screen, so the return to the menu finds them ready. Nothing waits for them.
     void PrepareThumbnail(int32_t groupIndex, int32_t levelIndex);
 
 private:
@@ -97,6 +100,11 @@ private:
     std::unique_ptr<engine::ArtPreparer> preparing_;
     std::unique_ptr<engine::ArtPreparer> pictures_;
     std::unique_ptr<engine::ArtPreparer> thumbnail_;
+    // The menu's vector art as its last first frame drew it (path, raster size), and the workers
+    // bringing it back ahead of a return to the menu. Only names are kept while a level plays.
+    std::vector<std::pair<std::string, int>> menuArt_;
+    std::unique_ptr<engine::ArtPreparer> menuAhead_;
+    void RememberMenuArt(const std::vector<engine::Texture>& art);
     engine::Coroutine BuildAndLoadBoard(BoardBuilder build);
     // Unloads whatever level or board is loaded (not awaited); returns that unload, or null.
     std::shared_ptr<engine::AsyncOperation> UnloadCurrent();

@@ -2,11 +2,17 @@
 #include "flow/title_screen.h"
 
 #include "engine/core/log.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
 #include "services/vela_wrapper.h"
 
-void TitleScreen::Start() { StartCoroutine(Launch()); }
+void TitleScreen::Start() {
+    // The title's first frame is the first the app shows: its art is rasterised on every core
+    // there is before it is drawn.
+    engine::RenderSystem::PrepareFrameArtNow();
+    StartCoroutine(Launch());
+}
 
 engine::Coroutine TitleScreen::Launch() {
     mainMenu = engine::SceneManager::LoadSceneAsync(0, engine::LoadSceneMode::Single);

@@ -41,8 +41,9 @@ void FrameProfile::End(double totalMs, double physicsMs, double renderMs) {
     Frame& f = s.current;
     f.ms = totalMs;
     f.phase[Physics] = physicsMs;
-    // Layout and raster are measured inside the other phases; draw is what is left of render.
-    f.phase[Draw] = std::max(0.0, renderMs - f.phase[Layout] - f.phase[Raster]);
+    // Layout and raster are measured inside the other phases; draw is what is left of render
+    // (art rasterised before the render phase, by a Start or an Update, is not render's).
+    f.phase[Draw] = std::max(0.0, renderMs - f.phase[Layout] - (f.phase[Raster] - s.rasterOutsideRender));
     f.phase[Update] = std::max(0.0, totalMs - physicsMs - renderMs - s.rasterOutsideRender);
     s.last = f;
 }
@@ -52,6 +53,11 @@ void FrameProfile::Add(Phase phase, double ms) {
     State& s = S();
     s.current.phase[phase] += ms;
     if (phase == Raster && !s.rendering) s.rasterOutsideRender += ms;
+}
+
+void FrameProfile::NoteRaster(const std::string& name, int width, int height) {
+    if (!t_frameThread) return;
+    S().current.rasterised.push_back(name + " " + std::to_string(width) + "x" + std::to_string(height));
 }
 
 const char* FrameProfile::Name(Phase phase) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -14,6 +16,8 @@ public:
     struct Frame {
         double ms = 0;                   // the whole frame
         double phase[kPhaseCount] = {};  // milliseconds per phase
+        // The art the frame's thread rasterised (or read back from disk), "name WxH" each.
+        std::vector<std::string> rasterised;
     };
 
     // The last finished frame.
@@ -24,6 +28,8 @@ public:
     static void End(double totalMs, double physicsMs, double renderMs);
     // Adds time to a phase of the current frame (only on the thread that runs the frames).
     static void Add(Phase phase, double ms);
+    // Notes a raster made on the current frame's thread (workers' are not the frame's).
+    static void NoteRaster(const std::string& name, int width, int height);
     static const char* Name(Phase phase);
 
 private:

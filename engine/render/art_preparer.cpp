@@ -18,7 +18,12 @@ constexpr int kMaxWorkers = 4;
 
 }  // namespace
 
-ArtPreparer::ArtPreparer(std::vector<Texture> textures) : textures_(std::move(textures)) {
+ArtPreparer::ArtPreparer(std::vector<Texture> textures, std::chrono::milliseconds patience)
+    : textures_(std::move(textures)), deadline_(std::chrono::steady_clock::now() + patience) {
+    // The largest first: the last to finish is then a small one.
+    std::stable_sort(textures_.begin(), textures_.end(), [](const Texture& a, const Texture& b) {
+        return static_cast<long>(a.width()) * a.height() > static_cast<long>(b.width()) * b.height();
+    });
     if (!kThreads || textures_.empty()) return;
     int cores = static_cast<int>(std::thread::hardware_concurrency());
     int workers = std::clamp(std::min(cores - 1, static_cast<int>(textures_.size())), 1, kMaxWorkers);
@@ -46,7 +51,12 @@ void ArtPreparer::Work() {
 }
 
 bool ArtPreparer::Poll() {
-    if (workers_.empty() && !done()) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline_) {
+        Wait();
+        return true;
+    }
+    if (workers_.empty()) {
         int i = next_.fetch_add(1);
         if (i < static_cast<int>(textures_.size())) {
             textures_[static_cast<size_t>(i)].data();
@@ -54,6 +64,16 @@ bool ArtPreparer::Poll() {
         }
     }
     return done();
+}
+
+void ArtPreparer::Wait() {
+    const int n = static_cast<int>(textures_.size());
+    for (int i = next_.fetch_add(1); i < n; i = next_.fetch_add(1)) {
+        textures_[static_cast<size_t>(i)].data();
+        finished_.fetch_add(1);
+    }
+    // Those the workers took: asking for the pixels waits for whoever rasterises them.
+    for (const Texture& t : textures_) t.data();
 }
 
 bool ArtPreparer::done() const { return finished_.load() >= static_cast<int>(textures_.size()); }

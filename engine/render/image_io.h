@@ -17,6 +17,9 @@ Texture DecodeImage(const std::string& bytes, const std::string& name, std::stri
 // SVG art sized now and rasterised when its pixels are first needed (most skins and icons
 // loaded with a catalog are never drawn). Fails at once only when the document has no size.
 Texture DecodeSvgOnUse(const std::string& bytes, const std::string& name, int svgPixels, std::string& error);
+// The most threads one SVG raster is split over (bands of rows side by side); 0, the default,
+// takes the machine's cores (up to 8). The pixels are the same to within one level per channel.
+void SetSvgRasterThreads(int threads);
 // The document size of SVG bytes, or the pixel size of an image; false when unreadable.
 bool ImageSize(const std::string& bytes, bool svg, int& width, int& height);
 

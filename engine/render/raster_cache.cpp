@@ -4,6 +4,7 @@
 #include "engine/render/raster_cache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,10 +31,12 @@ struct Header {
 };
 
 struct State {
-    std::mutex mutex;
+    std::mutex mutex;      // the settings below
+    std::mutex trimMutex;  // one trim at a time; a store that finds one running skips its own
     std::string folder;
     size_t budget = RasterCache::kDefaultBudget;
     bool warned = false;
+    std::atomic<unsigned> serial{0};  // names of files being written
 };
 
 State& S() {
@@ -48,7 +51,7 @@ std::string PathOf(const std::string& folder, uint64_t key) {
 }
 
 // Oldest first until the folder fits its budget.
-void TrimLocked(State& s) {
+void Trim(const std::string& folder, size_t budget) {
     std::error_code ec;
     struct File {
         fs::path path;
@@ -57,7 +60,7 @@ void TrimLocked(State& s) {
     };
     std::vector<File> files;
     uintmax_t total = 0;
-    for (const auto& e : fs::directory_iterator(s.folder, ec)) {
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
         if (e.path().extension() != ".raster") continue;
         std::error_code e1, e2;
         uintmax_t size = e.file_size(e1);
@@ -66,10 +69,10 @@ void TrimLocked(State& s) {
         files.push_back({e.path(), time, size});
         total += size;
     }
-    if (total <= s.budget) return;
+    if (total <= budget) return;
     std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.time < b.time; });
     for (const File& f : files) {
-        if (total <= s.budget) break;
+        if (total <= budget) break;
         if (fs::remove(f.path, ec)) total -= f.size;
     }
 }
@@ -137,11 +140,19 @@ bool RasterCache::Load(uint64_t key, int width, int height, std::vector<uint32_t
 
 void RasterCache::Store(uint64_t key, int width, int height, const std::vector<uint32_t>& pixels, bool opaque) {
     State& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.folder.empty() || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) return;
+    std::string folder;
+    size_t budget = 0;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        folder = s.folder;
+        budget = s.budget;
+    }
+    if (folder.empty() || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) return;
+    // Written without holding the settings: a large raster stored by a worker keeps no other
+    // thread (the frame's) from reading or storing its own meanwhile.
     std::error_code ec;
-    fs::create_directories(s.folder, ec);
-    const std::string path = PathOf(s.folder, key), temp = path + ".part";
+    fs::create_directories(folder, ec);
+    const std::string path = PathOf(folder, key), temp = path + "." + std::to_string(s.serial.fetch_add(1)) + ".part";
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     bool ok = f != nullptr;
     if (ok) {
@@ -162,11 +173,13 @@ void RasterCache::Store(uint64_t key, int width, int height, const std::vector<u
     }
     if (!ok) {
         fs::remove(temp, ec);
-        if (!s.warned) Log::Warning("Rasters cannot be kept in '" + s.folder + "': art is rasterised every session");
+        std::lock_guard<std::mutex> lock(s.mutex);
+        if (!s.warned) Log::Warning("Rasters cannot be kept in '" + folder + "': art is rasterised every session");
         s.warned = true;
         return;
     }
-    TrimLocked(s);
+    std::unique_lock<std::mutex> trimming(s.trimMutex, std::try_to_lock);
+    if (trimming) Trim(folder, budget);
 }
 
 }  // namespace engine

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <utility>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/render/art_preparer.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_collector.h"
@@ -32,6 +35,8 @@ struct State {
     bool drawEveryFrame = true;
     bool stale = false;  // frames have passed since the device was last drawn
     std::function<bool()> hold;  // HoldDrawingUntil
+    std::unique_ptr<ArtPreparer> preparer;  // the art a HoldUntilArtReady waits for
+    bool holdBuildsBase = true;             // the base is built ahead when the hold ends
     bool buildingBase = false;    // the hold is over: the base is built ahead, a band a frame
     int lastRendererCount = 0;
     long framesRendered = 0;
@@ -57,7 +62,7 @@ public:
                 s.hold = nullptr;
                 // The new screen's base (backdrop, board) is drawn first, a band a frame, still
                 // unseen: the first frame shown then draws only what lies above it.
-                s.buildingBase = s.drawEveryFrame && s.cached;
+                s.buildingBase = s.holdBuildsBase && s.drawEveryFrame && s.cached;
             } else if (s.drawEveryFrame) {
                 s.stale = true;
                 World::Get().RunOnGUI();
@@ -189,15 +194,59 @@ void RenderSystem::RemoveOverlayPass(int id) {
     drop(S().underlays);
 }
 
-void RenderSystem::HoldDrawingUntil(std::function<bool()> ready) { S().hold = std::move(ready); }
+void RenderSystem::HoldDrawingUntil(std::function<bool()> ready) {
+    S().hold = std::move(ready);
+    S().preparer.reset();
+    S().holdBuildsBase = true;
+}
+
+void RenderSystem::HoldUntilArtReady(std::function<void(const std::vector<Texture>&)> ready, bool later) {
+    State& s = S();
+    if (!s.device || !s.enabled) return;
+    // The hold is copied each time it is asked: what it has found lives here.
+    struct Found {
+        bool later = false;
+        bool collected = false;
+        std::vector<Texture> drawn;
+    };
+    auto found = std::make_shared<Found>();
+    found->later = later;
+    HoldDrawingUntil([found, ready = std::move(ready)] {
+        State& st = S();
+        if (std::exchange(found->later, false)) return false;
+        if (!found->collected) {
+            found->collected = true;
+            TextureCollector collector(st.device ? st.device->width() : Screen::width,
+                                       st.device ? st.device->height() : Screen::height);
+            DrawFrame(collector, false);
+            if (ready) found->drawn = collector.drawn();
+            if (!collector.pending().empty()) st.preparer = std::make_unique<ArtPreparer>(collector.pending());
+        }
+        if (st.preparer) {
+            if (!st.preparer->Poll()) return false;
+            st.preparer.reset();
+        }
+        if (ready) ready(std::exchange(found->drawn, {}));
+        return true;
+    });
+    // The new screen is drawn as it would be without the hold.
+    s.holdBuildsBase = false;
+}
 bool RenderSystem::drawingHeld() { return static_cast<bool>(S().hold) || S().buildingBase; }
 
-std::vector<Texture> RenderSystem::CollectFrameTextures() {
+std::vector<Texture> RenderSystem::CollectFrameTextures(bool all) {
     State& s = S();
     int w = s.device ? s.device->width() : Screen::width, h = s.device ? s.device->height() : Screen::height;
     TextureCollector collector(w, h);
     DrawFrame(collector, false);
-    return collector.pending();
+    return all ? collector.drawn() : collector.pending();
+}
+
+void RenderSystem::PrepareFrameArtNow() {
+    State& s = S();
+    if (!s.device || !s.enabled || !s.drawEveryFrame) return;  // no frame to draw now
+    std::vector<Texture> art = CollectFrameTextures();
+    if (!art.empty()) ArtPreparer(std::move(art)).Wait();
 }
 
 bool RenderSystem::DrawBaseOnly(RenderDevice& device) {

@@ -65,8 +65,21 @@ public:
     // True while a hold lasts, and while the base is built ahead after it: nothing new is shown.
     static bool drawingHeld();
     // The art the next frame would rasterise, at the sizes it would ask for, found by laying the
-    // frame out without drawing it. Runs no immediate-mode GUI.
-    static std::vector<Texture> CollectFrameTextures();
+    // frame out without drawing it. Runs no immediate-mode GUI. With `all`, every texture the frame
+    // draws, rasterised already or not.
+    static std::vector<Texture> CollectFrameTextures(bool all = false);
+    // Rasterises the art the next frame would rasterise on worker threads and this one together,
+    // and returns once it is all ready: for a first frame, which has nothing earlier to show.
+    // Nothing is done when frames are not drawn as they run.
+    static void PrepareFrameArtNow();
+    // For a change of screen: from the next Render phase on, drawing is held (as HoldDrawingUntil)
+    // while workers rasterise the art the first frame of the new screen would rasterise; with all
+    // of it ready there is no hold at all. `ready`, when given, is told every texture that frame
+    // draws once they are all rasterised. The frame after the hold is drawn as usual (no base built
+    // ahead). Nothing is held without a device to draw into.
+    // `later`: the art is looked for a frame later (the first frame held without looking), for a
+    // change whose own frame is heavy already (a scene just built).
+    static void HoldUntilArtReady(std::function<void(const std::vector<Texture>&)> ready = nullptr, bool later = false);
 
     // Lays out a frame into `device` that only builds the base a retained target keeps (see
     // RenderDevice::BuildBaseOnly); the target is not drawn. False, drawing nothing, when the

@@ -3,10 +3,14 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <set>
 #include <string_view>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/render/image_io.h"
@@ -160,50 +164,226 @@ bool SvgRasterSize(const std::string& bytes, int pixels, int& width, int& height
     return true;
 }
 
-// Rasterises the document into `t`, whose size was promised already. The rasteriser is told only
-// the longer side and works out the other itself; its rounding may leave either side a pixel or
-// two off the size promised, so the raster is laid into the promised size from its top-left
-// corner, a short side padded by repeating its last row or column and a long one cut.
-bool RasteriseSvgInto(const std::string& bytes, TextureData& t, std::string& error) {
-    constexpr int kSlack = 2;  // pixels of disagreement taken as rounding, not as another image
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+// Lays `surface` (the rasteriser's output for rows [row0, row0 + rows) of `t`) into those rows of
+// `t`, premultiplied: a short raster is padded by repeating its last row or column, a long one cut.
+// False when the surface cannot be read. `opaque` is cleared on the first pixel that is not.
+bool LayRows(SDL_Surface* surface, TextureData& t, int row0, int rows, bool& opaque, std::string& error) {
+    SDL_Surface* rgba = surface;
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        if (!rgba) {
+            error = SDL_GetError();
+            return false;
+        }
+    }
+    SDL_LockSurface(rgba);
+    const int copied = std::min(t.width, rgba->w);
+    for (int y = 0; y < rows; ++y) {
+        const auto* row = static_cast<const Color32*>(static_cast<const void*>(
+            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(std::min(y, rgba->h - 1)) * rgba->pitch));
+        uint32_t* out = t.pixels.data() + static_cast<size_t>(row0 + y) * t.width;
+        uint32_t alpha = 0xff;
+        for (int x = 0; x < copied; ++x) {
+            out[x] = PackPremultiplied(row[x]);
+            alpha &= row[x].a;
+        }
+        std::fill(out + copied, out + t.width, out[copied - 1]);
+        if (alpha != 0xff) opaque = false;
+    }
+    SDL_UnlockSurface(rgba);
+    if (rgba != surface) SDL_FreeSurface(rgba);
+    return true;
+}
+
+SDL_Surface* RasteriseDocument(const std::string& doc, int width, int height, std::string& error) {
+    SDL_RWops* rw = SDL_RWFromConstMem(doc.data(), static_cast<int>(doc.size()));
     if (!rw) {
         error = SDL_GetError();
-        return false;
+        return nullptr;
     }
-    // The side told is the document's longer one (at one pixel both sides are 1).
-    int docW = 0, docH = 0;
-    const bool wide = !SvgSize(bytes, docW, docH) || docW >= docH;
-    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, wide ? t.width : 0, wide ? 0 : t.height);
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, height);
     SDL_RWclose(rw);
     if (!s) {
         error = IMG_GetError();
         if (error.empty()) error = "cannot decode";
-        return false;
     }
-    Texture raster = FromSurface(s, t.name, error);
-    SDL_FreeSurface(s);
-    const TextureData* src = raster.valid() ? raster.data() : nullptr;
-    if (!src) return false;
-    if (src->width < 1 || src->height < 1 || std::abs(src->width - t.width) > kSlack ||
-        std::abs(src->height - t.height) > kSlack) {
-        error = "rasterised at " + std::to_string(src->width) + "x" + std::to_string(src->height) + " instead of " +
-                std::to_string(t.width) + "x" + std::to_string(t.height);
-        return false;
+    return s;
+}
+
+// The most threads one raster is split over, and how many helpers all rasters hold now.
+std::atomic<int> g_rasterThreads{0};  // 0: the machine's cores, up to kMaxRasterThreads
+std::atomic<int> g_helpersBusy{0};
+[[maybe_unused]] constexpr int kMaxRasterThreads = 8;
+constexpr long kMinBandPixels = 128L * 1024;
+
+int RasterThreads() {
+    int n = g_rasterThreads.load();
+    if (n > 0) return n;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 1;
+#else
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxRasterThreads);
+#endif
+}
+
+// A document's user space as the rasteriser maps it: the root's viewBox (or its size) and the rest
+// of the root's attributes. False for roots whose mapping is not a plain scale (a viewBox of
+// another shape than the size, lengths in units other than pixels): those are not split.
+struct DocumentSpace {
+    float x = 0, y = 0, width = 0, height = 0;
+    std::string otherAttributes;  // the root's attributes but its size and viewBox, as written
+    size_t rootEnd = 0;           // just past the root's start tag
+};
+
+bool ReadDocumentSpace(const std::string& bytes, DocumentSpace& space) {
+    const size_t start = bytes.find("<svg");
+    if (start == std::string::npos) return false;
+    const size_t end = bytes.find('>', start);
+    if (end == std::string::npos || bytes[end - 1] == '/') return false;
+    std::string width, height, viewBox;
+    for (size_t i = start + 4; i < end;) {
+        while (i < end && IsSpace(bytes[i])) ++i;
+        if (i >= end) break;
+        const size_t nameStart = i;
+        while (i < end && !IsSpace(bytes[i]) && bytes[i] != '=') ++i;
+        const std::string name = bytes.substr(nameStart, i - nameStart);
+        while (i < end && IsSpace(bytes[i])) ++i;
+        if (i >= end || bytes[i] != '=') return false;
+        ++i;
+        while (i < end && IsSpace(bytes[i])) ++i;
+        if (i >= end || (bytes[i] != '"' && bytes[i] != '\'')) return false;
+        const size_t close = bytes.find(bytes[i], i + 1);
+        if (close == std::string::npos || close > end) return false;
+        const std::string value = bytes.substr(i + 1, close - i - 1);
+        if (name == "width") width = value;
+        else if (name == "height") height = value;
+        else if (name == "viewBox") viewBox = value;
+        else if (name != "preserveAspectRatio") space.otherAttributes.append(" ").append(bytes, nameStart, close + 1 - nameStart);
+        i = close + 1;
     }
-    if (src->width == t.width && src->height == t.height) {
-        t.pixels = src->pixels;
+    auto plain = [](const std::string& v) {
+        return v.empty() || v.find_first_not_of("0123456789.+-eE") == std::string::npos ||
+               (v.size() > 2 && v.compare(v.size() - 2, 2, "px") == 0);
+    };
+    if (!plain(width) || !plain(height)) return false;
+    const float w = ParseLength(width), h = ParseLength(height);
+    if (!viewBox.empty()) {
+        std::replace(viewBox.begin(), viewBox.end(), ',', ' ');
+        if (std::sscanf(viewBox.c_str(), "%f %f %f %f", &space.x, &space.y, &space.width, &space.height) != 4) return false;
+        if (space.width <= 0 || space.height <= 0) return false;
+        // Only a viewBox of the document's own shape maps by one scale with no alignment.
+        if (w > 0 && h > 0 && std::abs(w / h - space.width / space.height) > 1e-4f * (w / h)) return false;
     } else {
-        t.pixels.resize(static_cast<size_t>(t.width) * t.height);
-        for (int y = 0; y < t.height; ++y) {
-            const uint32_t* row = src->pixels.data() + static_cast<size_t>(std::min(y, src->height - 1)) * src->width;
-            uint32_t* out = t.pixels.data() + static_cast<size_t>(y) * t.width;
-            const int copied = std::min(t.width, src->width);
-            std::copy(row, row + copied, out);
-            std::fill(out + copied, out + t.width, row[copied - 1]);
+        if (w <= 0 || h <= 0) return false;
+        space.width = w;
+        space.height = h;
+    }
+    space.rootEnd = end + 1;
+    return true;
+}
+
+// Rasterises the whole document into `t` (rows [0, t.height)).
+bool RasteriseWhole(const std::string& bytes, TextureData& t, bool& opaque, std::string& error) {
+    constexpr int kSlack = 2;  // pixels of disagreement taken as rounding, not as another image
+    // The side told is the document's longer one (at one pixel both sides are 1).
+    int docW = 0, docH = 0;
+    const bool wide = !SvgSize(bytes, docW, docH) || docW >= docH;
+    SDL_Surface* s = RasteriseDocument(bytes, wide ? t.width : 0, wide ? 0 : t.height, error);
+    if (!s) return false;
+    bool ok = s->w >= 1 && s->h >= 1 && std::abs(s->w - t.width) <= kSlack && std::abs(s->h - t.height) <= kSlack;
+    if (!ok)
+        error = "rasterised at " + std::to_string(s->w) + "x" + std::to_string(s->h) + " instead of " +
+                std::to_string(t.width) + "x" + std::to_string(t.height);
+    ok = ok && LayRows(s, t, 0, t.height, opaque, error);
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+// Rasterises rows [row0, row1) of `t` from a document of their own: the same art, its viewBox
+// cut to the band at the scale of the whole raster.
+bool RasteriseBand(const std::string& bytes, const DocumentSpace& space, TextureData& t, int row0, int row1,
+                   bool& opaque, std::string& error) {
+    const double docW = space.width, docH = space.height;
+    // Pixels per user unit of the whole raster: its longer side is the one the size was told by.
+    const double scale = docW >= docH ? t.width / docW : t.height / docH;
+    const double bandW = t.width / scale, bandH = (row1 - row0) / scale, top = space.y + row0 / scale;
+    char root[256];
+    std::snprintf(root, sizeof root, " width=\"%.9g\" height=\"%.9g\" viewBox=\"%.9g %.9g %.9g %.9g\">", bandW, bandH,
+                  static_cast<double>(space.x), top, bandW, bandH);
+    std::string doc;
+    doc.reserve(bytes.size() + sizeof root);
+    doc.append("<svg").append(space.otherAttributes).append(root).append(bytes, space.rootEnd, std::string::npos);
+    SDL_Surface* s = RasteriseDocument(doc, t.width, 0, error);
+    if (!s) return false;
+    bool ok = s->w >= 1 && s->h >= 1 && std::abs(s->w - t.width) <= 2 && std::abs(s->h - (row1 - row0)) <= 2;
+    if (!ok) error = "band rasterised at " + std::to_string(s->w) + "x" + std::to_string(s->h);
+    ok = ok && LayRows(s, t, row0, row1 - row0, opaque, error);
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+// Rasterises the document into `t`, whose size was promised already. The rasteriser is told only
+// the longer side and works out the other itself; its rounding may leave either side a pixel or
+// two off the size promised, so the raster is laid into the promised size from its top-left
+// corner, a short side padded by repeating its last row or column and a long one cut. A large
+// raster is split into bands of rows rasterised side by side on helper threads, as many as are
+// free; a band that fails has the whole raster made again in one piece.
+bool RasteriseSvgInto(const std::string& bytes, TextureData& t, std::string& error) {
+    t.pixels.assign(static_cast<size_t>(t.width) * t.height, 0);
+    int bands = static_cast<int>(std::min<long>(RasterThreads(), static_cast<long>(t.width) * t.height / kMinBandPixels));
+    bands = std::min(bands, t.height);
+    int helpers = 0;
+    if (bands > 1) {
+        // Helpers beyond the free cores would only take turns with the others; but a raster that
+        // comes while others hold them still gets half as many, or the largest art, started
+        // last, would be made alone while the small art finishes.
+        const int limit = RasterThreads() - 1;
+        for (int busy = g_helpersBusy.load();;) {
+            helpers = std::clamp(std::min(bands - 1, std::max(limit - busy, limit / 2)), 0, bands - 1);
+            if (helpers == 0) break;
+            if (g_helpersBusy.compare_exchange_weak(busy, busy + helpers)) break;
         }
     }
-    t.ComputeOpaque();
+    DocumentSpace space;
+    if (helpers == 0 || !ReadDocumentSpace(bytes, space)) {
+        if (helpers > 0) g_helpersBusy.fetch_sub(helpers);
+        bool opaque = true;
+        if (!RasteriseWhole(bytes, t, opaque, error)) return false;
+        t.opaque = opaque;
+        return true;
+    }
+    bands = helpers + 1;
+    struct Band {
+        bool ok = false, opaque = true;
+        std::string error;
+    };
+    std::vector<Band> results(static_cast<size_t>(bands));
+    auto run = [&](int k) {
+        const int row0 = static_cast<int>(static_cast<long>(t.height) * k / bands);
+        const int row1 = static_cast<int>(static_cast<long>(t.height) * (k + 1) / bands);
+        Band& b = results[static_cast<size_t>(k)];
+        b.ok = RasteriseBand(bytes, space, t, row0, row1, b.opaque, b.error);
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (int k = 1; k < bands; ++k) threads.emplace_back(run, k);
+    } catch (const std::exception&) {
+        // No thread to be had: the bands not started are made here.
+    }
+    for (int k = static_cast<int>(threads.size()) + 1; k < bands; ++k) run(k);
+    run(0);
+    for (std::thread& th : threads) th.join();
+    g_helpersBusy.fetch_sub(helpers);
+    bool ok = true, opaque = true;
+    for (const Band& b : results) {
+        ok = ok && b.ok;
+        opaque = opaque && b.opaque;
+    }
+    if (!ok) {
+        opaque = true;
+        if (!RasteriseWhole(bytes, t, opaque, error)) return false;
+    }
+    t.opaque = opaque;
     return true;
 }
 
@@ -289,6 +469,8 @@ Texture DecodeSvgOnUse(const std::string& bytes, const std::string& name, int sv
     d->SetPending();
     return Texture(std::move(d));
 }
+
+void SetSvgRasterThreads(int threads) { g_rasterThreads.store(std::max(0, threads)); }
 
 bool SavePngFile(const std::string& path, int width, int height, const std::vector<Color32>& pixels, std::string& error) {
     if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) {

@@ -21,24 +21,28 @@ public:
     }
     bool isSoftware() const override { return false; }
     void Clear(Color) override {}
-    void PushClipRect(Rect) override {}
-    void PopClipRect() override {}
-    Rect clipRect() const override {
-        return Rect{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
-    }
+    // Art drawn wholly outside the clip (a scrolled list's hidden rows) or wholly transparent is
+    // never rasterised by a real target, so it is not kept either.
+    void PushClipRect(Rect rect) override;
+    void PopClipRect() override;
+    Rect clipRect() const override;
     void FillRect(Rect, Color) override {}
     void DrawRectOutline(Rect, Color, float) override {}
-    void DrawTexture(const Texture& texture, Rect, Rect, Color) override { Keep(texture); }
-    void DrawTriangles(const Texture& texture, const Vertex*, int, const int*, int, bool) override { Keep(texture); }
+    void DrawTexture(const Texture& texture, Rect dst, Rect, Color tint) override;
+    void DrawTriangles(const Texture& texture, const Vertex* v, int vertexCount, const int* indices, int indexCount,
+                       bool) override;
     std::vector<Color32> ReadPixels() override { return {}; }
 
     // The textures drawn that still wait to be rasterised, each once.
     const std::vector<Texture>& pending() const { return pending_; }
+    // Every texture drawn, rasterised or not, each once.
+    const std::vector<Texture>& drawn() const { return drawn_; }
 
 private:
-    void Keep(const Texture& texture);
+    void Keep(const Texture& texture, float x0, float y0, float x1, float y1);
     int width_, height_;
-    std::vector<Texture> pending_;
+    std::vector<Rect> clips_;
+    std::vector<Texture> pending_, drawn_;
 };
 
 }  // namespace engine

@@ -47,6 +47,7 @@ public:
         if (decoder) {
             FrameProfile::Scope timed(FrameProfile::Raster);
             decoder(*this);
+            FrameProfile::NoteRaster(name, width, height);
         }
         decoder = nullptr;
         pending_.store(false, std::memory_order_release);

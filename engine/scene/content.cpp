@@ -1,8 +1,8 @@
 // Content paths.
 #include "engine/scene/content.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -43,14 +43,29 @@ bool Content::ReadText(const std::string& relative, std::string& out, std::strin
         out = it->second;
         return true;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
         error = "cannot open content file '" + relative + "'";
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    // Read in one go at the file's size (a scene's start reads a hundred files, a font megabytes);
+    // anything past that size is read on in pieces.
+    out.clear();
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size > 0) out.resize(static_cast<size_t>(size));
+        std::rewind(f);
+        out.resize(std::fread(out.data(), 1, out.size(), f));
+    }
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) out.append(chunk, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    if (!ok) {
+        out.clear();
+        error = "cannot read content file '" + relative + "'";
+        return false;
+    }
     return true;
 }
 

@@ -121,6 +121,51 @@ TEST(SvgArtTest, ADocumentCutShortIsTheCheckerWithOneLineNamingIt) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "cut short"));
 }
 
+// A large raster is made in bands of rows side by side; each band must land on its own rows at
+// the scale of the whole. Edges that are straight across or down show any band out of place (the
+// rasteriser's slanted edges drift by design, a band starting them afresh). No edge sits exactly
+// on a sample, where the last bit of rounding would pick the side.
+TEST(SvgArtTest, ARasterMadeInBandsLaysEachBandOnItsOwnRows) {
+    const std::string art = R"(<rect x="0" y="0" width="100" height="100" fill="#204080"/>)"
+                            R"(<rect x="13.33" y="7.71" width="41.93" height="58.13" fill="#ff8000" fill-opacity="0.6"/>)"
+                            R"(<rect x="60.07" y="49.93" width="30.11" height="0.37" fill="#00ff00"/></svg>)";
+    const struct Case {
+        const char* name;
+        std::string root;
+        int pixels;
+    } cases[] = {
+        {"square", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)", 1024},
+        {"tall, scaled viewBox", R"(<svg xmlns="http://www.w3.org/2000/svg" width="50" height="90" viewBox="0 0 100 180">)", 1400},
+        {"wide, viewBox off the origin", R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="100" viewBox="-20 10 150 50">)", 1500},
+        {"size only", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100px" height="120px">)", 1200},
+        {"viewBox only", R"(<svg viewBox="0 0 100 100" xmlns="http://www.w3.org/2000/svg">)", 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string doc = c.root + art;
+        std::string error;
+        engine::SetSvgRasterThreads(1);
+        engine::Texture whole = engine::DecodeSvgOnUse(doc, c.name, c.pixels, error);
+        ASSERT_TRUE(whole.valid()) << error;
+        whole.data();
+        engine::SetSvgRasterThreads(6);
+        engine::Texture banded = engine::DecodeSvgOnUse(doc, c.name, c.pixels, error);
+        banded.data();
+        engine::SetSvgRasterThreads(0);
+        ASSERT_EQ(banded.width(), whole.width());
+        ASSERT_EQ(banded.height(), whole.height());
+        EXPECT_FALSE(banded.isPlaceholder());
+        EXPECT_EQ(banded.isOpaque(), whole.isOpaque());
+        int worst = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const engine::Color32 a = whole.GetPixel(x, y), b = banded.GetPixel(x, y);
+                worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+            }
+        EXPECT_LE(worst, 1);
+    }
+}
+
 #ifdef PINSTRING_BINARY_DIR
 // Window sizes at which the title's logo and the level's top shade once came out as the
 // checker: a screen opened there draws all of its art.
