@@ -37,9 +37,14 @@ void EndScreen::ShowEndScreen() {
         picture->Activate();
     }
     if (engine::GameObject* reveal = stars.get()) reveal->SetActive(true);
-    BurstConfetti();
+    StartCoroutine(BurstConfettiNextFrame());
     if (engine::GameObject* board = engine::GameObject::Find("Level"); board && board->activeInHierarchy())
         board->SetActive(false);
+}
+
+engine::Coroutine EndScreen::BurstConfettiNextFrame() {
+    co_await engine::NextFrame();
+    BurstConfetti();
 }
 
 void EndScreen::BurstConfetti() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/coroutine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object_ptr.h"
 
@@ -22,8 +23,8 @@ public:
     engine::ObjectPtr<engine::GameObject> stars;
     // The label above the picture that names it; may be null.
     engine::ObjectPtr<engine::Text> pictureName;
-    // Particle systems under this object burst from the top of the view at the win, unless the
-    // player asked for less motion; may be null.
+    // Particle systems under this object burst from the top of the view on the frame after the
+    // win, unless the player asked for less motion; may be null.
     engine::ObjectPtr<engine::GameObject> confetti;
     int confettiCount = 36;  // particles each system bursts
 
@@ -36,6 +37,8 @@ public:
     void VisitFields(engine::FieldVisitor& v) override;
 
 private:
+    // On the frame after the reveal: the reveal's own frame redraws most of the screen already.
+    engine::Coroutine BurstConfettiNextFrame();
     void BurstConfetti();
 
     engine::ObjectPtr<CompletionVerifier> verifier_;

@@ -14,6 +14,8 @@
 #include "engine/platform/preferences.h"
 #include "engine/render/assets.h"
 #include "engine/render/render_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/image.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/field_visitor.h"
 #include "engine/scene/scene_manager.h"
@@ -196,11 +198,27 @@ void GameManager::PrepareLevelArt(engine::Scene* scene) {
                 engine::Texture t = picture->ArtForReveal();
                 if (t.pendingDecode()) pictures.push_back(t);
             }
+            // The rest of what the won level shows (its star slots, the picture's name plate).
+            for (engine::Image* image : engine::FindObjectsOfType<engine::Image>(true)) {
+                if (image->gameObject()->scene() != scene || image->isActiveAndEnabled()) continue;
+                engine::Texture t = image->ScreenTexture();
+                if (t.pendingDecode() && std::find(pictures.begin(), pictures.end(), t) == pictures.end())
+                    pictures.push_back(t);
+            }
             root->pictures_ = std::make_unique<engine::ArtPreparer>(std::move(pictures));
         };
         if (!root->preparing_) {
             engine::Assets::ReleaseUnused();  // the art of the screen or level left behind
+            for (LevelManager* level : engine::FindObjectsOfType<LevelManager>(true))
+                if (level->gameObject()->scene() == scene) level->FitArtToRasters();
             std::vector<engine::Texture> art = engine::RenderSystem::CollectFrameTextures();
+            // What the level shows once it is played (a pin's glow and range marker when a rope
+            // is picked up) is ready as well: a press may come on the level's first frame.
+            std::vector<engine::Renderer*> hidden;
+            for (engine::SpriteRenderer* r : engine::FindObjectsOfType<engine::SpriteRenderer>(true))
+                if (r->gameObject()->scene() == scene && !r->isVisible()) hidden.push_back(r);
+            for (const engine::Texture& t : engine::RenderSystem::CollectRendererTextures(hidden))
+                if (std::find(art.begin(), art.end(), t) == art.end()) art.push_back(t);
             if (art.empty()) {
                 preparePictures();
                 return true;

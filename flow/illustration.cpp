@@ -13,6 +13,7 @@
 #include "engine/scene/field_visitor.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "flow/raster_fit.h"
 
 void Illustration::Awake() {
     if (!ignoreAwake) gameObject()->SetActive(false);
@@ -21,6 +22,10 @@ void Illustration::Awake() {
 void Illustration::Activate() {
     ignoreAwake = true;
     gameObject()->SetActive(true);
+}
+
+void Illustration::FitToRaster() {
+    if (engine::Image* picture = GetComponent<engine::Image>()) RasterFit::Apply(*picture);
 }
 
 engine::Texture Illustration::ArtForReveal() const {
@@ -42,6 +47,7 @@ void Illustration::Start() {
         image, engine::Rect{0, 0, static_cast<float>(image.width()), static_cast<float>(image.height())}, {0, 0});
     sprite.path = image.name();  // vector art is drawn again at the size the screen needs
     picture->sprite = sprite;
+    FitToRaster();
 }
 
 std::string Illustration::Title() const {

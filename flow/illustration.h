@@ -1,5 +1,6 @@
 // Illustration: the level's picture, hidden while the level is played and revealed by the end
-// screen; its sprite is built from the whole of `image` when it first runs.
+// screen; its sprite is built from the whole of `image` when it first runs, and its rectangle
+// sized to the raster it draws.
 #pragma once
 
 #include <string>
@@ -20,6 +21,9 @@ public:
 
     // Reveals the picture.
     void Activate();
+    // Sizes the picture's rectangle to its raster's pixels, so the reveal draws it 1:1 (see
+    // RasterFit).
+    void FitToRaster();
     // The raster the revealed picture will draw (the sprite's art at the size its rectangle
     // covers on screen), so it can be made ready while the level is played.
     engine::Texture ArtForReveal() const;

@@ -22,6 +22,7 @@
 #include "flow/generated_board.h"
 #include "flow/hint_system.h"
 #include "flow/level_data.h"
+#include "flow/raster_fit.h"
 #include "rope/pull_rope.h"
 #include "services/ads_manager_info.h"
 #include "services/loading_canvas.h"
@@ -245,6 +246,12 @@ void LevelManager::LoadPrevLevel() {
         return;
     }
     if (GameManager* root = GameManager::Instance()) root->LoadMainMenu();
+}
+
+void LevelManager::FitArtToRasters() {
+    // The glow is drawn whole whenever the base under the board is built (the level's first
+    // frame, the win): drawn 1:1 from its raster it costs a third as much.
+    if (engine::Image* shadow = m_blockShadow.get()) RasterFit::Apply(*shadow);
 }
 
 bool LevelManager::HandleBackButton() {

@@ -53,6 +53,9 @@ public:
     void InitializeData(int32_t groupIndex, int32_t levelIndex);
     // 1 adds one pull; anything else resets the count.
     void UpdatePullCount(int32_t n);
+    // Sizes the level's large vector art to its rasters, so it is drawn 1:1 (RasterFit); the
+    // root calls it once the level's first frame is laid out, before its art is prepared.
+    void FitArtToRasters();
     // End-of-level bookkeeping and the completion sequence; the end screen calls it.
     void LevelCompleted();
     void HintClicked();

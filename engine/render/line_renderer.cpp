@@ -93,8 +93,10 @@ Texture LineRenderer::TextureForWidth(const RenderView& view) const {
     float widthPx = std::max(startWidth, endWidth) * widthMultiplier * view.pixelsPerUnit / scaleV;
     if (widthPx < 1 || tex.height() <= 0) return tex;
     float aspect = static_cast<float>(tex.width()) / tex.height();
-    int longer = static_cast<int>(std::ceil(widthPx * std::max(1.0f, aspect)));
-    if (aspect < 1) longer = static_cast<int>(std::ceil(widthPx));
+    // Less a rounding error, as Sprite::TextureForPixels does.
+    constexpr float kExact = 1.0f - 1e-5f;
+    int longer = static_cast<int>(std::ceil(widthPx * std::max(1.0f, aspect) * kExact));
+    if (aspect < 1) longer = static_cast<int>(std::ceil(widthPx * kExact));
     Texture sized = Assets::LoadTexture(name, std::clamp(longer, 4, 2048));
     return sized.valid() && !sized.isPlaceholder() ? sized : tex;
 }

@@ -109,10 +109,17 @@ void ParticleSystem::Draw(const RenderView& view) {
     Color tint = MaterialTint();
     d.SetAddColor(MaterialEmission());
     if (additive) d.SetBlendMode(BlendMode::Additive);
+    // A vector sprite's raster is a size step at or above the largest particle. Particles
+    // within 2% of it are drawn at exactly its size: each row then is a straight copy of the
+    // raster's, instead of every pixel resampled for a difference no one could see (a burst's
+    // particles all start at that size).
+    const bool square = sprite.valid() && !(tex == sprite.texture) && tex.width() == tex.height() && tex.width() > 0;
+    const float rasterSize = static_cast<float>(tex.width());
     for (const Particle& p : particles_) {
         float f = p.age / p.lifetime;
         float s = Mathf::Lerp(startSize, endSize, f) * view.pixelsPerUnit;
         if (s <= 0.5f) continue;
+        if (square && std::abs(s - rasterSize) < 0.02f * rasterSize) s = rasterSize;
         Vec2 c = view.WorldToPixel(Vec3(p.position));
         d.DrawTexture(tex, Rect{c.x - s * 0.5f, c.y - s * 0.5f, s, s}, uv, Color::Lerp(startColor, endColor, f) * tint);
     }

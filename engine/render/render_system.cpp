@@ -104,8 +104,7 @@ struct SortKey {
     uint64_t creation;
 };
 
-// `markBase`: the renderers below kBaseSortingOrder are the frame's base (the board and its art).
-void DrawCamera(State& s, RenderDevice& device, Camera* camera, bool markBase) {
+RenderView ViewOf(State& s, RenderDevice& device, Camera* camera) {
     RenderView view;
     view.device = &device;
     view.width = static_cast<float>(device.width());
@@ -117,6 +116,12 @@ void DrawCamera(State& s, RenderDevice& device, Camera* camera, bool markBase) {
     view.pixelsPerUnit = view.height / (2.0f * ortho);
     view.vertices = &s.vertices;
     view.indices = &s.indices;
+    return view;
+}
+
+// `markBase`: the renderers below kBaseSortingOrder are the frame's base (the board and its art).
+void DrawCamera(State& s, RenderDevice& device, Camera* camera, bool markBase) {
+    RenderView view = ViewOf(s, device, camera);
 
     // Sort keys are computed once per renderer (depth walks the transform chain).
     thread_local std::vector<std::pair<SortKey, Renderer*>> keyed;
@@ -247,6 +252,26 @@ void RenderSystem::PrepareFrameArtNow() {
     if (!s.device || !s.enabled || !s.drawEveryFrame) return;  // no frame to draw now
     std::vector<Texture> art = CollectFrameTextures();
     if (!art.empty()) ArtPreparer(std::move(art)).Wait();
+}
+
+std::vector<Texture> RenderSystem::CollectRendererTextures(const std::vector<Renderer*>& renderers) {
+    State& s = S();
+    std::vector<Camera*> cameras = Camera::allCameras();
+    if (cameras.empty()) return {};
+    const int w = s.device ? s.device->width() : Screen::width, h = s.device ? s.device->height() : Screen::height;
+    TextureCollector collector(w, h);
+    for (Renderer* r : renderers) {
+        GameObject* go = r ? r->gameObject() : nullptr;
+        int layer = go ? go->layer() : -1;
+        if (layer < 0 || layer > 31) continue;
+        // Through the first camera that would draw it, as a frame does.
+        for (Camera* camera : cameras)
+            if (static_cast<uint32_t>(camera->cullingMask) & (1u << layer)) {
+                r->Draw(ViewOf(s, collector, camera));
+                break;
+            }
+    }
+    return collector.pending();
 }
 
 bool RenderSystem::DrawBaseOnly(RenderDevice& device) {

@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class Renderer;
+
 class RenderSystem {
 public:
     // Adds the frame system to the loop (EngineRuntime::Init calls it).
@@ -68,6 +70,9 @@ public:
     // frame out without drawing it. Runs no immediate-mode GUI. With `all`, every texture the frame
     // draws, rasterised already or not.
     static std::vector<Texture> CollectFrameTextures(bool all = false);
+    // The same for `renderers` drawn through the first camera that would draw them, whether
+    // or not they are shown now (art a screen shows later: a pin's glow once it is lit).
+    static std::vector<Texture> CollectRendererTextures(const std::vector<Renderer*>& renderers);
     // Rasterises the art the next frame would rasterise on worker threads and this one together,
     // and returns once it is all ready: for a first frame, which has nothing earlier to show.
     // Nothing is done when frames are not drawn as they run.

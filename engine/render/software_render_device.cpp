@@ -644,8 +644,11 @@ void SoftwareRenderDevice::Resize(int width, int height) {
     layerCount_ = 0;
     layer_.clear();
     layerEntries_.clear();
+    layerStale_.clear();
     baseCount_ = 0;
     baseRows_ = 0;
+    unseenFramePending_ = false;
+    baseIntact_ = false;
     base_.clear();
     baseEntries_.clear();
     if (recording_) current_.Reset();
@@ -657,12 +660,15 @@ void SoftwareRenderDevice::SetRetained(bool retained) {
     retained_ = retained;
     baseOnly_ = false;
     baseRows_ = 0;
+    unseenFramePending_ = false;
     havePrevious_ = false;
     layerCount_ = 0;
     layer_.clear();
     layer_.shrink_to_fit();
     layerEntries_.clear();
+    layerStale_.clear();
     baseCount_ = 0;
+    baseIntact_ = false;
     base_.clear();
     base_.shrink_to_fit();
     baseEntries_.clear();
@@ -833,6 +839,10 @@ void SoftwareRenderDevice::DrawTriangles(const Texture& texture, const Vertex* v
     c.indexCount = indexCount;
     current_.vertices.insert(current_.vertices.end(), v, v + vertexCount);
     current_.indices.insert(current_.indices.end(), indices, indices + indexCount);
+    // Without a texture the coordinates draw nothing: kept as zero, a mesh whose coordinates
+    // alone changed is the same drawing.
+    if (!texture.valid())
+        for (int i = 0; i < vertexCount; ++i) current_.vertices[static_cast<size_t>(c.firstVertex + i)].uv = Vec2{0, 0};
     float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
     for (int i = 1; i < vertexCount; ++i) {
         minX = std::min(minX, v[i].position.x);
@@ -899,16 +909,19 @@ void SoftwareRenderDevice::CopyRect(const std::vector<uint32_t>& from, std::vect
 }
 
 void SoftwareRenderDevice::Diff(const std::vector<LayerEntry>& a, const CommandList& b, int bCount,
-                                std::vector<IRect>& out, std::vector<int>* ages, const std::vector<int>* aAges) {
+                                std::vector<IRect>& out, std::vector<int>* ages, const std::vector<int>* aAges,
+                                const CommandList* aList) {
     // A pixel is unchanged when the commands touching it are the same, in the same order. So
     // commands of b are matched to equal ones of a in increasing order; the bounds of whatever
     // is left unmatched on either side are the changed regions.
     thread_local std::vector<std::pair<uint64_t, int>> keyed;
     thread_local std::vector<char> matched;
+    thread_local std::vector<int> bMatch;
     keyed.clear();
     for (size_t j = 0; j < a.size(); ++j) keyed.push_back({a[j].hash, static_cast<int>(j)});
     std::sort(keyed.begin(), keyed.end());
     matched.assign(a.size(), 0);
+    bMatch.assign(static_cast<size_t>(std::max(0, bCount)), -1);
     int last = -1;
     for (int i = 0; i < bCount; ++i) {
         const Command& c = b.commands[static_cast<size_t>(i)];
@@ -916,14 +929,125 @@ void SoftwareRenderDevice::Diff(const std::vector<LayerEntry>& a, const CommandL
         if (it != keyed.end() && it->first == c.hash) {
             last = it->second;
             matched[static_cast<size_t>(last)] = 1;
+            bMatch[static_cast<size_t>(i)] = last;
             if (ages) (*ages)[static_cast<size_t>(i)] = (aAges ? (*aAges)[static_cast<size_t>(last)] : 0) + 1;
-        } else {
-            out.push_back(c.bounds);
-            if (ages) (*ages)[static_cast<size_t>(i)] = 0;
+        } else if (ages) {
+            (*ages)[static_cast<size_t>(i)] = 0;
         }
+    }
+    // Within each gap between matched commands, an unmatched mesh of b and one of a drawing the
+    // same mesh, in the same order, are one mesh changed in place.
+    int aFrom = 0;  // the gap's first index in a
+    for (int i = 0; i < bCount;) {
+        if (bMatch[static_cast<size_t>(i)] >= 0) {
+            aFrom = bMatch[static_cast<size_t>(i)] + 1;
+            ++i;
+            continue;
+        }
+        int gapEnd = i;
+        while (gapEnd < bCount && bMatch[static_cast<size_t>(gapEnd)] < 0) ++gapEnd;
+        const int aTo = gapEnd < bCount ? bMatch[static_cast<size_t>(gapEnd)] : static_cast<int>(a.size());
+        int j = aFrom;
+        for (; i < gapEnd; ++i) {
+            const Command& c = b.commands[static_cast<size_t>(i)];
+            if (aList && c.triangles) {
+                int k = j;
+                while (k < aTo && (matched[static_cast<size_t>(k)] ||
+                                   !SameMesh(*aList, aList->commands[static_cast<size_t>(k)], b, c)))
+                    ++k;
+                if (k < aTo) {
+                    MeshChanges(*aList, aList->commands[static_cast<size_t>(k)], b, c, out);
+                    matched[static_cast<size_t>(k)] = 1;
+                    j = k + 1;
+                    continue;
+                }
+            }
+            out.push_back(c.bounds);
+        }
+        aFrom = aTo;
     }
     for (size_t j = 0; j < a.size(); ++j)
         if (!matched[j]) out.push_back(a[j].bounds);
+}
+
+bool SoftwareRenderDevice::SameMesh(const CommandList& xl, const Command& x, const CommandList& yl, const Command& y) {
+    const TextureData* tx = x.texture.data();
+    const TextureData* ty = y.texture.data();
+    if (!x.triangles || !y.triangles || tx != ty || (tx && tx->filter != ty->filter) || x.wrap != y.wrap ||
+        x.blend != y.blend || !(x.add == y.add) || x.vertexCount != y.vertexCount || x.indexCount != y.indexCount ||
+        std::memcmp(&x.clip, &y.clip, sizeof x.clip) != 0)
+        return false;
+    return std::memcmp(xl.indices.data() + x.firstIndex, yl.indices.data() + y.firstIndex,
+                       sizeof(int) * static_cast<size_t>(x.indexCount)) == 0;
+}
+
+void SoftwareRenderDevice::MeshChanges(const CommandList& xl, const Command& x, const CommandList& yl,
+                                       const Command& y, std::vector<IRect>& out) const {
+    const Vertex* vx = xl.vertices.data() + x.firstVertex;
+    const Vertex* vy = yl.vertices.data() + y.firstVertex;
+    const int* idx = yl.indices.data() + y.firstIndex;
+    const int nv = y.vertexCount, triangles = y.indexCount / 3;
+    auto whole = [&] {
+        out.push_back(x.bounds);
+        out.push_back(y.bounds);
+    };
+    for (int t = 0; t < triangles * 3; ++t)
+        if (idx[t] < 0 || idx[t] >= nv) return whole();
+    thread_local std::vector<char> moved, hit;
+    thread_local std::vector<uint64_t> points;
+    moved.assign(static_cast<size_t>(nv), 0);
+    for (int v = 0; v < nv; ++v) moved[static_cast<size_t>(v)] = std::memcmp(&vx[v], &vy[v], sizeof(Vertex)) != 0;
+    // Points are compared as the rasteriser matches shared edges (to 1/64 of a pixel).
+    auto key = [](Vec2 p) {
+        auto q = [](float c) { return static_cast<uint32_t>(static_cast<int32_t>(std::lround(std::clamp(c, -1e7f, 1e7f) * 64.0f))); };
+        return (static_cast<uint64_t>(q(p.x)) << 32) | q(p.y);
+    };
+    hit.assign(static_cast<size_t>(triangles), 0);
+    points.clear();
+    int changed = 0;
+    for (int t = 0; t < triangles; ++t) {
+        const int* tri = idx + t * 3;
+        if (!moved[static_cast<size_t>(tri[0])] && !moved[static_cast<size_t>(tri[1])] && !moved[static_cast<size_t>(tri[2])])
+            continue;
+        hit[static_cast<size_t>(t)] = 1;
+        ++changed;
+        for (int k = 0; k < 3; ++k) {
+            points.push_back(key(vx[tri[k]].position));
+            points.push_back(key(vy[tri[k]].position));
+        }
+    }
+    if (changed == 0) return;  // the same drawing
+    std::sort(points.begin(), points.end());
+    auto shared = [&](Vec2 p) { return std::binary_search(points.begin(), points.end(), key(p)); };
+    for (int t = 0; t < triangles; ++t) {
+        if (hit[static_cast<size_t>(t)]) continue;
+        const int* tri = idx + t * 3;
+        for (int k = 0; k < 3 && !hit[static_cast<size_t>(t)]; ++k)
+            if (shared(vy[tri[k]].position)) {
+                hit[static_cast<size_t>(t)] = 1;
+                ++changed;
+            }
+    }
+    if (changed * 2 > triangles) return whole();
+    // Each triangle's pixels before and after, as DrawTriangles bounds a mesh.
+    auto boundsOf = [&](const Vertex* v, const int* tri) {
+        float minX = v[tri[0]].position.x, maxX = minX, minY = v[tri[0]].position.y, maxY = minY;
+        for (int k = 1; k < 3; ++k) {
+            minX = std::min(minX, v[tri[k]].position.x);
+            maxX = std::max(maxX, v[tri[k]].position.x);
+            minY = std::min(minY, v[tri[k]].position.y);
+            maxY = std::max(maxY, v[tri[k]].position.y);
+        }
+        auto clampi = [](float f) { return static_cast<int>(std::clamp(f, -1e8f, 1e8f)); };
+        IRect r{clampi(std::floor(minX - 1.5f)), clampi(std::floor(height_ - maxY - 1.5f)), clampi(std::ceil(maxX + 1.5f)),
+                clampi(std::ceil(height_ - minY + 1.5f))};
+        return Intersect(r, y.clip);
+    };
+    for (int t = 0; t < triangles; ++t) {
+        if (!hit[static_cast<size_t>(t)]) continue;
+        out.push_back(boundsOf(vx, idx + t * 3));
+        out.push_back(boundsOf(vy, idx + t * 3));
+    }
 }
 
 void SoftwareRenderDevice::MergeRects(std::vector<IRect>& rects, long screenArea) {
@@ -978,12 +1102,61 @@ int SoftwareRenderDevice::LayerPrefixLength() const {
 
 bool SoftwareRenderDevice::LayerHoldsPrefix() const { return layerCount_ > 0 && LayerPrefixLength() == layerCount_; }
 
+void SoftwareRenderDevice::DropLayer() {
+    layerCount_ = 0;
+    layerStale_.clear();
+}
+
+void SoftwareRenderDevice::RepairLayerRegion(IRect r) {
+    // The layer's commands are this frame's leading ones: drawn again in `r` from the base when
+    // it holds what lies under them, else from the clear colour up.
+    r = Intersect(r, IRect{0, 0, width_, height_});
+    if (r.empty() || layerCount_ <= 0) return;
+    layerRedrawn_ += r.area();
+    int from = 0;
+    if (BaseHolds(layerCount_)) {
+        CopyRect(base_, layer_, r);
+        from = baseCount_;
+    } else if (!StartsOpaqueOver(current_, 0, layerCount_, r)) {
+        Fill(layer_, r, layerClear_);
+    }
+    std::swap(pixels_, layer_);
+    Execute(current_, from, layerCount_, r);
+    std::swap(pixels_, layer_);
+}
+
+void SoftwareRenderDevice::RepairLayerIn(IRect r) {
+    if (layerStale_.empty()) return;
+    thread_local std::vector<IRect> left;
+    left.clear();
+    for (const IRect& st : layerStale_) {
+        const IRect c = Intersect(st, r);
+        if (c.empty()) {
+            left.push_back(st);
+            continue;
+        }
+        RepairLayerRegion(c);
+        // What is left of it outside `r`: the bands above and below, then beside.
+        if (st.y0 < c.y0) left.push_back({st.x0, st.y0, st.x1, c.y0});
+        if (c.y1 < st.y1) left.push_back({st.x0, c.y1, st.x1, st.y1});
+        if (st.x0 < c.x0) left.push_back({st.x0, c.y0, c.x0, c.y1});
+        if (c.x1 < st.x1) left.push_back({c.x1, c.y0, st.x1, c.y1});
+    }
+    layerStale_.swap(left);
+    if (layerStale_.size() > 64) RepairLayerEverywhere();
+}
+
+void SoftwareRenderDevice::RepairLayerEverywhere() {
+    for (const IRect& st : layerStale_) RepairLayerRegion(st);
+    layerStale_.clear();
+}
+
 void SoftwareRenderDevice::UpdateLayer(int target) {
     const IRect whole{0, 0, width_, height_};
     const long screenArea = whole.area();
     int same = LayerPrefixLength();
     if (same < 0) {
-        layerCount_ = 0;
+        DropLayer();
         same = 0;
     }
     auto keep = [&](int count) {
@@ -994,56 +1167,42 @@ void SoftwareRenderDevice::UpdateLayer(int target) {
         layerCount_ = count;
         layerClear_ = current_.clear;
     };
-    auto drawIntoLayer = [&](int from, int to, IRect region) {
-        std::swap(pixels_, layer_);
-        Execute(current_, from, to, region);
-        std::swap(pixels_, layer_);
-    };
-    // A region of the layer drawn again: from the base when it holds what lies under the
-    // layer's commands, else from the clear colour up.
-    auto repair = [&](IRect c) {
-        if (BaseHolds(target)) {
-            CopyRect(base_, layer_, c);
-            drawIntoLayer(baseCount_, target, c);
-        } else {
-            if (!StartsOpaqueOver(current_, 0, target, c)) Fill(layer_, c, current_.clear);
-            drawIntoLayer(0, target, c);
-        }
-    };
     if (same == layerCount_) {
         if (target <= layerCount_) return;  // still a prefix of this frame: keep it
         // Grows over commands that have settled.
+        if (layerCount_ == 0 && baseCount_ > 0 && target <= baseCount_) return;  // the base serves
         if (layerCount_ == 0) {
             layer_.resize(pixels_.size());
+            layerStale_.clear();
             if (!BaseHolds(target)) ++layerRebuilds_;
-            repair(whole);
-        } else {
-            drawIntoLayer(layerCount_, target, whole);
+            keep(target);
+            RepairLayerRegion(whole);
+            return;
         }
+        RepairLayerEverywhere();
+        for (int i = layerCount_; i < target; ++i) layerRedrawn_ += current_.commands[static_cast<size_t>(i)].bounds.area();
+        std::swap(pixels_, layer_);
+        Execute(current_, layerCount_, target, whole);
+        std::swap(pixels_, layer_);
         keep(target);
         return;
     }
     if (baseCount_ > 0 && target <= baseCount_) {
-        // Nothing above the base has settled: the base serves as the layer.
-        layerCount_ = 0;
+        // Nothing above the base stays: the base serves as the layer.
+        DropLayer();
         return;
     }
-    // Something inside the layer changed: redraw the layer where it differs from the settled
-    // prefix of this frame, or the whole of it when that is most of the screen.
+    // Something inside the layer changed: the layer now holds this frame's leading commands,
+    // except where its drawing differs from theirs. Those regions are repaired when a changed
+    // region reaches them (a rope picked up repairs its own pixels, not those of every command
+    // drawn after it), or all at once before the layer grows again.
     std::vector<IRect> regions;
     Diff(layerEntries_, current_, target, regions, nullptr, nullptr);
-    MergeRects(regions, screenArea);
+    layerStale_.insert(layerStale_.end(), regions.begin(), regions.end());
+    MergeRects(layerStale_, screenArea);
     long area = 0;
-    for (const IRect& r : regions) area += r.area();
-    if (area * 2 > screenArea) {
-        regions.assign(1, whole);
-        if (!BaseHolds(target)) ++layerRebuilds_;
-    }
-    for (const IRect& r : regions) {
-        IRect c = Intersect(r, whole);
-        if (c.empty()) continue;
-        repair(c);
-    }
+    for (const IRect& r : layerStale_) area += r.area();
+    if (area * 2 > screenArea && !BaseHolds(target)) ++layerRebuilds_;
     keep(target);
 }
 
@@ -1059,18 +1218,38 @@ bool SoftwareRenderDevice::UpdateBase(int limit, int settled) {
     baseCount_ = 0;
     if (settled < limit) return false;  // still changing: drawn with the rest until it settles
     const IRect whole{0, 0, width_, height_};
+    // The base drawn before holds these commands but where its own differ (the board hidden,
+    // its frame gone): drawn again there only, unless that is nearly all of it.
+    std::vector<IRect> regions;
+    if (baseIntact_ && baseClear_ == current_.clear && base_.size() == pixels_.size()) {
+        Diff(baseEntries_, current_, limit, regions, nullptr, nullptr);
+        MergeRects(regions, whole.area());
+        long area = 0;
+        for (IRect& r : regions) {
+            r = Intersect(r, whole);
+            area += r.area();
+        }
+        if (area * 10 > whole.area() * 9) regions.assign(1, whole);
+    } else {
+        regions.assign(1, whole);
+    }
+    const bool rebuilt = regions.size() == 1 && regions[0].area() == whole.area();
     base_.resize(pixels_.size());
-    if (!StartsOpaqueOver(current_, 0, limit, whole)) Fill(base_, whole, current_.clear);
-    std::swap(pixels_, base_);
-    Execute(current_, 0, limit, whole);
-    std::swap(pixels_, base_);
+    for (const IRect& r : regions) {
+        if (r.empty()) continue;
+        if (!StartsOpaqueOver(current_, 0, limit, r)) Fill(base_, r, current_.clear);
+        std::swap(pixels_, base_);
+        Execute(current_, 0, limit, r);
+        std::swap(pixels_, base_);
+    }
     baseEntries_.resize(static_cast<size_t>(limit));
     for (int i = 0; i < limit; ++i)
         baseEntries_[static_cast<size_t>(i)] = {current_.commands[static_cast<size_t>(i)].hash,
                                                 current_.commands[static_cast<size_t>(i)].bounds};
     baseCount_ = limit;
     baseClear_ = current_.clear;
-    ++baseRebuilds_;
+    baseIntact_ = true;
+    if (rebuilt) ++baseRebuilds_;
     return true;
 }
 
@@ -1099,6 +1278,7 @@ void SoftwareRenderDevice::BuildBaseBand(int limit) {
         std::vector<uint32_t>().swap(layer_);
         layerEntries_.clear();
         baseCount_ = 0;
+        baseIntact_ = false;
         base_.resize(pixels_.size());
         baseEntries_.resize(static_cast<size_t>(limit));
         for (int i = 0; i < limit; ++i)
@@ -1116,13 +1296,15 @@ void SoftwareRenderDevice::BuildBaseBand(int limit) {
     if (baseRows_ >= height_) {
         baseRows_ = 0;
         baseCount_ = limit;
+        baseIntact_ = true;
         ++baseRebuilds_;
+        unseenFramePending_ = true;
     }
 }
 
-bool SoftwareRenderDevice::basePending() const { return baseRows_ > 0; }
+bool SoftwareRenderDevice::basePending() const { return baseRows_ > 0 || unseenFramePending_; }
 
-void SoftwareRenderDevice::DrawWholeKeepingLayers(int baseLimit, int layerLimit) {
+void SoftwareRenderDevice::DrawWholeKeepingLayers(int baseLimit, int layerLimit, bool fromBase) {
     const IRect whole{0, 0, width_, height_};
     const int n = static_cast<int>(current_.commands.size());
     auto entriesUpTo = [&](std::vector<LayerEntry>& out, int count) {
@@ -1141,12 +1323,37 @@ void SoftwareRenderDevice::DrawWholeKeepingLayers(int baseLimit, int layerLimit)
         count = limit;
         clear = current_.clear;
     };
-    if (!StartsOpaqueOver(current_, 0, n, whole)) Fill(pixels_, whole, current_.clear);
-    Execute(current_, 0, baseLimit, whole);
-    keep(base_, baseEntries_, baseCount_, baseClear_, baseLimit);
+    if (fromBase) {
+        CopyRect(base_, pixels_, whole);
+    } else {
+        if (!StartsOpaqueOver(current_, 0, n, whole)) Fill(pixels_, whole, current_.clear);
+        Execute(current_, 0, baseLimit, whole);
+        keep(base_, baseEntries_, baseCount_, baseClear_, baseLimit);
+        if (baseLimit > 0) baseIntact_ = true;
+    }
     Execute(current_, baseLimit, layerLimit, whole);
+    layerStale_.clear();
     keep(layer_, layerEntries_, layerCount_, layerClear_, layerLimit);
+    layerRedrawn_ += layerCount_ > 0 ? whole.area() : 0;
     Execute(current_, layerLimit, n, whole);
+}
+
+void SoftwareRenderDevice::DrawUnseenOverBase(int baseLimit, int layerLimit) {
+    const int n = static_cast<int>(current_.commands.size());
+    current_.ages.assign(static_cast<size_t>(n), 0);
+    std::vector<LayerEntry> entries(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        entries[static_cast<size_t>(i)] = {current_.commands[static_cast<size_t>(i)].hash,
+                                           current_.commands[static_cast<size_t>(i)].bounds};
+    DrawWholeKeepingLayers(baseLimit, layerLimit, true);
+    // The target now holds a frame nobody has seen: the next one shown is uploaded whole.
+    changed_.assign(1, IRect{0, 0, width_, height_});
+    pendingWhole_ = true;
+    pending_.clear();
+    std::swap(previous_, current_);
+    previousEntries_ = std::move(entries);
+    havePrevious_ = true;
+    current_.Reset();
 }
 
 void SoftwareRenderDevice::EndFrame() {
@@ -1155,15 +1362,25 @@ void SoftwareRenderDevice::EndFrame() {
     clearPending_ = false;
     const IRect whole{0, 0, width_, height_};
     const int n = static_cast<int>(current_.commands.size());
+    layerRedrawn_ = 0;
     if (baseOnly_) {
         // Only a band of the base is drawn, into its own buffer; the frame is not shown, so the
-        // target and the previous frame's list stay as they were.
+        // target and the previous frame's list stay as they were. Once the base is whole, one
+        // more such frame draws over it into the target, unseen, keeping the layer.
         baseOnly_ = false;
-        BuildBaseBand(baseLimit_ == INT_MAX ? 0 : std::min({baseLimit_, cacheLimit_, n}));
+        const int limit = baseLimit_ == INT_MAX ? 0 : std::min({baseLimit_, cacheLimit_, n});
+        const bool unseen = unseenFramePending_;
+        unseenFramePending_ = false;
+        BuildBaseBand(limit);
+        if (unseen && !unseenFramePending_ && baseRows_ == 0 && limit > 0 && baseCount_ == limit) {
+            DrawUnseenOverBase(limit, std::min(cacheLimit_, n));
+            return;
+        }
         current_.Reset();
         return;
     }
     baseRows_ = 0;  // a base being built in bands starts again after a frame shown
+    unseenFramePending_ = false;
     current_.ages.assign(static_cast<size_t>(n), 0);
     std::vector<LayerEntry> entries(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
@@ -1174,7 +1391,7 @@ void SoftwareRenderDevice::EndFrame() {
     if (!havePrevious_ || previous_.clear != current_.clear) {
         changed_.push_back(whole);
     } else {
-        Diff(previousEntries_, current_, n, changed_, &current_.ages, &previous_.ages);
+        Diff(previousEntries_, current_, n, changed_, &current_.ages, &previous_.ages, &previous_);
         MergeRects(changed_, whole.area());
     }
 
@@ -1204,11 +1421,16 @@ void SoftwareRenderDevice::EndFrame() {
         copyFrame = false;
     } else {
         UpdateBase(baseLimit, settled);
-        if (!copyFrame) UpdateLayer(settled);
-        else if (!LayerHoldsPrefix()) layerCount_ = 0;
+        // The layer keeps the commands it holds that this frame still draws first, settled or
+        // not, and grows over those that have settled.
+        if (!copyFrame) UpdateLayer(std::max(settled, std::min(limit, LayerPrefixLength())));
+        else if (!LayerHoldsPrefix()) DropLayer();
         for (const IRect& r : changed_) {
             if (layerCount_ > 0) {
-                if (!StartsOpaqueOver(current_, layerCount_, n, r)) CopyRect(layer_, pixels_, r);
+                if (!StartsOpaqueOver(current_, layerCount_, n, r)) {
+                    RepairLayerIn(r);
+                    CopyRect(layer_, pixels_, r);
+                }
                 Execute(current_, layerCount_, n, r);
             } else if (baseCount_ > 0) {
                 if (!StartsOpaqueOver(current_, baseCount_, n, r)) CopyRect(base_, pixels_, r);
@@ -1225,6 +1447,7 @@ void SoftwareRenderDevice::EndFrame() {
     }
     if (copyFrame) {
         layer_ = pixels_;
+        layerStale_.clear();
         layerEntries_ = entries;
         layerCount_ = n;
         layerClear_ = current_.clear;

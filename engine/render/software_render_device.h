@@ -68,7 +68,11 @@ public:
     // Commands kept in the cached layer after the last EndFrame, and the layer's rebuilds (drawn
     // whole from the clear colour up; a layer drawn again over the base does not count).
     int cachedCommandCount() const { return layerCount_; }
-    // Commands kept in the base layer, and the base's rebuilds.
+    // Pixels of the cached layer drawn again by the last EndFrame (a region repaired from the
+    // base or the clear colour, the layer grown or rebuilt).
+    long layerRedrawnArea() const { return layerRedrawn_; }
+    // Commands kept in the base layer, and the base's rebuilds (drawn whole; a base repaired
+    // where its commands changed does not count).
     int baseCommandCount() const { return baseCount_; }
     long baseRebuilds() const { return baseRebuilds_; }
     long layerRebuilds() const { return layerRebuilds_; }
@@ -141,19 +145,40 @@ private:
     bool StartsOpaqueOver(const CommandList& list, int from, int to, IRect r) const;
     void Fill(std::vector<uint32_t>& target, IRect r, uint32_t value);
     void CopyRect(const std::vector<uint32_t>& from, std::vector<uint32_t>& to, IRect r);
-    // Regions that differ between drawing `a` and drawing `b` (commands matched in order).
+    // Regions that differ between drawing `a` and drawing `b` (commands matched in order). With
+    // `aList`, the commands `a` was taken from, a mesh left unmatched beside one of the same
+    // shape (a rope whose end moved) gives the regions of the triangles that changed, not its
+    // whole bounds.
     void Diff(const std::vector<LayerEntry>& a, const CommandList& b, int bCount, std::vector<IRect>& out,
-              std::vector<int>* ages, const std::vector<int>* aAges);
+              std::vector<int>* ages, const std::vector<int>* aAges, const CommandList* aList = nullptr);
+    // Whether `y` of `yl` draws the same mesh as `x` of `xl` but for the vertices' values.
+    static bool SameMesh(const CommandList& xl, const Command& x, const CommandList& yl, const Command& y);
+    // The regions where drawing mesh `y` of `yl` in place of `x` of `xl` (SameMesh) may change
+    // pixels: the triangles with a changed vertex, and those whose outline smoothing they may
+    // change (any sharing a point with them), before and after.
+    void MeshChanges(const CommandList& xl, const Command& x, const CommandList& yl, const Command& y,
+                     std::vector<IRect>& out) const;
     // How many leading commands of this frame the layer holds unchanged (-1: none usable).
     int LayerPrefixLength() const;
     bool LayerHoldsPrefix() const;
     void UpdateLayer(int settledPrefix);
+    // The layer is repaired where a frame needs it: regions whose pixels are not yet those of
+    // the layer's commands (left by commands that went out of it) are drawn again once a
+    // changed region reaches them, or all of them before the layer grows.
+    void RepairLayerIn(IRect r);
+    void RepairLayerEverywhere();
+    void RepairLayerRegion(IRect r);
+    void DropLayer();
     // Keeps the base layer equal to this frame's base commands, rebuilding it once they have
     // settled; false when there is no usable base this frame.
     bool UpdateBase(int baseLimit, int settledPrefix);
     bool BaseHolds(int count) const { return baseCount_ > 0 && count >= baseCount_; }
-    // Draws the whole frame, keeping the base and the layer as the drawing passes their ends.
-    void DrawWholeKeepingLayers(int baseLimit, int layerLimit);
+    // Draws the whole frame, keeping the base and the layer as the drawing passes their ends;
+    // from the base when it holds this frame's.
+    void DrawWholeKeepingLayers(int baseLimit, int layerLimit, bool fromBase = false);
+    // The frame after the base built ahead: drawn whole over it, unseen, taking the layer as it
+    // goes, so the first frame shown redraws only what changed since.
+    void DrawUnseenOverBase(int baseLimit, int layerLimit);
     static void MergeRects(std::vector<IRect>& rects, long screenArea);
 
     // Clear is deferred until something draws, so an opaque full-screen background replaces it
@@ -182,10 +207,12 @@ private:
     // whole-screen draw); rows of the base built so far, 0 when none is being built.
     static constexpr int kBaseBands = 3;
     int baseRows_ = 0;
+    bool unseenFramePending_ = false;  // the base is built: one more unseen frame draws over it
     void BuildBaseBand(int limit);
     std::vector<uint32_t> base_;
     std::vector<LayerEntry> baseEntries_;
     int baseCount_ = 0;
+    bool baseIntact_ = false;  // base_ holds the drawing of baseEntries_ whole (none half built)
     uint32_t baseClear_ = 0;
     long baseRebuilds_ = 0;
     std::vector<uint32_t> layer_;
@@ -193,6 +220,8 @@ private:
     int layerCount_ = 0;
     uint32_t layerClear_ = 0;
     long layerRebuilds_ = 0;
+    long layerRedrawn_ = 0;
+    std::vector<IRect> layerStale_;  // where layer_ does not hold its commands' drawing yet
     std::vector<IRect> changed_;
     bool pendingWhole_ = true;
     std::vector<IRect> pending_;

@@ -41,7 +41,9 @@ Texture Sprite::TextureForPixels(float pixels) const {
     if (rect.x != 0 || rect.y != 0 || rect.width != texture.width() || rect.height != texture.height()) return texture;
     float worldLonger = std::max(rect.width, rect.height);
     if (worldLonger <= 0) return texture;
-    int want = static_cast<int>(std::ceil(std::max(1.0f, pixels)));
+    // A size a rounding error above a whole pixel (100.00003 for a sprite 100 pixels wide, as
+    // it moves) asks for that pixel, not the next raster step up.
+    int want = static_cast<int>(std::ceil(std::max(1.0f, pixels) * (1.0f - 1e-5f)));
     Texture t = Assets::LoadTexture(path, want);
     return t.valid() ? t : texture;
 }

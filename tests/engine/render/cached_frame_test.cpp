@@ -139,9 +139,86 @@ TEST_F(CachedFrameTest, ARopePickedUpRepairsTheLayerFromTheBase) {
     EXPECT_EQ(cached->layerRebuilds(), layerRebuilds);
 }
 
+TEST_F(CachedFrameTest, ARopePickedUpRepairsTheLayerOnlyWhereTheFrameRedraws) {
+    // Pins draw above the rope: when the rope leaves the layer, the layer no longer holds what
+    // it drew over them either. Only the part a frame redraws is repaired then; the rest waits
+    // until the layer grows again, and every frame still matches a full redraw.
+    // One pin stays under the rope, in the part of the layer that is kept.
+    GameObject::Find("Board")->GetComponent<MeshRenderer>()->sortingOrder = -1;
+    auto* rope = GameObject::Find("Rope")->GetComponent<LineRenderer>();
+    for (auto* r : GameObject::Find("Pins/Pin1")->GetComponentsInChildren<Renderer>()) r->sortingOrder = 0;
+    if (auto* sparkles = GameObject::Find("Sparkles")) sparkles->SetActive(false);
+    Frames(30);
+    const int settled = cached->cachedCommandCount();
+    ASSERT_GT(settled, cached->baseCommandCount() + 1);
+    for (int frame = 0; frame < 14; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        if (frame < 2) rope->SetPosition(0, rope->GetPosition(0) + Vec3{0.03f, 0.01f, 0});
+        Frames(1);
+        long changed = 0;
+        for (const auto& r : cached->changedRects()) changed += r.area();
+        if (frame < 2) {
+            EXPECT_LT(cached->cachedCommandCount(), settled);  // the rope and what is above it left
+            EXPECT_LE(cached->layerRedrawnArea(), changed);
+        }
+        ASSERT_TRUE(SameAsFullRedraw());
+    }
+    EXPECT_EQ(cached->cachedCommandCount(), settled);  // all of it settled into the layer again
+}
+
+TEST_F(CachedFrameTest, ARopeWhoseEndMovesRedrawsAroundItsEndOnly) {
+    // The rope spans most of the view; when only its last point moves (a handle dropped into a
+    // dock), the frame redraws the triangles that changed and their neighbours, not its bounds.
+    if (auto* sparkles = GameObject::Find("Sparkles")) sparkles->SetActive(false);
+    auto* rope = GameObject::Find("Rope")->GetComponent<LineRenderer>();
+    std::vector<Vec3> zigzag;
+    for (int i = 0; i < 9; ++i) zigzag.push_back({i % 2 ? 2.4f : -2.4f, 3.6f - i * 0.9f, 0});
+    rope->SetPositions(zigzag);
+    Frames(30);
+    const int end = rope->positionCount() - 1;
+    for (Vec3 step : {Vec3{0.12f, -0.05f, 0}, Vec3{-0.3f, 0.2f, 0}}) {
+        rope->SetPosition(end, rope->GetPosition(end) + step);
+        Frames(1);
+        long area = 0;
+        for (const auto& r : cached->changedRects()) area += r.area();
+        EXPECT_GT(area, 0);
+        EXPECT_LT(area, 270L * 480 / 8);
+        ASSERT_TRUE(SameAsFullRedraw());
+    }
+}
+
+TEST_F(CachedFrameTest, SomethingLeavingTheBaseRepairsTheBaseAroundIt) {
+    // The board and a small sprite in the base; the sprite going (the board hidden at a win)
+    // draws the base again where it was, not whole.
+    GameObject::Find("Board")->GetComponent<MeshRenderer>()->sortingOrder = -2;
+    if (auto* sparkles = GameObject::Find("Sparkles")) sparkles->SetActive(false);
+    GameObject* patch = GameObject::Create("Patch");
+    patch->transform()->SetPosition({1.1f, -1.3f, 0});
+    auto* sr = patch->AddComponent<SpriteRenderer>();
+    Color32 px[4] = {Color32(200, 40, 40, 255), Color32(40, 200, 40, 255), Color32(40, 40, 200, 255), Color32(90, 90, 90, 128)};
+    sr->sprite = Sprite::Create(Texture::FromPixels(2, 2, px, "patch"), {0.5f, 0.5f}, 2);
+    sr->size = {0.9f, 0.7f};
+    sr->sortingOrder = -1;
+    Frames(30);
+    const int inBase = cached->baseCommandCount();
+    const long rebuilds = cached->baseRebuilds();
+    ASSERT_GE(inBase, 2);
+    patch->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(cached->baseCommandCount(), inBase - 1);
+    EXPECT_EQ(cached->baseRebuilds(), rebuilds);
+    ASSERT_TRUE(SameAsFullRedraw());
+    patch->SetActive(true);  // coming back, it joins the base once it has settled, the same way
+    Frames(12);
+    EXPECT_EQ(cached->baseCommandCount(), inBase);
+    EXPECT_EQ(cached->baseRebuilds(), rebuilds);
+    ASSERT_TRUE(SameAsFullRedraw());
+}
+
 TEST_F(CachedFrameTest, ABaseBuiltAheadInBandsIsUnseenAndServesTheNextFrame) {
     // The board in the base. Frames are held until `ready`; then the base is built a band a
-    // frame while the last frame stays on the target, and the first frame shown draws over it.
+    // frame while the last frame stays on the target, one more frame is drawn over it unseen,
+    // and the first frame shown redraws only what changed since that one.
     auto* board = GameObject::Find("Board")->GetComponent<MeshRenderer>();
     board->sortingOrder = -1;
     if (auto* sparkles = GameObject::Find("Sparkles")) sparkles->SetActive(false);
@@ -152,7 +229,7 @@ TEST_F(CachedFrameTest, ABaseBuiltAheadInBandsIsUnseenAndServesTheNextFrame) {
     board->color = Color{0.9f, 0.85f, 0.8f, 1};  // the new screen's base differs from the last
     Frames(2);
     ready = true;
-    for (int band = 0; band < 4; ++band) {
+    for (int band = 0; band < 5; ++band) {
         SCOPED_TRACE(testing::Message() << "band frame " << band);
         // The base changing while it is built starts it again.
         if (band == 1) board->color = Color{0.7f, 0.9f, 0.8f, 1};
@@ -160,14 +237,20 @@ TEST_F(CachedFrameTest, ABaseBuiltAheadInBandsIsUnseenAndServesTheNextFrame) {
         Frames(1);
         EXPECT_EQ(RenderSystem::framesRendered(), drawn);
         EXPECT_FALSE(RenderSystem::hasCurrentFrame());
-        EXPECT_TRUE(cached->ReadPixels() == shown);
-        EXPECT_EQ(cached->basePending(), band < 3);
+        if (band < 4) {
+            EXPECT_TRUE(cached->ReadPixels() == shown);  // the last frame drawn stays
+        }
+        EXPECT_EQ(cached->basePending(), band < 4);
     }
     const long rebuilds = cached->baseRebuilds();
     EXPECT_GT(cached->baseCommandCount(), 0);
+    EXPECT_GT(cached->cachedCommandCount(), cached->baseCommandCount());  // the unseen frame kept the layer
     Frames(1);
     EXPECT_TRUE(RenderSystem::hasCurrentFrame());
     EXPECT_EQ(cached->baseRebuilds(), rebuilds);  // the frame shown used the base built ahead
+    EXPECT_TRUE(cached->changedRects().empty());  // nothing changed since the unseen frame
+    std::vector<SoftwareRenderDevice::PixelRect> upload;
+    EXPECT_TRUE(cached->TakeChangedRegions(upload));  // which the window has not seen: all of it
     ASSERT_TRUE(SameAsFullRedraw());
     // Later frames go on as usual.
     board->color = Color{1, 1, 1, 1};
@@ -191,7 +274,7 @@ TEST_F(CachedFrameTest, TheLayerOfTheScreenBeforeIsLetGoWhileTheNextBaseIsBuilt)
     Frames(1);  // the first band of the new base
     EXPECT_TRUE(cached->basePending());
     EXPECT_EQ(cached->cachedCommandCount(), 0);
-    Frames(3);
+    for (int i = 0; i < 10 && !RenderSystem::hasCurrentFrame(); ++i) Frames(1);  // the rest of the base, then shown
     ASSERT_TRUE(RenderSystem::hasCurrentFrame());
     ASSERT_TRUE(SameAsFullRedraw());
     Frames(15);

@@ -371,6 +371,21 @@ TEST(AssetsTest, SvgIsRasterisedAtTheSizeAskedAndCached) {
     EXPECT_NEAR(b.worldSize().x, 0.64f, 1e-3);
 }
 
+TEST(AssetsTest, ASpriteARoundingErrorAboveAStepKeepsThatStepsRaster) {
+    // A sprite 100 pixels wide measures 100.00003 at some positions: the same raster, not the
+    // next step's (which would be rasterised afresh, mid-drag, and drawn resampled).
+    Assets::ClearCache();
+    Sprite s = Assets::LoadSprite("art/pin.svg");
+    struct Case {
+        float pixels;
+        int raster;
+    } cases[] = {{100.0f, 100}, {100.00003f, 100}, {99.99997f, 100}, {100.02f, Assets::RoundRasterSize(101)}, {100.5f, Assets::RoundRasterSize(101)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pixels << " pixels");
+        EXPECT_EQ(s.TextureForPixels(c.pixels).width(), c.raster);
+    }
+}
+
 // The art cache goes by frames: these tests move the frame count on as frames would.
 class ArtCacheTest : public ::testing::Test {
 protected:
