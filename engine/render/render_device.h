@@ -27,6 +27,9 @@ struct Vertex {
     Vec2 uv;         // 0..1, origin bottom-left of the texture (any value; wraps when tiling)
 };
 
+// The smallest rectangle holding the positions of `count` (at least one) vertices.
+Rect VertexBounds(const Vertex* vertices, int count);
+
 // The cache of rasterised text runs, keyed by (font, size, text, colour).
 struct TextCacheStats {
     long hits = 0;

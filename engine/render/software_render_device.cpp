@@ -843,13 +843,8 @@ void SoftwareRenderDevice::DrawTriangles(const Texture& texture, const Vertex* v
     // alone changed is the same drawing.
     if (!texture.valid())
         for (int i = 0; i < vertexCount; ++i) current_.vertices[static_cast<size_t>(c.firstVertex + i)].uv = Vec2{0, 0};
-    float minX = v[0].position.x, maxX = minX, minY = v[0].position.y, maxY = minY;
-    for (int i = 1; i < vertexCount; ++i) {
-        minX = std::min(minX, v[i].position.x);
-        maxX = std::max(maxX, v[i].position.x);
-        minY = std::min(minY, v[i].position.y);
-        maxY = std::max(maxY, v[i].position.y);
-    }
+    const Rect box = VertexBounds(v, vertexCount);
+    const float minX = box.x, maxX = box.x + box.width, minY = box.y, maxY = box.y + box.height;
     // Anti-aliased outlines reach half a pixel out: one and a half covers it with room.
     auto clampi = [](float f) { return static_cast<int>(std::clamp(f, -1e8f, 1e8f)); };
     c.bounds = {clampi(std::floor(minX - 1.5f)), clampi(std::floor(height_ - maxY - 1.5f)),

@@ -30,15 +30,9 @@ void TextureCollector::DrawTexture(const Texture& texture, Rect dst, Rect, Color
 void TextureCollector::DrawTriangles(const Texture& texture, const Vertex* v, int vertexCount, const int* indices,
                                      int indexCount, bool) {
     if (!v || !indices || vertexCount <= 0 || indexCount < 3) return;
-    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
-    for (int i = 1; i < vertexCount; ++i) {
-        x0 = std::min(x0, v[i].position.x);
-        x1 = std::max(x1, v[i].position.x);
-        y0 = std::min(y0, v[i].position.y);
-        y1 = std::max(y1, v[i].position.y);
-    }
+    const Rect b = VertexBounds(v, vertexCount);
     // Edges are smoothed half a pixel out: a pixel and a half covers it, as the target does.
-    Keep(texture, x0 - 1.5f, y0 - 1.5f, x1 + 1.5f, y1 + 1.5f);
+    Keep(texture, b.x - 1.5f, b.y - 1.5f, b.x + b.width + 1.5f, b.y + b.height + 1.5f);
 }
 
 void TextureCollector::Keep(const Texture& texture, float x0, float y0, float x1, float y1) {
