@@ -8,19 +8,30 @@
 #include <set>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/render/image_io.h"
 #include "engine/scene/content.h"
 
 namespace engine {
 namespace {
 
-// Rasters nothing but the cache holds (art of screens and levels no longer shown), kept for a
-// quick return: the least recently used go first past this many bytes.
-constexpr size_t kUnusedBudgetBytes = 24u * 1024 * 1024;
+// Rasters nothing but the cache holds (art of screens and levels no longer shown) are kept for a
+// quick return to the screen last left, the one the player goes back to (the menu, while a
+// level is played): all the art it drew when last seen drawn, found by its large rasters
+// (backdrops, pictures), the last let go, within a few frames of each other. Art a screen lays
+// out but does not draw (a scrolled grid's hidden cells) is not part of it. Of older art, large
+// rasters go at once and small ones are kept up to a small budget, least recently used first.
+// What was asked for in this frame or the one before is the screen being shown, not one left.
+constexpr size_t kOlderBudgetBytes = 6u * 1024 * 1024;
+constexpr size_t kLargeRasterBytes = 1u << 20;
+constexpr int kScreenFrames = 10;
 
 struct Entry {
     Texture texture;
-    long lastUse = 0;
+    int lastFrame = 0;         // the frame it was last asked for in, or was seen rasterised in
+    int lastHeld = 0;          // the last frame a trim saw it held (drawn, or being rasterised)
+    long lastUse = 0;          // the order it was asked in
+    bool rasterised = false;   // seen with its pixels
 };
 
 struct Cache {
@@ -34,6 +45,7 @@ struct Cache {
     std::map<std::string, Size> sizes;         // native sizes by path, read once
     std::set<std::string> reported;            // paths already logged as missing or broken
     long clock = 0;
+    int trimmedFrame = 0;                      // the frame the cache was last trimmed in
 };
 
 Cache& TheCache() {
@@ -53,21 +65,52 @@ size_t RasterBytes(const Texture& t) {
     return t.pendingDecode() ? 0 : static_cast<size_t>(t.width()) * t.height() * 4;
 }
 
-// Drops textures only the cache holds, least recently used first, until those left take no more
-// than the budget. Textures something still draws (a sprite, a frame's command list) stay.
+// Drops rasters only the cache holds but those of the screen last left: large ones at once, small
+// ones least recently used first past the budget. Textures something still draws (a sprite, a
+// frame's command list) stay, and so does what was asked for or rasterised in this frame or the
+// one before (art laid out, or prepared ahead for a frame about to be drawn, which nothing holds
+// yet) and art not rasterised yet (it holds no pixels).
 void Trim(Cache& c, size_t budget) {
-    std::vector<std::map<std::pair<std::string, int>, Entry>::iterator> unused;
-    size_t bytes = 0;
-    for (auto it = c.textures.begin(); it != c.textures.end(); ++it)
-        if (it->second.texture.useCount() == 1) {
-            unused.push_back(it);
-            bytes += RasterBytes(it->second.texture);
+    using It = std::map<std::pair<std::string, int>, Entry>::iterator;
+    std::vector<It> older;
+    const int recent = Time::frameCount - 1;
+    bool anyLarge = false;
+    int newestLarge = 0;
+    auto large = [](const Entry& e) { return RasterBytes(e.texture) >= kLargeRasterBytes; };
+    auto unused = [](const Entry& e) { return e.texture.useCount() == 1 && RasterBytes(e.texture) > 0; };
+    // Art rasterised since the last trim counts as used in the first frame it can have been
+    // rasterised in (art prepared ahead is rasterised for a frame about to be drawn).
+    const int rasterisedSince = std::min(Time::frameCount, c.trimmedFrame + 1);
+    c.trimmedFrame = Time::frameCount;
+    for (auto& [key, e] : c.textures) {
+        if (RasterBytes(e.texture) > 0 && !e.rasterised) {
+            e.rasterised = true;
+            e.lastFrame = std::max(e.lastFrame, rasterisedSince);
+            e.lastHeld = std::max(e.lastHeld, rasterisedSince);
         }
-    if (bytes <= budget) return;
-    std::sort(unused.begin(), unused.end(), [](const auto& a, const auto& b) { return a->second.lastUse < b->second.lastUse; });
-    for (auto it : unused) {
-        if (bytes <= budget) break;
-        bytes -= RasterBytes(it->second.texture);
+        if (e.texture.useCount() > 1) e.lastHeld = Time::frameCount;
+        if (unused(e) && large(e) && e.lastFrame < recent) {
+            newestLarge = anyLarge ? std::max(newestLarge, e.lastHeld) : e.lastHeld;
+            anyLarge = true;
+        }
+    }
+    size_t bytes = 0;  // small unused rasters of older screens
+    for (auto it = c.textures.begin(); it != c.textures.end(); ++it) {
+        const Entry& e = it->second;
+        if (!unused(e) || e.lastFrame >= recent) continue;
+        if (anyLarge && e.lastHeld >= newestLarge - kScreenFrames) continue;  // the screen last left
+        older.push_back(it);
+        if (!large(e)) bytes += RasterBytes(e.texture);
+    }
+    std::sort(older.begin(), older.end(), [](It a, It b) {
+        if (a->second.lastHeld != b->second.lastHeld) return a->second.lastHeld < b->second.lastHeld;
+        return a->second.lastUse < b->second.lastUse;
+    });
+    for (It it : older) {
+        if (!large(it->second)) {
+            if (bytes <= budget) continue;
+            bytes -= RasterBytes(it->second.texture);
+        }
         c.textures.erase(it);
     }
 }
@@ -100,6 +143,7 @@ Texture Assets::LoadTexture(const std::string& path, int pixelSize) {
     auto key = std::make_pair(path, size);
     auto it = c.textures.find(key);
     if (it != c.textures.end()) {
+        it->second.lastFrame = Time::frameCount;
         it->second.lastUse = ++c.clock;
         return it->second.texture;
     }
@@ -117,9 +161,10 @@ Texture Assets::LoadTexture(const std::string& path, int pixelSize) {
     }
     Entry e;
     e.texture = t;
+    e.lastFrame = Time::frameCount;
     e.lastUse = ++c.clock;
     c.textures[key] = e;
-    Trim(c, kUnusedBudgetBytes);
+    Trim(c, kOlderBudgetBytes);
     return t;
 }
 
@@ -156,7 +201,8 @@ Sprite Assets::LoadSprite(const std::string& path, int pixelSize, Vec2 pivot) {
 void Assets::ReleaseUnused() {
     Cache& c = TheCache();
     std::lock_guard<std::mutex> lock(c.mutex);
-    Trim(c, kUnusedBudgetBytes);
+    Trim(c, kOlderBudgetBytes);
+
 }
 
 void Assets::ClearCache() {

@@ -14,8 +14,9 @@ class Assets {
 public:
     // `pixelSize` is the longer side wanted, in pixels, for SVG (0 = the document's own size);
     // sizes are rounded up to a step so a slowly changing screen does not re-rasterise every frame.
-    // PNG ignores it. Cached by (path, rounded size): what is drawn stays, and of the rest only
-    // the most recently used few MiB.
+    // PNG ignores it. Cached by (path, rounded size): what is drawn stays, and so does what was
+    // asked for or rasterised in this frame or the one before; of the rest, the art of the
+    // screen last left (the one the player goes back to) and a few MiB of older small art.
     static Texture LoadTexture(const std::string& path, int pixelSize = 0);
     // A sprite of the whole texture; for SVG, `pixelsPerUnit` is set so the sprite's world size
     // is the document size / 100 whatever the raster size (so re-rasterising does not change layout).

@@ -1,5 +1,6 @@
 // Fonts through SDL2_ttf: one face file in memory, opened per pixel size on demand; characters
-// the face lacks are taken from the fallback face (CJK), run by run.
+// the face lacks are taken from the fallback face (CJK), run by run. The fallback's file (4 MiB)
+// is read only once some text needs a character the face lacks.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -59,6 +60,12 @@ uint32_t NextCodePoint(std::string_view s, size_t& i) {
 
 }  // namespace
 
+class FontData;
+namespace {
+// Reads a deferred face's file and checks it opens; false (and logged) when it does not.
+bool ReadDeferredFace(FontData& d);
+}  // namespace
+
 class FontData {
 public:
     std::string path;
@@ -66,6 +73,8 @@ public:
     std::string bytes;
     std::shared_ptr<FontData> fallback;
     std::map<int, TTF_Font*> sizes;
+    // The file is not read yet: it is, the first time a size is opened.
+    bool deferred = false;
 
     ~FontData() {
         if (TTF_WasInit())
@@ -76,6 +85,9 @@ public:
     TTF_Font* At(int size) {
         size = std::clamp(size, 1, kMaxPixelSize);
         auto it = sizes.find(size);
+        if (it != sizes.end()) return it->second;
+        if (deferred && !ReadDeferredFace(*this)) bytes.clear();  // logged; draws nothing from now on
+        it = sizes.find(size);  // reading checks the face at one size
         if (it != sizes.end()) return it->second;
         TTF_Font* f = nullptr;
         if (EnsureTtf() && !bytes.empty()) {
@@ -152,21 +164,63 @@ bool CheckFace(FontData& d, std::string& error) {
     return true;
 }
 
-std::shared_ptr<FontData> OpenFace(const std::string& path, bool logMissing) {
+enum class FaceRead { Ok, Missing, Broken };
+
+// Reads and checks the face's file; logged when it is missing or does not open.
+FaceRead ReadFace(FontData& d) {
+    std::string error;
+    if (!Content::ReadText(d.path, d.bytes, error)) {
+        Log::Error("Missing font '" + d.path + "': " + error);
+        d.bytes.clear();
+        return FaceRead::Missing;
+    }
+    if (!CheckFace(d, error)) {
+        Log::Error("Cannot open font '" + d.path + "': " + error + "; its text is drawn in another face");
+        d.bytes.clear();
+        return FaceRead::Broken;
+    }
+    return FaceRead::Ok;
+}
+
+bool ReadDeferredFace(FontData& d) {
+    std::lock_guard<std::mutex> lock(g_fontsMutex);
+    if (!d.deferred) return !d.bytes.empty();
+    d.deferred = false;
+    FaceRead read = ReadFace(d);
+    if (read == FaceRead::Missing) Fonts().erase(d.path);  // asked for again, it is looked for again
+    else if (read == FaceRead::Broken) Fonts()[d.path] = nullptr;
+    return read == FaceRead::Ok;
+}
+
+// The face of a path, read now; or, when `deferred`, a face whose file is read when first used
+// (a face that turns out missing or broken then draws nothing, and its text comes from no face).
+std::shared_ptr<FontData> OpenFace(const std::string& path, bool deferred = false) {
     auto& fonts = Fonts();
     auto it = fonts.find(path);
-    if (it != fonts.end()) return it->second;
+    if (it != fonts.end()) {
+        std::shared_ptr<FontData> d = it->second;
+        if (d && d->deferred && !deferred) {
+            // Asked for on its own: it must be usable now.
+            d->deferred = false;
+            FaceRead read = ReadFace(*d);
+            if (read == FaceRead::Missing) fonts.erase(path);
+            else if (read == FaceRead::Broken) fonts[path] = nullptr;
+            if (read != FaceRead::Ok) return nullptr;
+        }
+        return d;
+    }
     auto d = std::make_shared<FontData>();
     d->path = path;
-    std::string error;
-    if (!Content::ReadText(path, d->bytes, error)) {
-        if (logMissing) Log::Error("Missing font '" + path + "': " + error);
-        return nullptr;
+    if (deferred) {
+        d->deferred = true;
+        fonts[path] = d;
+        return d;
     }
-    if (!CheckFace(*d, error)) {
-        // Remembered as broken (a null entry), so the line is written once, not at every label.
-        Log::Error("Cannot open font '" + path + "': " + error + "; its text is drawn in another face");
-        fonts[path] = nullptr;
+    FaceRead read = ReadFace(*d);
+    if (read != FaceRead::Ok) {
+        // A broken face is remembered (a null entry), so the line is written once, not at every
+        // label; a missing one is looked for again, as it may appear.
+        if (read == FaceRead::Broken) fonts[path] = nullptr;
         return nullptr;
     }
     fonts[path] = d;
@@ -175,7 +229,7 @@ std::shared_ptr<FontData> OpenFace(const std::string& path, bool logMissing) {
 
 std::shared_ptr<FontData> LoadWithFallback(const std::string& path) {
     std::lock_guard<std::mutex> lock(g_fontsMutex);
-    std::shared_ptr<FontData> d = OpenFace(path, true);
+    std::shared_ptr<FontData> d = OpenFace(path);
     if (!d) return nullptr;
     if (!d->fallback && path != kFallbackFont) d->fallback = OpenFace(kFallbackFont, true);
     return d;

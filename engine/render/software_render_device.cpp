@@ -1266,6 +1266,12 @@ void SoftwareRenderDevice::BuildBaseBand(int limit) {
     if (baseCount_ == limit && sameCommands()) return;  // the base already holds this frame's
     if (baseRows_ > 0 && !sameCommands()) baseRows_ = 0;  // the base changed while being built
     if (baseRows_ == 0) {
+        // A base built ahead is a new screen's: the layer kept of the screen before cannot serve
+        // it, so it is let go now rather than when the new screen's layer is made (one
+        // full-screen buffer less while the new screen's art is being prepared).
+        layerCount_ = 0;
+        std::vector<uint32_t>().swap(layer_);
+        layerEntries_.clear();
         baseCount_ = 0;
         baseIntact_ = false;
         base_.resize(pixels_.size());

@@ -258,6 +258,30 @@ TEST_F(CachedFrameTest, ABaseBuiltAheadInBandsIsUnseenAndServesTheNextFrame) {
     ASSERT_TRUE(SameAsFullRedraw());
 }
 
+TEST_F(CachedFrameTest, TheLayerOfTheScreenBeforeIsLetGoWhileTheNextBaseIsBuilt) {
+    // A settled frame keeps a layer over its base; a new screen's base built ahead lets that
+    // layer go (it cannot serve the new screen), and the new screen settles into a layer again.
+    auto* board = GameObject::Find("Board")->GetComponent<MeshRenderer>();
+    board->sortingOrder = -1;
+    if (auto* sparkles = GameObject::Find("Sparkles")) sparkles->SetActive(false);
+    Frames(15);
+    ASSERT_GT(cached->cachedCommandCount(), 0);
+    bool ready = false;
+    RenderSystem::HoldDrawingUntil([&ready] { return ready; });
+    board->color = Color{0.9f, 0.85f, 0.8f, 1};
+    Frames(1);
+    ready = true;
+    Frames(1);  // the first band of the new base
+    EXPECT_TRUE(cached->basePending());
+    EXPECT_EQ(cached->cachedCommandCount(), 0);
+    for (int i = 0; i < 10 && !RenderSystem::hasCurrentFrame(); ++i) Frames(1);  // the rest of the base, then shown
+    ASSERT_TRUE(RenderSystem::hasCurrentFrame());
+    ASSERT_TRUE(SameAsFullRedraw());
+    Frames(15);
+    EXPECT_GT(cached->cachedCommandCount(), 0);
+    ASSERT_TRUE(SameAsFullRedraw());
+}
+
 TEST_F(CachedFrameTest, ASettledFrameRedrawsNothingAndChangesStayLocal) {
     Frames(30);  // the particles stop emitting after a while; let everything settle
     auto* sparkles = GameObject::Find("Sparkles");

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/render/assets.h"
 #include "engine/render/font.h"
 #include "engine/render/image_io.h"
@@ -385,24 +386,116 @@ TEST(AssetsTest, ASpriteARoundingErrorAboveAStepKeepsThatStepsRaster) {
     }
 }
 
-TEST(AssetsTest, RastersNothingDrawsAreDroppedPastASmallMarginAndHeldOnesStay) {
-    Assets::ClearCache();
-    // Each ~1600-pixel raster of the square pin is about 10 MiB, past the margin by the third.
+// The art cache goes by frames: these tests move the frame count on as frames would.
+class ArtCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Assets::ClearCache();
+        savedFrame_ = Time::frameCount;
+        Time::frameCount = 1000;
+    }
+    void TearDown() override {
+        Time::frameCount = savedFrame_;
+        Assets::ClearCache();
+    }
+    static void NextFrames(int n) { Time::frameCount += n; }
+    // A raster of the square pin, rasterised and let go.
+    static void LetGo(int size) { ASSERT_TRUE(Assets::LoadTexture("art/pin.svg", size).data()); }
+    // Whether the cache still has that raster's pixels (one it dropped comes back unrasterised).
+    static bool StillCached(int size) { return !Assets::LoadTexture("art/pin.svg", size).pendingDecode(); }
+
+private:
+    int savedFrame_ = 0;
+};
+
+TEST_F(ArtCacheTest, TheScreenLastLeftKeepsItsArtAndOlderLargeArtIsDropped) {
+    // Four screens let go one after another, each drawing a ~10 MiB raster and small art; one
+    // raster is still held. Only the screen last left (the one the player goes back to) keeps
+    // its large art; the small art of older screens stays while it fits a small budget.
     Texture held = Assets::LoadTexture("art/pin.svg", 1568);
     ASSERT_TRUE(held.data());
     const TextureData* heldPixels = held.data();
-    std::vector<const TextureData*> dropped;
-    for (int size : {1600, 1632, 1664, 1696, 1728}) {
-        Texture t = Assets::LoadTexture("art/pin.svg", size);
-        ASSERT_TRUE(t.data());  // rasterised, then let go
-        dropped.push_back(t.data());
+    for (int size : {1600, 1632, 1664, 1696}) {
+        NextFrames(100);
+        LetGo(size);
+        LetGo(size / 8);  // ~160 KiB
     }
+    NextFrames(2);
     Assets::ReleaseUnused();
-    // The oldest let-go rasters were dropped as the others came, the newest is kept, and the one
-    // still held is the same image.
-    EXPECT_LT(Assets::cachedCount(), 6);
-    EXPECT_EQ(Assets::LoadTexture("art/pin.svg", 1728).data(), dropped.back());
+    EXPECT_TRUE(StillCached(1696));
+    EXPECT_TRUE(StillCached(1696 / 8));
+    for (int size : {1600, 1632, 1664}) {
+        EXPECT_FALSE(StillCached(size)) << size;
+        EXPECT_TRUE(StillCached(size / 8)) << size / 8;
+    }
     EXPECT_EQ(Assets::LoadTexture("art/pin.svg", 1568).data(), heldPixels);
+}
+
+TEST_F(ArtCacheTest, SmallArtOfOlderScreensIsKeptUpToASmallBudget) {
+    // Small art of forty screens left (~0.4 MiB each, 16 MiB in all), then a screen with a large
+    // raster: the oldest small art went, the newest stayed.
+    for (int k = 0; k < 40; ++k) {
+        NextFrames(100);
+        LetGo(320 + 4 * k);
+    }
+    NextFrames(100);
+    LetGo(1024);
+    NextFrames(2);
+    Assets::ReleaseUnused();
+    EXPECT_TRUE(StillCached(1024));
+    EXPECT_TRUE(StillCached(320 + 4 * 39));
+    EXPECT_FALSE(StillCached(320));
+    EXPECT_LT(Assets::cachedCount(), 30);
+}
+
+TEST_F(ArtCacheTest, ArtLaidOutButNotDrawnIsNotKeptWithTheScreenLeft) {
+    // A grid lays out all its cells every frame but draws only what its scroll shows: the hidden
+    // cells' art (twelve rasters, ~8 MiB in all) is asked for every frame and held by nothing.
+    // When the screen is left its backdrop stays for the return, the hidden art only to the
+    // small budget.
+    Texture backdrop = Assets::LoadTexture("art/pin.svg", 1600);
+    ASSERT_TRUE(backdrop.data());
+    for (int k = 0; k < 12; ++k) LetGo(320 + 16 * k);
+    for (int frame = 0; frame < 20; ++frame) {
+        NextFrames(1);
+        for (int k = 0; k < 12; ++k) Assets::LoadTexture("art/pin.svg", 320 + 16 * k);
+        Assets::ReleaseUnused();  // the backdrop is drawn, so held
+    }
+    NextFrames(1);
+    backdrop = Texture();  // the screen is left
+    NextFrames(100);
+    Assets::ReleaseUnused();
+    EXPECT_LE(Assets::cachedCount(), 11);
+    EXPECT_TRUE(StillCached(1600));
+}
+
+TEST_F(ArtCacheTest, ArtOfTheScreenBeingShownIsNotTakenForAScreenLeft) {
+    // The screen left drew a large raster; the next screen's art is asked for (laid out, or
+    // prepared ahead) but nothing holds it yet. Neither goes while the new art is that recent.
+    LetGo(1600);
+    NextFrames(300);
+    LetGo(1632);  // laid out for the screen about to be shown
+    Assets::ReleaseUnused();
+    NextFrames(1);
+    Assets::ReleaseUnused();
+    EXPECT_TRUE(StillCached(1600));
+    EXPECT_TRUE(StillCached(1632));
+}
+
+TEST_F(ArtCacheTest, ArtRasterisedAheadIsKeptUntilItsFrameDrawsIt) {
+    // Art collected for a screen and held while a worker rasterises it many frames later, then
+    // let go just before its frame asks for it; meanwhile the screen before let go of its own
+    // large art. Both stay: the new art as recent, the old as the screen last left.
+    Texture prepared = Assets::LoadTexture("art/pin.svg", 1600);
+    NextFrames(40);
+    LetGo(1632);  // the screen before
+    NextFrames(60);
+    ASSERT_TRUE(prepared.data());  // rasterised by a worker
+    prepared = Texture();          // the worker is done with it
+    NextFrames(1);
+    Assets::ReleaseUnused();
+    EXPECT_TRUE(StillCached(1600));
+    EXPECT_TRUE(StillCached(1632));
 }
 
 TEST(ImageIoTest, ScreenshotPngRoundTrips) {
