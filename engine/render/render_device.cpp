@@ -151,13 +151,16 @@ void RenderDevice::DrawText(const Font& font, int pixelSize, std::string_view te
     // Rasterised opaque-alpha in the colour; the run's own alpha is applied as a tint so fades
     // do not fill the cache with one entry per alpha step.
     Color opaque{color.r, color.g, color.b, 1};
-    Texture t = TextTexture(font, pixelSize, text, opaque);
-    if (!t.valid()) return;
+    DrawTextRun(TextTexture(font, pixelSize, text, opaque), position, color.a);
+}
+
+void RenderDevice::DrawTextRun(const Texture& t, Vec2 position, float alpha) {
+    if (!t.valid() || alpha <= 0) return;
     ++stats_.textRuns;
     // Whole pixels keep glyphs crisp (a 1:1 copy).
     Rect dst{std::round(position.x), std::round(position.y), static_cast<float>(t.width()),
              static_cast<float>(t.height())};
-    DrawTexture(t, dst, Rect{0, 0, 1, 1}, Color{1, 1, 1, color.a});
+    DrawTexture(t, dst, Rect{0, 0, 1, 1}, Color{1, 1, 1, alpha});
 }
 
 TextCacheStats RenderDevice::textCacheStats() const {

@@ -137,6 +137,9 @@ public:
     }
     // The rasterised run in `color` on transparent, from the cache (invalid for empty text).
     Texture TextTexture(const Font& font, int pixelSize, std::string_view text, Color color);
+    // Draws a run TextTexture made in opaque colour, as DrawText would, with `alpha` applied:
+    // for a caller that keeps its runs itself.
+    void DrawTextRun(const Texture& run, Vec2 position, float alpha);
     TextCacheStats textCacheStats() const;
     void ClearTextCache();
 

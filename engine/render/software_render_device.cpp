@@ -1328,7 +1328,10 @@ void SoftwareRenderDevice::DrawWholeKeepingLayers(int baseLimit, int layerLimit,
     }
     Execute(current_, baseLimit, layerLimit, whole);
     layerStale_.clear();
-    keep(layer_, layerEntries_, layerCount_, layerClear_, layerLimit);
+    // A layer ending where the base does would be a second copy of it: the base serves as the
+    // layer instead (as UpdateLayer lets it while nothing above the base has settled).
+    if (layerLimit == baseLimit && baseCount_ > 0) layerCount_ = 0;
+    else keep(layer_, layerEntries_, layerCount_, layerClear_, layerLimit);
     layerRedrawn_ += layerCount_ > 0 ? whole.area() : 0;
     Execute(current_, layerLimit, n, whole);
 }

@@ -66,6 +66,7 @@ const TextLayoutResult& Text::Layout() const {
                  lineSpacing};
     if (key == cacheKey_) return cache_;
     cacheKey_ = key;
+    ++layoutVersion_;
     if (!resizeTextForBestFit) {
         cacheSize_ = fontSize;
         cache_ = LayoutAt(fontSize, r.width, r.height, scale);
@@ -105,10 +106,39 @@ void Text::Draw(RenderDevice& device, float alpha) {
         std::max(1, static_cast<int>(std::lround(static_cast<float>(cacheSize_) * scale)));
     Rect r = rectTransform()->rect();
     Transform* t = transform();
-    for (const LaidOutLine& line : layout.lines) {
+    // Runs are rasterised opaque in the colour; its alpha is applied as the run is drawn.
+    Color opaque{c.r, c.g, c.b, 1};
+    Color32 runColor(opaque);
+    if (runs_.layout != layoutVersion_ || runs_.fontId != f.id() || runs_.pixelSize != pixelSize ||
+        !(runs_.color == runColor)) {
+        runs_.layout = layoutVersion_;
+        runs_.fontId = f.id();
+        runs_.pixelSize = pixelSize;
+        runs_.color = runColor;
+        runs_.lines.clear();
+    }
+    runs_.lines.resize(layout.lines.size());
+    const Rect clip = device.clipRect();
+    const float widthScale = std::max(scale, std::fabs(t->lossyScale().x));
+    for (size_t i = 0; i < layout.lines.size(); ++i) {
+        const LaidOutLine& line = layout.lines[i];
         if (line.text.empty()) continue;
+        Texture& run = runs_.lines[i];
         Vec3 p = t->TransformPoint(Vec3{r.x + line.position.x, r.y + line.position.y, 0});
-        device.DrawText(f, pixelSize, line.text, {std::round(p.x), std::round(p.y)}, c);
+        Vec2 at{std::round(p.x), std::round(p.y)};
+        // A line wholly outside the clip (a scrolled list's hidden rows) would draw nothing: it
+        // is not rasterised, and a run kept for it is let go. Its box is taken a font size wider
+        // on every side than laid out, for glyphs reaching past it.
+        const float margin = static_cast<float>(pixelSize);
+        const float w = run.valid() ? static_cast<float>(run.width()) : line.width * widthScale;
+        const float h = run.valid() ? static_cast<float>(run.height()) : margin;
+        if (at.x + w + margin <= clip.x || at.x - margin >= clip.x + clip.width || at.y + h + margin <= clip.y ||
+            at.y - margin >= clip.y + clip.height) {
+            run = Texture();
+            continue;
+        }
+        if (!run.valid()) run = device.TextTexture(f, pixelSize, line.text, opaque);
+        device.DrawTextRun(run, at, c.a);
     }
     // A caret that blinks twice a second after the last line.
     if (caretVisible_ && std::fmod(Time::unscaledTime, 1.0f) < 0.5f) {
@@ -126,6 +156,11 @@ void Text::Draw(RenderDevice& device, float alpha) {
         device.FillRect(
             {std::round(p.x), std::round(p.y), std::max(2.0f, scale * 2), boxHeight * scale}, c);
     }
+}
+
+void Text::OnDisable() {
+    Graphic::OnDisable();
+    runs_.lines.clear();
 }
 
 float Text::preferredWidth() const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/render/font.h"
 #include "engine/ui/graphic.h"
@@ -54,6 +55,8 @@ class Text : public Graphic, public ILayoutElement {
     bool caretVisible() const { return caretVisible_; }
 
     void SetText(const std::string& value) { text = value; }
+    // A label hidden draws nothing: its runs are let go (rendered again once it shows).
+    void OnDisable() override;
     static void RegisterMessages(MessageTable& t);
     void VisitFields(FieldVisitor& visitor) override;
 
@@ -71,6 +74,17 @@ class Text : public Graphic, public ILayoutElement {
     mutable CacheKey cacheKey_;
     mutable TextLayoutResult cache_;
     mutable int cacheSize_ = 0;
+    // The layout's lines rasterised (one run a line, invalid for an empty one), kept while the
+    // lines, the face, the pixel size and the colour stay the same: a label drawn again, by any
+    // target, is not rendered again even after a target's own cache let its runs go.
+    struct Runs {
+        long layout = -1;  // layoutVersion_ the runs were made for
+        int fontId = -1, pixelSize = 0;
+        Color32 color;
+        std::vector<Texture> lines;
+    };
+    Runs runs_;
+    mutable long layoutVersion_ = 0;  // counts the layouts made
     bool caretVisible_ = false;
 };
 

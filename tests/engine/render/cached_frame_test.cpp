@@ -432,3 +432,53 @@ TEST(CachedDeviceTest, ClippedDrawsMatchWholeDrawsInsideTheClip) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen whose base is its backdrop alone and whose cached layer ends there too (everything
+// above is UI), entered from another screen: the frame drawn whole keeps the base only, and the
+// frames after it, with the UI changing, settling and changing again, and the screen left and
+// entered again, match whole draws.
+TEST(CachedDeviceTest, AScreenWhoseLayerEndsAtTheBaseMatchesWholeDraws) {
+    Color32 px[16];
+    for (int i = 0; i < 16; ++i) px[i] = Color32(static_cast<uint8_t>(i * 16), 90, static_cast<uint8_t>(255 - i * 15), 255);
+    Texture backdrop = Texture::FromPixels(4, 4, px, "backdrop");
+    auto other = [&](RenderDevice& d, int) {
+        d.Clear(Color{0.3f, 0.1f, 0.1f, 1});
+        d.FillRect(Rect{4, 4, 40, 30}, Color{0.2f, 0.7f, 0.3f, 1});
+        d.MarkBaseLimit();
+        d.MarkCacheLimit();
+    };
+    auto screen = [&](RenderDevice& d, int frame) {
+        d.Clear(Color{0.1f, 0.2f, 0.3f, 1});
+        d.DrawTexture(backdrop, Rect{0, 0, 64, 64}, Rect{0, 0, 1, 1}, Color::white());
+        d.MarkBaseLimit();
+        d.MarkCacheLimit();
+        d.FillRect(Rect{6, 40, 20, 10}, Color{0.9f, 0.9f, 0.2f, 0.8f});
+        // A button that changes for a few frames, rests, and changes again.
+        const int step = frame < 6 ? frame : frame < 20 ? 6 : frame;
+        d.FillRect(Rect{10.0f + step, 12, 30, 20}, Color{0.2f + 0.02f * step, 0.5f, 0.8f, 0.7f});
+    };
+    SoftwareRenderDevice cached(64, 64);
+    cached.SetRetained(true);
+    for (int visit = 0; visit < 2; ++visit) {
+        for (int frame = 0; frame < 30; ++frame) {
+            SCOPED_TRACE(testing::Message() << "visit " << visit << " frame " << frame);
+            const bool onScreen = frame >= 5;
+            auto draw = [&](RenderDevice& d) { onScreen ? screen(d, frame - 5) : other(d, frame); };
+            cached.BeginFrame();
+            draw(cached);
+            cached.EndFrame();
+            if (frame == 5) {
+                EXPECT_EQ(cached.baseCommandCount(), 1);   // the backdrop
+                EXPECT_EQ(cached.cachedCommandCount(), 0);  // the base serves as the layer
+            }
+            SoftwareRenderDevice whole(64, 64);
+            whole.BeginFrame();
+            draw(whole);
+            ASSERT_EQ(cached.ReadPixels(), whole.ReadPixels());
+        }
+    }
+}
+
+}  // namespace

@@ -2,6 +2,9 @@
 // mask clipping, sorting order, text and the look of a button.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "engine/scene/prefab.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/canvas_renderer.h"
 #include "engine/ui/mask.h"
@@ -132,6 +135,89 @@ TEST_F(CanvasRenderTest, TextDrawsInsideItsRectangleAndAlignsByItsAnchor) {
     EXPECT_GT(lit(135, 260), 20);
     EXPECT_GT(text->preferredWidth(), 60);
     EXPECT_LT(text->preferredWidth(), 250);
+}
+
+// A label keeps its lines' rasterised runs: drawn again after the target's own cache let them
+// go, it renders nothing; whatever changes its lines or their look renders them again, and the
+// frame shows the change.
+TEST_F(CanvasRenderTest, TextRendersItsRunsAgainOnlyWhenTheirLookChanges) {
+    engine::RectTransform* box = MakeRect("Label", canvas, {}, {250, 60});
+    auto* text = box->gameObject()->AddComponent<engine::Text>();
+    text->fontSize = 40;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool renders;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"the string", [&] { text->text = "III"; }, true},
+        {"the size", [&] { text->fontSize = 30; }, true},
+        {"the colour", [&] { text->color = Color{1, 0, 0, 1}; }, true},
+        {"the alpha alone", [&] { text->color = Color{1, 1, 1, 0.5f}; }, false},
+        {"the rectangle's width, so the lines break elsewhere", [&] { box->SetSizeDelta({60, 120}); }, true},
+        {"the position alone", [&] { box->SetAnchoredPosition({7, -5}); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        text->text = "WW WW";
+        text->fontSize = 40;
+        text->color = Color::white();
+        box->SetSizeDelta({250, 60});
+        box->SetAnchoredPosition({});
+        Frames(1);
+        device->ClearTextCache();
+        Frames(1);  // drawn again from the label's own runs
+        const long before = device->textCacheStats().misses;
+        c.change();
+        Frames(1);
+        EXPECT_EQ(device->textCacheStats().misses > before, c.renders);
+        // What the frame shows is what a label drawn afresh shows.
+        std::vector<Color32> shown = device->ReadPixels();
+        engine::GameObject* copy = engine::Instantiate(text->gameObject(), canvas->transform());
+        text->gameObject()->SetActive(false);
+        Frames(1);
+        EXPECT_EQ(device->ReadPixels(), shown);
+        engine::Object::Destroy(copy);
+        text->gameObject()->SetActive(true);
+    }
+}
+
+// Labels in a clipped view: one moved wholly outside the clip renders nothing; one just past its
+// edge, or back inside, renders and shows as a label drawn afresh does.
+TEST_F(CanvasRenderTest, TextOutsideItsClipIsNotRendered) {
+    engine::RectTransform* view = MakeRect("View", canvas, {}, {200, 100});
+    view->gameObject()->AddComponent<engine::RectMask2D>();
+    engine::RectTransform* box = MakeRect("Label", view, {}, {150, 50});
+    auto* text = box->gameObject()->AddComponent<engine::Text>();
+    text->text = "Wg";
+    text->fontSize = 40;
+    struct Case {
+        const char* name;
+        Vec2 at;
+        bool renders;
+    };
+    const Case cases[] = {{"far below the view", {0, -300}, false},
+                          {"far to the right", {400, 0}, false},
+                          {"straddling the top edge", {0, 60}, true},
+                          {"inside", {10, 0}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        box->SetAnchoredPosition({-400, 0});  // out of sight, its runs let go
+        Frames(1);
+        device->ClearTextCache();
+        const long before = device->textCacheStats().misses;
+        box->SetAnchoredPosition(c.at);
+        Frames(1);
+        EXPECT_EQ(device->textCacheStats().misses > before, c.renders);
+        std::vector<Color32> shown = device->ReadPixels();
+        engine::GameObject* copy = engine::Instantiate(text->gameObject(), view->transform());
+        text->gameObject()->SetActive(false);
+        Frames(1);
+        EXPECT_EQ(device->ReadPixels(), shown);
+        engine::Object::Destroy(copy);
+        text->gameObject()->SetActive(true);
+    }
 }
 
 TEST_F(CanvasRenderTest, BestFitShrinksTextUntilItFits) {
