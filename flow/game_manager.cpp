@@ -236,8 +236,8 @@ void GameManager::PrepareThumbnail(int32_t groupIndex, int32_t levelIndex) {
     thumbnail_.reset();
     menuAhead_.reset();
     std::vector<engine::Texture> ahead;
-    for (const auto& [path, size] : menuArt_) {
-        engine::Texture t = engine::Assets::LoadTexture(path, size);
+    for (const MenuRaster& r : menuArt_) {
+        engine::Texture t = engine::Assets::LoadStretchedTexture(r.path, r.width, r.height);
         if (t.pendingDecode()) ahead.push_back(t);
     }
     if (!ahead.empty()) menuAhead_ = std::make_unique<engine::ArtPreparer>(std::move(ahead));
@@ -253,10 +253,11 @@ void GameManager::RememberMenuArt(const std::vector<engine::Texture>& art) {
     menuArt_.clear();
     for (const engine::Texture& t : art) {
         const std::string& path = t.name();
-        // Vector art from the content folder, at the raster size the cache keys it by.
+        // Vector art from the content folder, at the raster size the cache keys it by (its longer
+        // side a step of the cache's; a backdrop stretched to the screen has both sides so).
         if (path.size() < 4 || path.compare(path.size() - 4, 4, ".svg") != 0 || t.isPlaceholder()) continue;
         const int size = std::max(t.width(), t.height());
-        if (engine::Assets::RoundRasterSize(size) == size) menuArt_.emplace_back(path, size);
+        if (engine::Assets::RoundRasterSize(size) == size) menuArt_.push_back({path, t.width(), t.height()});
     }
     // What the workers brought back is on screen now; they hold it no longer.
     if (menuAhead_ && menuAhead_->done()) menuAhead_.reset();

@@ -102,7 +102,11 @@ private:
     std::unique_ptr<engine::ArtPreparer> thumbnail_;
     // The menu's vector art as its last first frame drew it (path, raster size), and the workers
     // bringing it back ahead of a return to the menu. Only names are kept while a level plays.
-    std::vector<std::pair<std::string, int>> menuArt_;
+    struct MenuRaster {
+        std::string path;
+        int width = 0, height = 0;
+    };
+    std::vector<MenuRaster> menuArt_;
     std::unique_ptr<engine::ArtPreparer> menuAhead_;
     void RememberMenuArt(const std::vector<engine::Texture>& art);
     engine::Coroutine BuildAndLoadBoard(BoardBuilder build);

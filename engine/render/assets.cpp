@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -36,7 +38,8 @@ struct Entry {
 
 struct Cache {
     std::mutex mutex;
-    std::map<std::pair<std::string, int>, Entry> textures;
+    // By path, raster size (the longer side) and, for art stretched to a size, its height.
+    std::map<std::tuple<std::string, int, int>, Entry> textures;
     std::map<std::string, std::string> files;  // file bytes, so re-rasterising does not re-read
     struct Size {
         bool ok = false;
@@ -71,7 +74,7 @@ size_t RasterBytes(const Texture& t) {
 // one before (art laid out, or prepared ahead for a frame about to be drawn, which nothing holds
 // yet) and art not rasterised yet (it holds no pixels).
 void Trim(Cache& c, size_t budget) {
-    using It = std::map<std::pair<std::string, int>, Entry>::iterator;
+    using It = std::map<std::tuple<std::string, int, int>, Entry>::iterator;
     std::vector<It> older;
     const int recent = Time::frameCount - 1;
     bool anyLarge = false;
@@ -136,11 +139,35 @@ int Assets::RoundRasterSize(int pixelSize) {
 }
 
 Texture Assets::LoadTexture(const std::string& path, int pixelSize) {
+    const bool svg = IsSvg(path);
+    const int size = svg ? RoundRasterSize(pixelSize) : 0;
+    return Load(path, size, 0, [&](const std::string& bytes, std::string& error) {
+        return svg ? DecodeSvgOnUse(bytes, path, size, error) : DecodeImage(bytes, path, error);
+    });
+}
+
+Texture Assets::LoadStretchedTexture(const std::string& path, int width, int height) {
+    if (!IsSvg(path) || width <= 0 || height <= 0) return LoadTexture(path, std::max(width, height));
+    width = std::min(width, 8192);
+    height = std::min(height, 8192);
+    const int longer = std::max(width, height);
+    int docW = 0, docH = 0;
+    if (RoundRasterSize(longer) == longer && NativeSize(path, docW, docH) && docW > 0 && docH > 0) {
+        // The art's own shape at that size (the other side rounded as the rasteriser rounds it).
+        const int other = std::max(1, static_cast<int>(std::lround(static_cast<double>(std::min(docW, docH)) * longer /
+                                                                   std::max(docW, docH))));
+        if ((docW >= docH ? height : width) == other) return LoadTexture(path, longer);
+    }
+    return Load(path, width, height, [&](const std::string& bytes, std::string& error) {
+        return DecodeSvgStretchedOnUse(bytes, path, width, height, error);
+    });
+}
+
+Texture Assets::Load(const std::string& path, int size, int height,
+                     const std::function<Texture(const std::string&, std::string&)>& decode) {
     Cache& c = TheCache();
     std::lock_guard<std::mutex> lock(c.mutex);
-    bool svg = IsSvg(path);
-    int size = svg ? RoundRasterSize(pixelSize) : 0;
-    auto key = std::make_pair(path, size);
+    auto key = std::make_tuple(path, size, height);
     auto it = c.textures.find(key);
     if (it != c.textures.end()) {
         it->second.lastFrame = Time::frameCount;
@@ -152,7 +179,7 @@ Texture Assets::LoadTexture(const std::string& path, int pixelSize) {
     if (path.empty()) {
         error = "no path";
     } else if (ReadFile(c, path, bytes, error)) {
-        t = svg ? DecodeSvgOnUse(bytes, path, size, error) : DecodeImage(bytes, path, error);
+        t = decode(bytes, error);
     }
     if (!t.valid()) {
         if (c.reported.insert(path).second)

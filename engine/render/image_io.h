@@ -17,6 +17,10 @@ Texture DecodeImage(const std::string& bytes, const std::string& name, std::stri
 // SVG art sized now and rasterised when its pixels are first needed (most skins and icons
 // loaded with a catalog are never drawn). Fails at once only when the document has no size.
 Texture DecodeSvgOnUse(const std::string& bytes, const std::string& name, int svgPixels, std::string& error);
+// The same art stretched to exactly `width` × `height` pixels whatever the document's shape (a
+// backdrop filling a screen of another shape), so it is drawn one texel a pixel.
+Texture DecodeSvgStretchedOnUse(const std::string& bytes, const std::string& name, int width, int height,
+                                std::string& error);
 // The most threads one SVG raster is split over (bands of rows side by side); 0, the default,
 // takes the machine's cores (up to 8). The pixels are the same to within one level per channel.
 void SetSvgRasterThreads(int threads);

@@ -470,6 +470,46 @@ Texture DecodeSvgOnUse(const std::string& bytes, const std::string& name, int sv
     return Texture(std::move(d));
 }
 
+// The document redrawn at `width` × `height`: its root's user space mapped onto those pixels
+// by a scale of each axis (a group around the content), so the raster is made, split into bands
+// and cached like any other. Empty when the root's mapping cannot be read.
+std::string StretchedDocument(const std::string& bytes, int width, int height) {
+    DocumentSpace space;
+    if (!ReadDocumentSpace(bytes, space)) return {};
+    const size_t close = bytes.rfind("</svg");
+    if (close == std::string::npos || close < space.rootEnd) return {};
+    const double sx = width / static_cast<double>(space.width), sy = height / static_cast<double>(space.height);
+    char root[320];
+    std::snprintf(root, sizeof root,
+                  " width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\"><g transform=\"matrix(%.9g 0 0 %.9g %.9g %.9g)\">",
+                  width, height, width, height, sx, sy, -space.x * sx, -space.y * sy);
+    std::string doc;
+    doc.reserve(bytes.size() + sizeof root + 16);
+    doc.append("<svg").append(space.otherAttributes).append(root);
+    doc.append(bytes, space.rootEnd, close - space.rootEnd).append("</g></svg>");
+    return doc;
+}
+
+Texture DecodeSvgStretchedOnUse(const std::string& bytes, const std::string& name, int width, int height,
+                                std::string& error) {
+    if (bytes.empty()) {
+        error = "empty file";
+        return Texture();
+    }
+    if (width <= 0 || height <= 0) {
+        error = "no size to stretch to";
+        return Texture();
+    }
+    int w = 0, h = 0;
+    if (!SvgRasterSize(bytes, 0, w, h, error)) return Texture();
+    const std::string doc = StretchedDocument(bytes, width, height);
+    if (doc.empty()) {
+        error = "the document's size and viewBox cannot be stretched";
+        return Texture();
+    }
+    return DecodeSvgOnUse(doc, name, std::max(width, height), error);
+}
+
 void SetSvgRasterThreads(int threads) { g_rasterThreads.store(std::max(0, threads)); }
 
 bool SavePngFile(const std::string& path, int width, int height, const std::vector<Color32>& pixels, std::string& error) {

@@ -48,6 +48,22 @@ Texture Sprite::TextureForPixels(float pixels) const {
     return t.valid() ? t : texture;
 }
 
+Texture Sprite::TextureForSize(float width, float height) const {
+    width = std::max(1.0f, width);
+    height = std::max(1.0f, height);
+    if (!isVector() || texture.isPlaceholder() || rect.width <= 0 || rect.height <= 0)
+        return TextureForPixels(std::max(width, height));
+    if (rect.x != 0 || rect.y != 0 || rect.width != texture.width() || rect.height != texture.height()) return texture;
+    // Within 2% of the art's own shape a raster of the longer side is drawn one texel a pixel.
+    const float stretch = (width / height) / (rect.width / rect.height);
+    if (stretch > 1.0f / 1.02f && stretch < 1.02f) return TextureForPixels(std::max(width, height));
+    auto side = [](float pixels) {
+        return Assets::RoundRasterSize(static_cast<int>(std::ceil(pixels * (1.0f - 1e-5f))));
+    };
+    Texture t = Assets::LoadStretchedTexture(path, side(width), side(height));
+    return t.valid() ? t : texture;
+}
+
 Sprite Sprite::Create(const Texture& texture, Vec2 pivot, float pixelsPerUnit) {
     return Create(texture, Rect{0, 0, static_cast<float>(texture.width()), static_cast<float>(texture.height())}, pivot,
                   pixelsPerUnit);

@@ -32,6 +32,11 @@ struct Sprite {
     // rasterised near that size (cached by Assets), other sprites give `texture`. The sprite's
     // rect, pivot and world size stay the same; uvRect() still applies.
     Texture TextureForPixels(float pixels) const;
+    // The texture to draw when the sprite is stretched over `width` × `height` screen pixels:
+    // SVG art of another shape than that is rasterised stretched to it (each side rounded up as
+    // TextureForPixels rounds), so it is drawn near one texel a pixel; otherwise as
+    // TextureForPixels of the longer side.
+    Texture TextureForSize(float width, float height) const;
     // Size in world units (rect ÷ pixelsPerUnit).
     Vec2 worldSize() const;
     // UV rectangle of `rect` in 0..1, origin bottom-left of the texture.

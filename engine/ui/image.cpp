@@ -100,6 +100,10 @@ Texture Image::ScreenTexture() const {
         pixels = std::max(n.x, n.y) * scale / std::max(pixelsPerUnitMultiplier, 0.01f);
     } else {
         const Rect& r = rectTransform()->syncedRect();
+        // Art stretched over its rectangle (a backdrop filling a screen of another shape) is
+        // rasterised stretched to it.
+        if ((type == ImageType::Simple || type == ImageType::Filled) && !preserveAspect)
+            return sprite.TextureForSize(r.width * scale, r.height * scale);
         pixels = std::max(r.width, r.height) * scale;
     }
     return sprite.TextureForPixels(std::max(1.0f, pixels));

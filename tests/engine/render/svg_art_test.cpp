@@ -166,6 +166,92 @@ TEST(SvgArtTest, ARasterMadeInBandsLaysEachBandOnItsOwnRows) {
     }
 }
 
+// Art stretched over a rectangle of another shape (a backdrop on a taller screen) is rasterised
+// at exactly that size: the document's user space fills it, each axis scaled on its own, whole
+// or in bands.
+TEST(SvgArtTest, StretchedArtFillsExactlyTheSizeAskedFor) {
+    // A backing over the whole user space and a mark over its right half's lower quarter.
+    const struct Case {
+        const char* name;
+        std::string root;
+        float x, y, w, h;  // the user space
+        int width, height;
+    } cases[] = {
+        {"square, made wide", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)", 0, 0, 100, 100, 300, 90},
+        {"tall, scaled viewBox, made taller", R"(<svg xmlns="http://www.w3.org/2000/svg" width="50" height="90" viewBox="0 0 100 180">)", 0, 0, 100, 180, 80, 400},
+        {"viewBox off the origin", R"(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="100" viewBox="-20 10 150 50">)", -20, 10, 150, 50, 1088, 2368},
+        {"size only", R"(<svg xmlns="http://www.w3.org/2000/svg" width="100px" height="120px">)", 0, 0, 100, 120, 1200, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char art[400];
+        std::snprintf(art, sizeof art,
+                      R"(<rect x="%g" y="%g" width="%g" height="%g" fill="#204080"/>)"
+                      R"(<rect x="%g" y="%g" width="%g" height="%g" fill="#ff8000"/></svg>)",
+                      c.x, c.y, c.w, c.h, c.x + c.w / 2, c.y + c.h * 3 / 4, c.w / 2, c.h / 4);
+        const std::string doc = c.root + art;
+        for (int threads : {1, 6}) {
+            SCOPED_TRACE(threads);
+            engine::SetSvgRasterThreads(threads);
+            std::string error;
+            engine::Texture t = engine::DecodeSvgStretchedOnUse(doc, c.name, c.width, c.height, error);
+            ASSERT_TRUE(t.valid()) << error;
+            t.data();
+            EXPECT_FALSE(t.isPlaceholder());
+            ASSERT_EQ(t.width(), c.width);
+            ASSERT_EQ(t.height(), c.height);
+            EXPECT_TRUE(t.isOpaque());  // the backing reaches every edge
+            const engine::Color32 blue(0x20, 0x40, 0x80, 255), orange(0xff, 0x80, 0x00, 255);
+            auto near = [](engine::Color32 a, engine::Color32 b) {
+                return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1;
+            };
+            const int W = c.width, H = c.height;
+            // Rows from the top: the mark is the lower right quarter of the height.
+            EXPECT_TRUE(near(t.GetPixel(W * 3 / 4, H * 7 / 8), orange));
+            EXPECT_TRUE(near(t.GetPixel(W / 4, H * 7 / 8), blue));
+            EXPECT_TRUE(near(t.GetPixel(W * 3 / 4, H / 2), blue));
+            EXPECT_TRUE(near(t.GetPixel(W - 1, H - 1), orange));
+            EXPECT_TRUE(near(t.GetPixel(0, 0), blue));
+        }
+        engine::SetSvgRasterThreads(0);
+    }
+    std::string error;
+    EXPECT_FALSE(engine::DecodeSvgStretchedOnUse(cases[0].root + "</svg>", "empty", 0, 10, error).valid());
+}
+
+// A stretched size of the art's own shape is the raster LoadTexture gives for its longer side;
+// a sprite stretched more than 2% off its shape asks for a raster of the shape it covers.
+TEST(SvgArtTest, ASpriteStretchedOverAScreenAsksForArtOfTheScreensShape) {
+    engine::Assets::ClearCache();
+    const std::string path = "art/ui/bg_menu.svg";  // 9:16
+    const engine::Texture own = engine::Assets::LoadTexture(path, 1920);
+    ASSERT_EQ(own.width(), 1080);
+    ASSERT_EQ(own.height(), 1920);
+    EXPECT_EQ(engine::Assets::LoadStretchedTexture(path, 1080, 1920), own);
+    const engine::Texture tall = engine::Assets::LoadStretchedTexture(path, 1088, 2368);
+    EXPECT_NE(tall, engine::Assets::LoadTexture(path, 2368));
+    EXPECT_EQ(tall.width(), 1088);
+    EXPECT_EQ(tall.height(), 2368);
+
+    const engine::Sprite sprite = engine::Assets::LoadSprite(path);
+    const struct Case {
+        float width, height;
+        int wantW, wantH;
+    } cases[] = {
+        {1080, 2340, 1088, 2368},  // a taller phone: stretched, each side rounded up a step
+        {1080, 1920, 1080, 1920},  // the art's own shape
+        {1070, 1920, 1080, 1920},  // within 2% of it: the raster of the longer side
+        {720, 1280, 720, 1280},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const engine::Texture t = sprite.TextureForSize(c.width, c.height);
+        EXPECT_EQ(t.width(), c.wantW);
+        EXPECT_EQ(t.height(), c.wantH);
+    }
+    engine::Assets::ClearCache();
+}
+
 #ifdef PINSTRING_BINARY_DIR
 // Window sizes at which the title's logo and the level's top shade once came out as the
 // checker: a screen opened there draws all of its art.
