@@ -89,6 +89,17 @@ void Image::BuildMeshIn(Rect r, UiMesh& out) const {
     }
 }
 
+// Vector art keeping its shape is rasterised a step above the size it is drawn at; within 2% of
+// its raster it is drawn at the raster's own size on whole pixels (about its centre), one texel a
+// pixel, rather than resampled.
+Rect Image::OneTexelAPixel(Rect dst, const Texture& texture) {
+    const float w = static_cast<float>(texture.width()), h = static_cast<float>(texture.height());
+    if (w <= 0 || h <= 0 || dst.width <= 0 || dst.height <= 0) return dst;
+    if (std::abs(dst.width - w) > 0.02f * w || std::abs(dst.height - h) > 0.02f * h) return dst;
+    const float cx = dst.x + dst.width * 0.5f, cy = dst.y + dst.height * 0.5f;
+    return Rect{std::round(cx - w * 0.5f), std::round(cy - h * 0.5f), w, h};
+}
+
 Texture Image::ScreenTexture() const {
     if (!sprite.valid()) return {};
     // Vector art is rasterised near the size it covers on screen; nine-slices and tiles at the
@@ -99,11 +110,14 @@ Texture Image::ScreenTexture() const {
         Vec2 n = nativeSize();
         pixels = std::max(n.x, n.y) * scale / std::max(pixelsPerUnitMultiplier, 0.01f);
     } else {
-        const Rect& r = rectTransform()->syncedRect();
+        Rect r = rectTransform()->syncedRect();
         // Art stretched over its rectangle (a backdrop filling a screen of another shape) is
-        // rasterised stretched to it.
-        if ((type == ImageType::Simple || type == ImageType::Filled) && !preserveAspect)
-            return sprite.TextureForSize(r.width * scale, r.height * scale);
+        // rasterised stretched to it; art keeping its shape at the size it is drawn, not the
+        // size of the rectangle it is fitted in.
+        if (type == ImageType::Simple || type == ImageType::Filled) {
+            if (!preserveAspect) return sprite.TextureForSize(r.width * scale, r.height * scale);
+            r = ImageGeometry::PreserveAspect(r, nativeSize(), rectTransform()->pivot());
+        }
         pixels = std::max(r.width, r.height) * scale;
     }
     return sprite.TextureForPixels(std::max(1.0f, pixels));
@@ -125,6 +139,7 @@ void Image::Draw(RenderDevice& device, float alpha) {
             t->TransformPoint(Vec3{mesh_.vertices[2].position.x, mesh_.vertices[2].position.y, 0});
         Rect dst{a.x, a.y, b.x - a.x, b.y - a.y};
         Vec2 uv0 = mesh_.vertices[0].uv, uv1 = mesh_.vertices[2].uv;
+        if (type == ImageType::Simple && preserveAspect && sprite.isVector()) dst = OneTexelAPixel(dst, texture);
         if (texture.valid()) {
             device.DrawTexture(texture, dst, Rect{uv0.x, uv0.y, uv1.x - uv0.x, uv1.y - uv0.y}, c);
         } else {

@@ -55,6 +55,7 @@ class Image : public Graphic, public ILayoutElement {
     void VisitFields(FieldVisitor& visitor) override;
 
   private:
+    static Rect OneTexelAPixel(Rect dst, const Texture& texture);
     void BuildMeshIn(Rect rect, UiMesh& out) const;
     UiMesh mesh_;  // reused between frames
 };

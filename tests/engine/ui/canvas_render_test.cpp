@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/render/assets.h"
 #include "engine/scene/prefab.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/canvas_renderer.h"
@@ -255,6 +256,32 @@ TEST_F(CanvasRenderTest, RotatedImagesDrawAndTakeThePointerTurned) {
     EXPECT_TRUE(Gray(At(220, 240), 0));    // where the unturned bar would reach
     EXPECT_TRUE(bar->ContainsScreenPoint({135, 330}));
     EXPECT_FALSE(bar->ContainsScreenPoint({220, 240}));
+}
+
+// Vector art keeping its shape is rasterised at the size it is drawn, not the size of the
+// rectangle it is fitted in (a grid cell's picture), and drawn one texel a pixel when that raster
+// is within 2% of it.
+TEST_F(CanvasRenderTest, ArtKeepingItsShapeIsRasterisedAtTheSizeItIsDrawn) {
+    const struct Case {
+        Vec2 rect;
+        int raster;  // the square art's raster side
+    } cases[] = {
+        {{180, 100}, 100},  // wide: the art is 100 × 100
+        {{100, 250}, 100},  // tall
+        {{98, 98}, 100},    // the raster's step above
+        {{130, 130}, 144},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rect.x) + "x" + std::to_string(c.rect.y));
+        engine::Image* pin = ImageAt("Pin", canvas, {}, c.rect);
+        pin->sprite = engine::Assets::LoadSprite("art/pin.svg");
+        pin->preserveAspect = true;
+        const engine::Texture t = pin->ScreenTexture();
+        EXPECT_EQ(t.width(), c.raster);
+        EXPECT_EQ(t.height(), c.raster);
+        engine::Object::Destroy(pin->gameObject());
+        Frames(1);
+    }
 }
 
 }  // namespace
