@@ -10,15 +10,14 @@
 
 namespace engine {
 
-Rect VertexBounds(const Vertex* v, int count) {
-    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+void VertexExtent(const Vertex* v, int count, Vec2& min, Vec2& max) {
+    min = max = v[0].position;
     for (int i = 1; i < count; ++i) {
-        x0 = std::min(x0, v[i].position.x);
-        x1 = std::max(x1, v[i].position.x);
-        y0 = std::min(y0, v[i].position.y);
-        y1 = std::max(y1, v[i].position.y);
+        min.x = std::min(min.x, v[i].position.x);
+        max.x = std::max(max.x, v[i].position.x);
+        min.y = std::min(min.y, v[i].position.y);
+        max.y = std::max(max.y, v[i].position.y);
     }
-    return Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
 struct RenderDevice::TextCache {

@@ -27,8 +27,8 @@ struct Vertex {
     Vec2 uv;         // 0..1, origin bottom-left of the texture (any value; wraps when tiling)
 };
 
-// The smallest rectangle holding the positions of `count` (at least one) vertices.
-Rect VertexBounds(const Vertex* vertices, int count);
+// The corners of the smallest box holding the positions of `count` (at least one) vertices.
+void VertexExtent(const Vertex* vertices, int count, Vec2& min, Vec2& max);
 
 // The cache of rasterised text runs, keyed by (font, size, text, colour).
 struct TextCacheStats {

@@ -843,12 +843,7 @@ void SoftwareRenderDevice::DrawTriangles(const Texture& texture, const Vertex* v
     // alone changed is the same drawing.
     if (!texture.valid())
         for (int i = 0; i < vertexCount; ++i) current_.vertices[static_cast<size_t>(c.firstVertex + i)].uv = Vec2{0, 0};
-    const Rect box = VertexBounds(v, vertexCount);
-    const float minX = box.x, maxX = box.x + box.width, minY = box.y, maxY = box.y + box.height;
-    // Anti-aliased outlines reach half a pixel out: one and a half covers it with room.
-    auto clampi = [](float f) { return static_cast<int>(std::clamp(f, -1e8f, 1e8f)); };
-    c.bounds = {clampi(std::floor(minX - 1.5f)), clampi(std::floor(height_ - maxY - 1.5f)),
-                clampi(std::ceil(maxX + 1.5f)), clampi(std::ceil(height_ - minY + 1.5f))};
+    c.bounds = MeshPixels(v, vertexCount);
     if (!Record(c)) {
         // Wholly clipped away: its geometry is not kept either.
         current_.vertices.resize(static_cast<size_t>(c.firstVertex));
@@ -875,6 +870,15 @@ void SoftwareRenderDevice::Execute(const CommandList& list, int from, int to, IR
     clip_ = savedClip;
     addColor_ = savedAdd;
     blendMode_ = savedBlend;
+}
+
+SoftwareRenderDevice::IRect SoftwareRenderDevice::MeshPixels(const Vertex* v, int count) const {
+    Vec2 lo, hi;
+    VertexExtent(v, count, lo, hi);
+    // Anti-aliased outlines reach half a pixel out: one and a half covers it with room.
+    auto clampi = [](float f) { return static_cast<int>(std::clamp(f, -1e8f, 1e8f)); };
+    return {clampi(std::floor(lo.x - 1.5f)), clampi(std::floor(height_ - hi.y - 1.5f)), clampi(std::ceil(hi.x + 1.5f)),
+            clampi(std::ceil(height_ - lo.y + 1.5f))};
 }
 
 bool SoftwareRenderDevice::StartsOpaqueOver(const CommandList& list, int from, int to, IRect r) const {
@@ -1026,17 +1030,8 @@ void SoftwareRenderDevice::MeshChanges(const CommandList& xl, const Command& x, 
     if (changed * 2 > triangles) return whole();
     // Each triangle's pixels before and after, as DrawTriangles bounds a mesh.
     auto boundsOf = [&](const Vertex* v, const int* tri) {
-        float minX = v[tri[0]].position.x, maxX = minX, minY = v[tri[0]].position.y, maxY = minY;
-        for (int k = 1; k < 3; ++k) {
-            minX = std::min(minX, v[tri[k]].position.x);
-            maxX = std::max(maxX, v[tri[k]].position.x);
-            minY = std::min(minY, v[tri[k]].position.y);
-            maxY = std::max(maxY, v[tri[k]].position.y);
-        }
-        auto clampi = [](float f) { return static_cast<int>(std::clamp(f, -1e8f, 1e8f)); };
-        IRect r{clampi(std::floor(minX - 1.5f)), clampi(std::floor(height_ - maxY - 1.5f)), clampi(std::ceil(maxX + 1.5f)),
-                clampi(std::ceil(height_ - minY + 1.5f))};
-        return Intersect(r, y.clip);
+        const Vertex corners[3] = {v[tri[0]], v[tri[1]], v[tri[2]]};
+        return Intersect(MeshPixels(corners, 3), y.clip);
     };
     for (int t = 0; t < triangles; ++t) {
         if (!hit[static_cast<size_t>(t)]) continue;

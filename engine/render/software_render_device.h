@@ -135,6 +135,8 @@ private:
     void RasterTriangle(const TextureData* tex, const Corner& a, const Corner& b, const Corner& c, unsigned smoothEdges,
                         bool wrap, bool bilinear);
     IRect ToInternal(Rect r) const;
+    // The target pixels a mesh of `count` vertices may touch, its smoothed outline included.
+    IRect MeshPixels(const Vertex* v, int count) const;
     IRect Intersect(IRect a, IRect b) const;
     // Keeps the command unless it is wholly clipped away.
     bool Record(Command& c);

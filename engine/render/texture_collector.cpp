@@ -30,9 +30,10 @@ void TextureCollector::DrawTexture(const Texture& texture, Rect dst, Rect, Color
 void TextureCollector::DrawTriangles(const Texture& texture, const Vertex* v, int vertexCount, const int* indices,
                                      int indexCount, bool) {
     if (!v || !indices || vertexCount <= 0 || indexCount < 3) return;
-    const Rect b = VertexBounds(v, vertexCount);
+    Vec2 lo, hi;
+    VertexExtent(v, vertexCount, lo, hi);
     // Edges are smoothed half a pixel out: a pixel and a half covers it, as the target does.
-    Keep(texture, b.x - 1.5f, b.y - 1.5f, b.x + b.width + 1.5f, b.y + b.height + 1.5f);
+    Keep(texture, lo.x - 1.5f, lo.y - 1.5f, hi.x + 1.5f, hi.y + 1.5f);
 }
 
 void TextureCollector::Keep(const Texture& texture, float x0, float y0, float x1, float y1) {
