@@ -182,14 +182,19 @@ FaceRead ReadFace(FontData& d) {
     return FaceRead::Ok;
 }
 
-bool ReadDeferredFace(FontData& d) {
-    std::lock_guard<std::mutex> lock(g_fontsMutex);
+// ReadDeferredFace with the fonts' lock held.
+bool ReadDeferredFaceLocked(FontData& d) {
     if (!d.deferred) return !d.bytes.empty();
     d.deferred = false;
     FaceRead read = ReadFace(d);
     if (read == FaceRead::Missing) Fonts().erase(d.path);  // asked for again, it is looked for again
     else if (read == FaceRead::Broken) Fonts()[d.path] = nullptr;
     return read == FaceRead::Ok;
+}
+
+bool ReadDeferredFace(FontData& d) {
+    std::lock_guard<std::mutex> lock(g_fontsMutex);
+    return ReadDeferredFaceLocked(d);
 }
 
 // The face of a path, read now; or, when `deferred`, a face whose file is read when first used
@@ -199,14 +204,8 @@ std::shared_ptr<FontData> OpenFace(const std::string& path, bool deferred = fals
     auto it = fonts.find(path);
     if (it != fonts.end()) {
         std::shared_ptr<FontData> d = it->second;
-        if (d && d->deferred && !deferred) {
-            // Asked for on its own: it must be usable now.
-            d->deferred = false;
-            FaceRead read = ReadFace(*d);
-            if (read == FaceRead::Missing) fonts.erase(path);
-            else if (read == FaceRead::Broken) fonts[path] = nullptr;
-            if (read != FaceRead::Ok) return nullptr;
-        }
+        // Asked for on its own: it must be usable now.
+        if (d && d->deferred && !deferred && !ReadDeferredFaceLocked(*d)) return nullptr;
         return d;
     }
     auto d = std::make_shared<FontData>();
