@@ -104,6 +104,12 @@ struct SortKey {
     uint64_t creation;
 };
 
+// A collector of the art frames would draw, at the size they are drawn at (the screen's before
+// there is a device).
+TextureCollector CollectorFor(const State& s) {
+    return TextureCollector(s.device ? s.device->width() : Screen::width, s.device ? s.device->height() : Screen::height);
+}
+
 RenderView ViewOf(State& s, RenderDevice& device, Camera* camera) {
     RenderView view;
     view.device = &device;
@@ -221,8 +227,7 @@ void RenderSystem::HoldUntilArtReady(std::function<void(const std::vector<Textur
         if (std::exchange(found->later, false)) return false;
         if (!found->collected) {
             found->collected = true;
-            TextureCollector collector(st.device ? st.device->width() : Screen::width,
-                                       st.device ? st.device->height() : Screen::height);
+            TextureCollector collector = CollectorFor(st);
             DrawFrame(collector, false);
             if (ready) found->drawn = collector.drawn();
             if (!collector.pending().empty()) st.preparer = std::make_unique<ArtPreparer>(collector.pending());
@@ -241,8 +246,7 @@ bool RenderSystem::drawingHeld() { return static_cast<bool>(S().hold) || S().bui
 
 std::vector<Texture> RenderSystem::CollectFrameTextures(bool all) {
     State& s = S();
-    int w = s.device ? s.device->width() : Screen::width, h = s.device ? s.device->height() : Screen::height;
-    TextureCollector collector(w, h);
+    TextureCollector collector = CollectorFor(s);
     DrawFrame(collector, false);
     return all ? collector.drawn() : collector.pending();
 }
@@ -258,8 +262,7 @@ std::vector<Texture> RenderSystem::CollectRendererTextures(const std::vector<Ren
     State& s = S();
     std::vector<Camera*> cameras = Camera::allCameras();
     if (cameras.empty()) return {};
-    const int w = s.device ? s.device->width() : Screen::width, h = s.device ? s.device->height() : Screen::height;
-    TextureCollector collector(w, h);
+    TextureCollector collector = CollectorFor(s);
     for (Renderer* r : renderers) {
         GameObject* go = r ? r->gameObject() : nullptr;
         int layer = go ? go->layer() : -1;
