@@ -229,7 +229,6 @@ void Assets::ReleaseUnused() {
     Cache& c = TheCache();
     std::lock_guard<std::mutex> lock(c.mutex);
     Trim(c, kOlderBudgetBytes);
-
 }
 
 void Assets::ClearCache() {
